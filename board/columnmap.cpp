@@ -1,0 +1,37 @@
+#include "columnmap.h"
+
+namespace sb {
+
+ColumnMap::ColumnMap(const CompetitionSettings& s) {
+    const int J = judgesOf(s);
+    auto add = [this](int boardColumn) {
+        ++count_;
+        toTable_[static_cast<size_t>(boardColumn)] = count_;
+        toBoard_[static_cast<size_t>(count_)] = boardColumn;
+    };
+    add(1);
+    if (isOn(s.showUnit))
+        add(2);
+    for (int b = 3; b <= J + 2; ++b)
+        add(b);
+    if (isOn(s.showSupport))
+        add(J + 3);
+    if (isOn(s.showScore))
+        add(J + 4);
+    if (isOn(s.showRank))
+        add(J + 5);
+}
+
+int ColumnMap::tablePosition(int boardColumn) const {
+    if (boardColumn < 1 || boardColumn > kBoardSize)
+        return 0;
+    return toTable_[static_cast<size_t>(boardColumn)];
+}
+
+int ColumnMap::boardColumn(int tablePosition) const {
+    if (tablePosition < 1 || tablePosition > count_)
+        return 0;
+    return toBoard_[static_cast<size_t>(tablePosition)];
+}
+
+} // namespace sb

@@ -1,0 +1,26 @@
+#pragma once
+// Which table column shows which board column: shown columns packed from the left in the
+// fixed order contestant, unit, judges, audience support, score, rank.
+#include "core/appstate.h"
+
+#include <array>
+
+namespace sb {
+
+class ColumnMap {
+  public:
+    explicit ColumnMap(const CompetitionSettings& settings);
+
+    // 1-based table position of a board column, or 0 when the table does not show it.
+    int tablePosition(int boardColumn) const;
+    // 1-based board column shown at a table position, or 0 when there is none.
+    int boardColumn(int tablePosition) const;
+    int count() const { return count_; }
+
+  private:
+    std::array<int, kBoardSize + 1> toTable_{};
+    std::array<int, kBoardSize + 1> toBoard_{};
+    int count_ = 0;
+};
+
+} // namespace sb

@@ -1,0 +1,59 @@
+#include "geometry.h"
+
+#include "core/text.h"
+
+namespace sb {
+
+int columnCountOf(const CompetitionSettings& s) {
+    return judgesOf(s) + isOn(s.showSupport) + isOn(s.showScore) + isOn(s.showRank) +
+           isOn(s.showUnit) + 1;
+}
+
+LayoutGeometry computeLayout(int W, int H, const CompetitionSettings& s) {
+    LayoutGeometry g;
+    g.window = {0, 0, W, H};
+    g.title = {truncToInt(W / 2.0 - 100), 5, 200, truncToInt(H / 12.0)};
+    if (g.title.width < 200)
+        g.title.width = 200;
+    g.columnCount = columnCountOf(s);
+    g.rowCount = rowCountOf(s);
+    g.templateBox.top = g.title.top + g.title.height;
+    g.templateBox.height = 40;
+    g.table = {20, g.templateBox.top + g.templateBox.height, W - 50, truncToInt(H * 0.73)};
+    g.rowHeight = truncToInt(static_cast<double>(g.table.height) / g.rowCount);
+    g.columnWidth = truncToInt(static_cast<double>(g.table.width) / g.columnCount);
+    g.templateBox.left = g.table.left + 1;
+    g.templateBox.width = truncToInt(static_cast<double>(g.table.width) / g.columnCount);
+    const int labelWidth = truncToInt(W * 0.15);
+    g.label = {g.table.left + g.table.width - labelWidth, g.title.top, labelWidth, g.title.height};
+    g.headerFontSize = truncToInt(g.templateBox.width * 0.15);
+    g.tableFinal = {g.table.left, g.table.top, g.table.width + 5, g.table.height + 5};
+    return g;
+}
+
+std::array<HeaderPlacement, 6> placeHeaderBoxes(int templateLeft, int templateWidth,
+                                                const CompetitionSettings& s) {
+    std::array<HeaderPlacement, 6> boxes;
+    boxes[0] = {true, templateLeft, templateWidth};
+    const bool shown[6] = {
+        true, isOn(s.showUnit), true, isOn(s.showSupport), isOn(s.showScore), isOn(s.showRank)};
+    int rightEdge = templateLeft + templateWidth;
+    for (int j = 1; j < 6; ++j) {
+        if (!shown[j])
+            continue; // a hidden box keeps its place; it is only made invisible
+        const int width = j == 2 ? templateWidth * judgesOf(s) : templateWidth;
+        boxes[static_cast<size_t>(j)] = {true, rightEdge, width};
+        rightEdge += width;
+    }
+    return boxes;
+}
+
+Rect fitTitle(int windowWidth, int textBytes, int fontSize, Rect title) {
+    title.width = truncToInt(static_cast<double>(textBytes) * fontSize);
+    title.left = truncToInt(windowWidth / 2.0 - title.width / 2.0);
+    if (title.width < 200)
+        title.width = 200;
+    return title;
+}
+
+} // namespace sb

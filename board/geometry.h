@@ -1,0 +1,51 @@
+#pragma once
+// Where the layout puts every element, from the screen size and the settings alone.
+#include "core/appstate.h"
+
+#include <array>
+
+namespace sb {
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+struct LayoutGeometry {
+    Rect window;
+    Rect title;       // before its content is set (the title edit re-fits it)
+    Rect templateBox; // the hidden template 编辑框1, and so every header box
+    Rect table;       // the table area from which rows and columns are divided
+    Rect tableFinal;  // the table as finally sized (5 pixels larger each way)
+    int rowCount = 0;
+    int columnCount = 0;
+    int rowHeight = 0;
+    int columnWidth = 0;
+    Rect label;
+    int headerFontSize = 0;
+};
+
+int columnCountOf(const CompetitionSettings& settings);
+LayoutGeometry computeLayout(int screenWidth, int screenHeight,
+                             const CompetitionSettings& settings);
+
+struct HeaderPlacement {
+    bool visible = false;
+    int left = 0;
+    int width = 0;
+    bool operator==(const HeaderPlacement&) const = default;
+};
+
+// The six header boxes lie edge to edge from the template's left edge, each above its column
+// (box 3 above all judge columns); boxes of hidden columns are hidden.
+std::array<HeaderPlacement, 6> placeHeaderBoxes(int templateLeft, int templateWidth,
+                                                const CompetitionSettings& settings);
+
+// Title fitted to its text: n bytes × font size wide, centred, never under 200 pixels (the
+// left edge stays where centring put it).
+Rect fitTitle(int windowWidth, int textBytes, int fontSize, Rect title);
+
+} // namespace sb

@@ -1,0 +1,212 @@
+#include "inidocument.h"
+
+namespace sb {
+namespace {
+
+bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+QByteArrayView trimmed(QByteArrayView v) {
+    qsizetype b = 0;
+    qsizetype e = v.size();
+    while (b < e && isBlank(v[b]))
+        ++b;
+    while (e > b && isBlank(v[e - 1]))
+        --e;
+    return v.sliced(b, e - b);
+}
+
+// Position of the first single-byte `target` in GBK text, skipping the trail byte of every
+// double-byte character ("]" can be the trail byte of a Chinese character); -1 if none.
+qsizetype findGbk(QByteArrayView text, qsizetype from, char target) {
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (ch >= 0x81 && ch <= 0xFE && i + 1 < text.size()) {
+            ++i;
+            continue;
+        }
+        if (text[i] == target)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+IniDocument IniDocument::parse(QByteArrayView bytes) {
+    IniDocument doc;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        doc.bom_ = bytes.first(3).toByteArray();
+        bytes = bytes.sliced(3);
+    }
+    doc.sections_.emplace_back();
+    bool eolKnown = false;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        qsizetype nl = bytes.indexOf('\n', pos);
+        Line line;
+        if (nl < 0) {
+            line.raw = bytes.sliced(pos).toByteArray();
+            pos = bytes.size();
+        } else {
+            qsizetype end = nl;
+            if (end > pos && bytes[end - 1] == '\r') {
+                --end;
+                line.eol = "\r\n";
+            } else {
+                line.eol = "\n";
+            }
+            line.raw = bytes.sliced(pos, end - pos).toByteArray();
+            pos = nl + 1;
+            if (!eolKnown) {
+                doc.defaultEol_ = line.eol;
+                eolKnown = true;
+            }
+        }
+
+        const QByteArrayView content = trimmed(line.raw);
+        if (content.startsWith('[')) {
+            const qsizetype close = findGbk(content, 1, ']');
+            if (close > 0) {
+                Section section;
+                section.name = trimmed(content.sliced(1, close - 1)).toByteArray();
+                section.hasHeader = true;
+                section.header = std::move(line);
+                doc.sectionIndex_.insert(section.name, static_cast<int>(doc.sections_.size()));
+                doc.sections_.push_back(std::move(section));
+                continue;
+            }
+        }
+        Section& current = doc.sections_.back();
+        current.lines.push_back(std::move(line));
+        if (!content.startsWith(';') && !content.startsWith('#'))
+            doc.indexKeyLine(current, static_cast<int>(current.lines.size()) - 1);
+    }
+    return doc;
+}
+
+void IniDocument::indexKeyLine(Section& section, int lineIndex) {
+    Line& line = section.lines[static_cast<size_t>(lineIndex)];
+    const qsizetype eq = line.raw.indexOf('=');
+    if (eq < 0)
+        return;
+    const QByteArrayView key = trimmed(QByteArrayView(line.raw).first(eq));
+    if (key.isEmpty())
+        return;
+    line.valueOffset = static_cast<int>(eq + 1);
+    if (!section.hasHeader)
+        return; // keys before any section belong to none
+    const QByteArray keyBytes = key.toByteArray();
+    if (!section.keyIndex.contains(keyBytes))
+        section.keyIndex.insert(keyBytes, lineIndex);
+}
+
+QByteArray IniDocument::serialize() const {
+    QByteArray out = bom_;
+    qsizetype size = 0;
+    for (const Section& s : sections_)
+        for (const Line& l : s.lines)
+            size += l.raw.size() + 2;
+    out.reserve(size + 1024);
+    for (const Section& s : sections_) {
+        if (s.hasHeader) {
+            out += s.header.raw;
+            out += s.header.eol;
+        }
+        for (const Line& l : s.lines) {
+            out += l.raw;
+            out += l.eol;
+        }
+    }
+    return out;
+}
+
+std::optional<QByteArrayView> IniDocument::value(QByteArrayView section, QByteArrayView key) const {
+    const auto s = sectionIndex_.constFind(QByteArray::fromRawData(section.data(), section.size()));
+    if (s == sectionIndex_.cend())
+        return std::nullopt;
+    const Section& sec = sections_[static_cast<size_t>(*s)];
+    const auto k = sec.keyIndex.constFind(QByteArray::fromRawData(key.data(), key.size()));
+    if (k == sec.keyIndex.cend())
+        return std::nullopt;
+    const Line& line = sec.lines[static_cast<size_t>(*k)];
+    return QByteArrayView(line.raw).sliced(line.valueOffset);
+}
+
+QByteArray IniDocument::sanitizeValue(QByteArrayView value) {
+    QByteArray clean(value.data(), value.size());
+    for (char& ch : clean)
+        if (ch == '\r' || ch == '\n' || ch == '\0')
+            ch = ' ';
+    return clean;
+}
+
+IniDocument::Line& IniDocument::lastLine() {
+    for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
+        if (!s->lines.empty())
+            return s->lines.back();
+        if (s->hasHeader)
+            return s->header;
+    }
+    static thread_local Line none;
+    none = Line{};
+    return none;
+}
+
+bool IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+    const QByteArray clean = sanitizeValue(value);
+    const QByteArray sectionName(section.data(), section.size());
+    const QByteArray keyName(key.data(), key.size());
+
+    auto s = sectionIndex_.constFind(sectionName);
+    if (s == sectionIndex_.cend()) {
+        Line& last = lastLine();
+        if (last.eol.isEmpty())
+            last.eol = defaultEol_;
+        Section fresh;
+        fresh.name = sectionName;
+        fresh.hasHeader = true;
+        fresh.header.raw = "[" + sectionName + "]";
+        fresh.header.eol = defaultEol_;
+        sectionIndex_.insert(sectionName, static_cast<int>(sections_.size()));
+        sections_.push_back(std::move(fresh));
+        s = sectionIndex_.constFind(sectionName);
+    }
+    Section& sec = sections_[static_cast<size_t>(*s)];
+
+    const auto k = sec.keyIndex.constFind(keyName);
+    if (k != sec.keyIndex.cend()) {
+        Line& line = sec.lines[static_cast<size_t>(*k)];
+        if (QByteArrayView(line.raw).sliced(line.valueOffset) == QByteArrayView(clean))
+            return false;
+        line.raw.truncate(line.valueOffset);
+        line.raw += clean;
+        return true;
+    }
+
+    // A new key goes after the section's last key line, so comments and blank lines that
+    // close the section stay where they are.
+    int insertAt = 0;
+    for (int i = static_cast<int>(sec.lines.size()) - 1; i >= 0; --i)
+        if (sec.lines[static_cast<size_t>(i)].valueOffset >= 0) {
+            insertAt = i + 1;
+            break;
+        }
+    Line& before = insertAt > 0 ? sec.lines[static_cast<size_t>(insertAt - 1)] : sec.header;
+    if (before.eol.isEmpty())
+        before.eol = defaultEol_;
+    Line line;
+    line.raw = keyName + "=" + clean;
+    line.valueOffset = static_cast<int>(keyName.size() + 1);
+    // The new line is the last of the file only if it follows an unterminated last line.
+    line.eol = defaultEol_;
+    sec.lines.insert(sec.lines.begin() + insertAt, std::move(line));
+    for (auto it = sec.keyIndex.begin(); it != sec.keyIndex.end(); ++it)
+        if (*it >= insertAt)
+            ++*it;
+    sec.keyIndex.insert(keyName, insertAt);
+    return true;
+}
+
+} // namespace sb

@@ -1,0 +1,54 @@
+#pragma once
+// The record types shared by every part of the board.
+#include "gbk.h"
+
+#include <QByteArray>
+#include <cstdint>
+
+namespace sb {
+
+struct FontSpec {
+    int32_t angle = 0;
+    int32_t bold = 0;
+    int32_t italic = 0;
+    int32_t strikeout = 0;
+    int32_t underline = 0;
+    int32_t size = 9;
+    QByteArray faceName = GBK("宋体");
+
+    bool operator==(const FontSpec&) const = default;
+};
+
+struct TextStyle {
+    FontSpec font;
+    int32_t colour = 0; // 0x00BBGGRR
+    QByteArray text;
+
+    bool operator==(const TextStyle&) const = default;
+};
+
+struct CellStyle {
+    int32_t startRow = 0;
+    int32_t startCol = 0;
+    int32_t endRow = 0;
+    int32_t endCol = 0;
+    TextStyle style;
+    int32_t alignment = 0; // 1 left, 2 centre, 3 right
+    int32_t background = 0;
+
+    bool operator==(const CellStyle&) const = default;
+};
+
+struct BoardCell {
+    QByteArray text;
+    QByteArray highest;
+    QByteArray lowest;
+    QByteArray score;
+    QByteArray rank;
+    QByteArray name;
+};
+
+// Font style bits of a table cell.
+enum StyleBit : int32_t { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
+
+} // namespace sb

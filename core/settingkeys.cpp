@@ -1,0 +1,141 @@
+#include "settingkeys.h"
+
+#include "convert.h"
+#include "gbk.h"
+
+namespace sb::keys {
+
+const QByteArray& competitionSection() {
+    return GBK("表头参数");
+}
+const QByteArray& styleSection() {
+    return GBK("参数");
+}
+const QByteArray& cellSection() {
+    return GBK("单元格参数");
+}
+
+QByteArray numbered(QByteArrayView word, int n) {
+    QByteArray key(word.data(), word.size());
+    key += convert::intText(n);
+    return key;
+}
+
+QByteArray cellKey(QByteArrayView word, int r, int c) {
+    QByteArray key(word.data(), word.size());
+    key += convert::intText(r);
+    key += "OOXX";
+    key += convert::intText(c);
+    return key;
+}
+
+int cellNumber(int r, int c) {
+    return (r - 1) * 20 + c;
+}
+
+namespace {
+SettingKey competition(const QByteArray& name, const char* fallback) {
+    return {competitionSection(), name, QByteArray(fallback)};
+}
+} // namespace
+
+SettingKey maxMark() {
+    return competition(GBK("全最高分值"), "10");
+}
+SettingKey teamCount() {
+    return competition(GBK("全参赛队数"), "10");
+}
+SettingKey judgeCount() {
+    return competition(GBK("全评委数"), "15");
+}
+SettingKey supportWeight() {
+    return competition(GBK("全观众权重"), "0.01");
+}
+SettingKey showScore() {
+    return competition(GBK("全显示得分"), "1");
+}
+SettingKey showRank() {
+    return competition(GBK("全显示排名"), "1");
+}
+SettingKey dropHighest() {
+    return competition(GBK("全去最高分"), "1");
+}
+SettingKey dropLowest() {
+    return competition(GBK("全去最低分"), "1");
+}
+SettingKey showSupport() {
+    return competition(GBK("全是否显示观众支持"), "1");
+}
+SettingKey supportCounts() {
+    return competition(GBK("全是否观众支持计入分"), "1");
+}
+SettingKey showUnit() {
+    return competition(GBK("全是显示参赛单位"), "1");
+}
+SettingKey showAverage() {
+    return competition(GBK("全显示平均分"), "1");
+}
+SettingKey droppedLowest(int r) {
+    return competition(numbered(GBK("全临时最低分"), r), "");
+}
+SettingKey droppedHighest(int r) {
+    return competition(numbered(GBK("全临时最高分"), r), "");
+}
+SettingKey cellValue(int r, int c) {
+    return competition(cellKey(GBK("显示数值"), r, c), "");
+}
+
+SettingKey styleFace(int n) {
+    return {styleSection(), numbered(GBK("字体名称"), n), GBK("宋体")};
+}
+SettingKey styleSize(int n) {
+    return {styleSection(), numbered(GBK("字体大小"), n), "20"};
+}
+SettingKey styleColour(int n) {
+    return {styleSection(), numbered(GBK("字体颜色"), n), "0"};
+}
+SettingKey styleStrikeout(int n) {
+    return {styleSection(), numbered(GBK("删除线"), n), {}};
+}
+SettingKey styleBold(int n) {
+    return {styleSection(), numbered(GBK("加粗"), n), {}};
+}
+SettingKey styleUnderline(int n) {
+    return {styleSection(), numbered(GBK("下划线"), n), {}};
+}
+SettingKey styleItalic(int n) {
+    return {styleSection(), numbered(GBK("倾斜"), n), {}};
+}
+SettingKey styleText(int n) {
+    return {styleSection(), numbered(GBK("文字内容"), n), GBK("输入内容")};
+}
+
+SettingKey cellBackground(int r, int c) {
+    return {cellSection(), cellKey(GBK("背景颜色"), r, c), "16746496"};
+}
+SettingKey cellAlignment(int k) {
+    return {cellSection(), numbered(GBK("取对齐方式"), k), "2"};
+}
+SettingKey cellFace(int k) {
+    return {cellSection(), numbered(GBK("字体名称"), k), GBK("宋体")};
+}
+SettingKey cellSize(int k) {
+    return {cellSection(), numbered(GBK("字体大小"), k), "22"};
+}
+SettingKey cellColour(int k) {
+    return {cellSection(), numbered(GBK("字体颜色"), k), GBK("白色")};
+}
+SettingKey cellBold(int k) {
+    return {cellSection(), numbered(GBK("加粗"), k), {}};
+}
+SettingKey cellItalic(int k) {
+    return {cellSection(), numbered(GBK("倾斜"), k), {}};
+}
+SettingKey cellUnderline(int k) {
+    return {cellSection(), numbered(GBK("下划线"), k), {}};
+}
+SettingKey cellStrikeout(int k) {
+    return {cellSection(), numbered(GBK("删除线"), k), {}};
+}
+
+} // namespace sb::keys

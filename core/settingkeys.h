@@ -1,0 +1,65 @@
+#pragma once
+// Every key of the settings file with its section and default, in one place.
+#include <QByteArray>
+
+namespace sb {
+
+struct SettingKey {
+    QByteArray section;
+    QByteArray name;
+    QByteArray fallback; // the value in effect when the file, section or key is missing
+};
+
+namespace keys {
+
+const QByteArray& competitionSection(); // 表头参数
+const QByteArray& styleSection();       // 参数
+const QByteArray& cellSection();        // 单元格参数
+
+// key word + number: 文字内容11
+QByteArray numbered(QByteArrayView word, int n);
+// key word + row + "OOXX" + column: 显示数值2OOXX13
+QByteArray cellKey(QByteArrayView word, int r, int c);
+// (r - 1) * 20 + c: 1 for row 1 column 1, 400 for row 20 column 20
+int cellNumber(int r, int c);
+
+// Section 表头参数.
+SettingKey maxMark();
+SettingKey teamCount();
+SettingKey judgeCount();
+SettingKey supportWeight();
+SettingKey showScore();
+SettingKey showRank();
+SettingKey dropHighest();
+SettingKey dropLowest();
+SettingKey showSupport();
+SettingKey supportCounts();
+SettingKey showUnit();
+SettingKey showAverage();
+SettingKey droppedLowest(int r);
+SettingKey droppedHighest(int r);
+SettingKey cellValue(int r, int c);
+
+// Section 参数, style #n.
+SettingKey styleFace(int n);
+SettingKey styleSize(int n);
+SettingKey styleColour(int n);
+SettingKey styleStrikeout(int n);
+SettingKey styleBold(int n);
+SettingKey styleUnderline(int n);
+SettingKey styleItalic(int n);
+SettingKey styleText(int n);
+
+// Section 单元格参数.
+SettingKey cellBackground(int r, int c);
+SettingKey cellAlignment(int k);
+SettingKey cellFace(int k);
+SettingKey cellSize(int k);
+SettingKey cellColour(int k);
+SettingKey cellBold(int k);
+SettingKey cellItalic(int k);
+SettingKey cellUnderline(int k);
+SettingKey cellStrikeout(int k);
+
+} // namespace keys
+} // namespace sb

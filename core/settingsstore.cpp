@@ -1,0 +1,243 @@
+#include "settingsstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sb {
+namespace {
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Replaces the file through a temporary file in the same folder: write, fsync, rename, then
+// fsync the folder so that the rename itself survives a power cut.
+bool replaceFile(const QByteArray& path, const QByteArray& bytes) {
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray dir = slash >= 0 ? path.left(slash > 0 ? slash : 1) : QByteArray(".");
+    QByteArray tmpl = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat existing {};
+    const mode_t mode =
+        ::stat(path.constData(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    bool ok = ::fchmod(fd, mode) == 0;
+    ok = ok && writeAll(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tmpl.constData(), path.constData()) == 0;
+    if (!ok) {
+        ::unlink(tmpl.constData());
+        return false;
+    }
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(QString filePath) : path_(std::move(filePath)) {}
+
+QString SettingsStore::fileName() {
+    return QString::fromUtf8("写配置项.ini");
+}
+
+QString SettingsStore::defaultPath() {
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QFileInfo dirInfo(programDir);
+    if (dirInfo.isDir() && dirInfo.isWritable())
+        return QDir(programDir).filePath(fileName());
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataDir);
+    return QDir(dataDir).filePath(fileName());
+}
+
+bool SettingsStore::load() {
+    std::lock_guard lock(mutex_);
+    const QByteArray name = QFile::encodeName(path_);
+    QByteArray bytes;
+    bool ok = true;
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0) {
+        QFile file(path_);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        else
+            ok = false;
+        fileId_ = {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                   static_cast<long long>(st.st_size),
+                   static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+    } else {
+        fileId_ = FileId{};
+    }
+    document_ = IniDocument::parse(bytes);
+    pending_ = false;
+    return ok;
+}
+
+void SettingsStore::reload() {
+    {
+        std::lock_guard lock(mutex_);
+        if (pending_)
+            return;
+        const QByteArray name = QFile::encodeName(path_);
+        struct stat st {};
+        FileId now;
+        if (::stat(name.constData(), &st) == 0)
+            now = {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                   static_cast<long long>(st.st_size),
+                   static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+        if (now == fileId_)
+            return;
+    }
+    load();
+}
+
+QByteArray SettingsStore::read(const SettingKey& key) const {
+    std::lock_guard lock(mutex_);
+    const auto value = document_.value(key.section, key.name);
+    return value ? QByteArray(value->data(), value->size()) : key.fallback;
+}
+
+bool SettingsStore::setLocked(const SettingKey& key, QByteArrayView value) {
+    const auto current = document_.value(key.section, key.name);
+    const QByteArray clean = IniDocument::sanitizeValue(value);
+    if (current ? *current == QByteArrayView(clean) : key.fallback == clean)
+        return false;
+    if (document_.setValue(key.section, key.name, clean))
+        pending_ = true;
+    return true;
+}
+
+bool SettingsStore::persistLocked() {
+    const QByteArray name = QFile::encodeName(path_);
+    const bool ok = replaceFile(name, document_.serialize());
+    if (ok) {
+        pending_ = false;
+        ++replacements_;
+        struct stat st {};
+        if (::stat(name.constData(), &st) == 0)
+            fileId_ = {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                       static_cast<long long>(st.st_size),
+                       static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL +
+                           st.st_mtim.tv_nsec};
+    }
+    return ok;
+}
+
+void SettingsStore::finish(bool attempted, bool ok) {
+    if (!attempted)
+        return;
+    std::function<void(bool)> notify;
+    {
+        std::lock_guard lock(mutex_);
+        if (failing_ == !ok)
+            return;
+        failing_ = !ok;
+        notify = listener_;
+    }
+    if (notify)
+        notify(ok);
+}
+
+void SettingsStore::write(const SettingKey& key, QByteArrayView value) {
+    bool attempted = false;
+    bool ok = true;
+    {
+        std::lock_guard lock(mutex_);
+        if (!setLocked(key, value) || batchDepth_ > 0)
+            return;
+        attempted = true;
+        ok = persistLocked();
+    }
+    finish(attempted, ok);
+}
+
+void SettingsStore::writeMany(const std::vector<std::pair<SettingKey, QByteArray>>& values) {
+    bool attempted = false;
+    bool ok = true;
+    {
+        std::lock_guard lock(mutex_);
+        bool changed = false;
+        for (const auto& [key, value] : values)
+            changed = setLocked(key, value) || changed;
+        if (!changed || batchDepth_ > 0)
+            return;
+        attempted = true;
+        ok = persistLocked();
+    }
+    finish(attempted, ok);
+}
+
+void SettingsStore::beginBatch() {
+    std::lock_guard lock(mutex_);
+    ++batchDepth_;
+}
+
+void SettingsStore::endBatch() {
+    {
+        std::lock_guard lock(mutex_);
+        if (batchDepth_ > 0)
+            --batchDepth_;
+        if (batchDepth_ > 0)
+            return;
+    }
+    flush();
+}
+
+bool SettingsStore::flush() {
+    bool ok = true;
+    {
+        std::lock_guard lock(mutex_);
+        if (!pending_)
+            return true;
+        ok = persistLocked();
+    }
+    finish(true, ok);
+    return ok;
+}
+
+bool SettingsStore::hasPending() const {
+    std::lock_guard lock(mutex_);
+    return pending_;
+}
+
+bool SettingsStore::failing() const {
+    std::lock_guard lock(mutex_);
+    return failing_;
+}
+
+void SettingsStore::setStatusListener(std::function<void(bool)> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+int SettingsStore::replacements() const {
+    std::lock_guard lock(mutex_);
+    return replacements_;
+}
+
+} // namespace sb

@@ -1,0 +1,87 @@
+#pragma once
+// The settings file "写配置项.ini": reads with defaults, and durable, atomic writes. Every
+// replacement goes through a temporary file, fsync and rename, so a crash at any moment leaves
+// either the old or the new file. All members are safe to call from any thread.
+#include "inidocument.h"
+#include "settingkeys.h"
+
+#include <QString>
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace sb {
+
+class SettingsStore {
+  public:
+    explicit SettingsStore(QString filePath);
+
+    // The file name, and where the board keeps it: beside the program, or, when that folder
+    // cannot be written (an installed program), in the per-user application data folder.
+    static QString fileName();
+    static QString defaultPath();
+
+    QString filePath() const { return path_; }
+
+    // Reads the file; a missing file is an empty document. Returns false only for a file
+    // that exists but cannot be read.
+    bool load();
+    // Re-reads the file if it changed on disk and no change of ours is waiting to be saved.
+    void reload();
+
+    QByteArray read(const SettingKey& key) const;
+
+    // Stores a value. A value equal to the one in effect (stored, or the key's default when it
+    // is missing) writes nothing. Outside a batch the file is replaced at once.
+    void write(const SettingKey& key, QByteArrayView value);
+    // Stores many values with at most one replacement of the file.
+    void writeMany(const std::vector<std::pair<SettingKey, QByteArray>>& values);
+
+    // Writes made between begin and the outermost end are saved together at the end, or
+    // earlier by flush(). Used on the GUI thread around one event.
+    void beginBatch();
+    void endBatch();
+    bool flush();
+
+    bool hasPending() const;
+    // True while the last replacement of the file failed.
+    bool failing() const;
+    // Called (on the writing thread, outside the store's lock) whenever a replacement succeeds
+    // after failing or fails after succeeding.
+    void setStatusListener(std::function<void(bool ok)> listener);
+    // Number of replacements of the file made so far.
+    int replacements() const;
+
+  private:
+    bool setLocked(const SettingKey& key, QByteArrayView value);
+    bool persistLocked();
+    void finish(bool attempted, bool ok);
+
+    QString path_;
+    mutable std::mutex mutex_;
+    IniDocument document_;
+    bool pending_ = false;
+    bool failing_ = false;
+    int batchDepth_ = 0;
+    int replacements_ = 0;
+    struct FileId {
+        long long dev = -1, ino = -1, size = -1, mtimeNs = -1;
+        bool operator==(const FileId&) const = default;
+    } fileId_;
+    std::function<void(bool)> listener_;
+};
+
+// Holds a batch open for the length of a scope.
+class WriteBatch {
+  public:
+    explicit WriteBatch(SettingsStore& store) : store_(store) { store_.beginBatch(); }
+    ~WriteBatch() { store_.endBatch(); }
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+  private:
+    SettingsStore& store_;
+};
+
+} // namespace sb

@@ -1,0 +1,67 @@
+#include "messages.h"
+
+#include "core/convert.h"
+#include "core/gbk.h"
+#include "core/text.h"
+
+namespace sb::msg {
+
+QByteArrayView framePayload(QByteArrayView payload) {
+    const qsizetype zero = payload.indexOf('\0');
+    return zero < 0 ? payload : payload.first(zero);
+}
+
+QList<QByteArrayView> splitFields(QByteArrayView text) {
+    QList<QByteArrayView> fields;
+    if (text.isEmpty())
+        return fields;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype colon = text.indexOf(':', start);
+        if (colon < 0) {
+            fields.append(text.sliced(start));
+            return fields;
+        }
+        fields.append(text.sliced(start, colon - start));
+        start = colon + 1;
+    }
+}
+
+const QByteArray& host() {
+    return GBK("主持人");
+}
+const QByteArray& judge() {
+    return GBK("评委");
+}
+const QByteArray& audience() {
+    return GBK("观众");
+}
+const QByteArray& computer() {
+    return GBK("电脑");
+}
+
+QByteArray handshake() {
+    return GBK("电脑:握手");
+}
+QByteArray indexRequest() {
+    return GBK("电脑:取回索引");
+}
+
+QByteArray joinGrant(int contestants, const QByteArray& summary) {
+    return joinTexts({GBK("主持人:允许加入:"), convert::intText(contestants), summary});
+}
+
+QByteArray contestantUpdate(int contestants, const QByteArray& summary) {
+    return joinTexts({GBK("主持人:修改选手:"), convert::intText(contestants), summary});
+}
+
+QByteArray contestantInfo(int row, const QByteArray& name, int maxMark) {
+    return joinTexts(
+        {GBK("电脑:选手信息:"), convert::intText(row), ":", name, ":", convert::intText(maxMark)});
+}
+
+QByteArray voteConfirmation(QByteArrayView echo) {
+    return joinTexts({GBK("电脑:确认支持成功:"), echo});
+}
+
+} // namespace sb::msg

@@ -1,0 +1,40 @@
+#pragma once
+// The datagram socket 数据报1: receives every terminal's messages on port 23532 and
+// broadcasts the board's messages on every IPv4 network the computer is on.
+#include "board/scoreboard.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QNetworkAddressEntry>
+#include <QObject>
+#include <QUdpSocket>
+
+namespace sb {
+
+// A datagram is taken only from the board's own computer or from inside a subnet of one of
+// its interfaces; anything else on the wire is not a terminal of this hall.
+bool senderAllowed(const QHostAddress& sender, const QList<QNetworkAddressEntry>& local);
+
+class UdpLink : public QObject, public Transport {
+    Q_OBJECT
+  public:
+    explicit UdpLink(Scoreboard& board, QObject* parent = nullptr);
+
+    bool bind(quint16 port);
+    void send(const QByteArray& payload) override;
+    // Re-reads the interfaces (addresses, subnets, broadcast addresses).
+    void refreshInterfaces();
+    QUdpSocket& socket() { return socket_; }
+
+  private:
+    void readPending();
+
+    Scoreboard& board_;
+    QUdpSocket socket_;
+    quint16 port_ = 0;
+    QList<QNetworkAddressEntry> entries_;
+    QList<QHostAddress> broadcasts_;
+    QElapsedTimer sinceRefresh_;
+};
+
+} // namespace sb

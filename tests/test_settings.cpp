@@ -1,0 +1,211 @@
+#include "core/appstate.h"
+#include "core/convert.h"
+#include "core/inidocument.h"
+#include "core/settingsstore.h"
+#include "core/startup.h"
+#include "testutil.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace sb;
+using sbtest::g;
+using sbtest::TempSettings;
+
+TEST(SettingKeys, AreBuiltWithoutSeparatorsOrLeadingZeros) {
+    EXPECT_EQ(keys::cellValue(2, 13).name, g("显示数值2OOXX13"));
+    EXPECT_EQ(keys::cellNumber(3, 1), 41);
+    EXPECT_EQ(keys::cellAlignment(keys::cellNumber(3, 1)).name, g("取对齐方式41"));
+    EXPECT_EQ(keys::styleText(11).name, g("文字内容11"));
+    EXPECT_EQ(keys::cellNumber(20, 20), 400);
+    EXPECT_EQ(keys::droppedHighest(5).section, g("表头参数"));
+    EXPECT_EQ(keys::cellBackground(1, 1).section, g("单元格参数"));
+    EXPECT_EQ(keys::styleFace(1).section, g("参数"));
+}
+
+TEST(SettingsStore, DefaultsWithNoFileAndNothingCreated) {
+    TempSettings dir;
+    SettingsStore store(dir.path());
+    EXPECT_TRUE(store.load());
+    AppState state;
+    readSettingsAtStart(state, store);
+    const CompetitionSettings& s = state.settings;
+    EXPECT_EQ(s.teamCount, 10);
+    EXPECT_EQ(s.judgeCount, 15);
+    EXPECT_EQ(s.maxMark, 10);
+    EXPECT_EQ(s.supportWeight, 0.01f);
+    for (int32_t sw : {s.showScore, s.showRank, s.dropHighest, s.dropLowest, s.showSupport,
+                       s.supportCounts, s.showUnit, s.showAverage})
+        EXPECT_EQ(sw, 1);
+    for (int n = 1; n <= kStyleCount; ++n) {
+        EXPECT_EQ(state.style(n).font.faceName, g("宋体"));
+        EXPECT_EQ(state.style(n).font.size, 20);
+        EXPECT_EQ(state.style(n).colour, 0);
+        EXPECT_EQ(state.style(n).text, g("输入内容"));
+        EXPECT_EQ(state.style(n).font.bold, 0);
+    }
+    EXPECT_EQ(convert::toInt(store.read(keys::cellBackground(7, 9))), 0xFF8800);
+    EXPECT_EQ(convert::toInt(store.read(keys::cellColour(5))), 0);
+    // Writing what is already in effect writes nothing, so the file is still not created.
+    store.write(keys::styleText(2), g("输入内容"));
+    store.write(keys::droppedHighest(3), "");
+    EXPECT_FALSE(dir.exists());
+    EXPECT_EQ(store.replacements(), 0);
+}
+
+TEST(SettingsStore, ValueConversionsFromAFile) {
+    TempSettings dir;
+    dir.write(g("[表头参数]\r\n全参赛队数=abc\r\n全临时最高分5=\r\n全评委数=3\r\n"
+                "[单元格参数]\r\n加粗7=1\r\n加粗8=真\r\n"));
+    SettingsStore store(dir.path());
+    store.load();
+    EXPECT_EQ(convert::toInt(store.read(keys::teamCount())), 0);
+    EXPECT_EQ(store.read(keys::droppedHighest(5)), "");
+    EXPECT_EQ(convert::toFloat(store.read(keys::droppedHighest(5))), 0.0f);
+    EXPECT_EQ(convert::toInt(store.read(keys::judgeCount())), 3);
+    EXPECT_FALSE(convert::toFlag(store.read(keys::cellBold(7))));
+    EXPECT_TRUE(convert::toFlag(store.read(keys::cellBold(8))));
+    AppState state;
+    readSettingsAtStart(state, store);
+    EXPECT_EQ(state.rows(), 1) << "a team count of 0 is clamped where it is used";
+}
+
+TEST(SettingsStore, WriteCreatesSectionAndKeepsEveryOtherByte) {
+    TempSettings dir;
+    const QByteArray before = g("; hall 3 settings\r\n[表头参数]\r\n全评委数=5\r\n\r\n"
+                                "[unknown]\r\nx = y \r\n; trailing comment\r\n");
+    dir.write(before);
+    SettingsStore store(dir.path());
+    store.load();
+    store.write(keys::styleText(2), g("年度知识竞赛"));
+    EXPECT_EQ(dir.read(), before + g("[参数]\r\n文字内容2=年度知识竞赛\r\n"));
+
+    // A new key lands after the last key of its section; blank lines and comments stay.
+    store.write(keys::maxMark(), "100");
+    const QByteArray after = dir.read();
+    EXPECT_TRUE(after.startsWith(
+        g("; hall 3 settings\r\n[表头参数]\r\n全评委数=5\r\n全最高分值=100\r\n\r\n")));
+    SettingsStore again(dir.path());
+    again.load();
+    EXPECT_EQ(again.read(keys::styleText(2)), g("年度知识竞赛"));
+    EXPECT_EQ(again.read({"unknown", "x", {}}), " y ");
+}
+
+TEST(SettingsStore, LineEndingsBomDuplicatesAndTruncatedLastLine) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray expectedJudges;
+        QByteArray afterWrite; // file after setting 全最高分值 to 7
+    } cases[] = {
+        {"bare LF", g("[表头参数]\n全评委数=4\n"), "4",
+         g("[表头参数]\n全评委数=4\n全最高分值=7\n")},
+        {"BOM", QByteArray("\xEF\xBB\xBF") + g("[表头参数]\r\n全评委数=4\r\n"), "4",
+         QByteArray("\xEF\xBB\xBF") + g("[表头参数]\r\n全评委数=4\r\n全最高分值=7\r\n")},
+        {"duplicate key, first wins", g("[表头参数]\r\n全评委数=4\r\n全评委数=9\r\n"), "4",
+         g("[表头参数]\r\n全评委数=4\r\n全评委数=9\r\n全最高分值=7\r\n")},
+        {"no final line ending", g("[表头参数]\r\n全评委数=4"), "4",
+         g("[表头参数]\r\n全评委数=4\r\n全最高分值=7\r\n")},
+    };
+    for (const auto& c : cases) {
+        TempSettings dir;
+        dir.write(c.file);
+        SettingsStore store(dir.path());
+        store.load();
+        EXPECT_EQ(store.read(keys::judgeCount()), c.expectedJudges) << c.name;
+        store.write(keys::maxMark(), "7");
+        EXPECT_EQ(dir.read(), c.afterWrite) << c.name;
+    }
+}
+
+TEST(SettingsStore, LineBreaksInsideAValueCannotAddLines) {
+    TempSettings dir;
+    SettingsStore store(dir.path());
+    store.load();
+    store.write(keys::cellValue(2, 3), "9\r\n[x]\nkey=1\r");
+    store.write(keys::cellValue(2, 4), "8");
+    const QByteArray file = dir.read();
+    EXPECT_EQ(file.count('\n'), 3) << file.constData();
+    SettingsStore again(dir.path());
+    again.load();
+    EXPECT_EQ(again.read(keys::cellValue(2, 3)), "9  [x] key=1 ");
+    EXPECT_EQ(again.read({"x", "key", "none"}), "none");
+}
+
+TEST(SettingsStore, FailedWriteIsReportedAndKeptInMemory) {
+    // A folder that does not exist fails for everyone, root included.
+    SettingsStore store(QStringLiteral("/nonexistent-folder-for-test/") +
+                        SettingsStore::fileName());
+    store.load();
+    std::vector<bool> reports;
+    store.setStatusListener([&](bool ok) { reports.push_back(ok); });
+    store.write(keys::maxMark(), "50");
+    EXPECT_TRUE(store.failing());
+    EXPECT_EQ(store.read(keys::maxMark()), "50");
+    ASSERT_EQ(reports, std::vector<bool>{false});
+
+    // Once the file can be written again the warning clears.
+    TempSettings dir;
+    SettingsStore recovering(dir.path());
+    recovering.load();
+    ::chmod(QFile::encodeName(dir.dir()).constData(), 0500);
+    std::vector<bool> states;
+    recovering.setStatusListener([&](bool ok) { states.push_back(ok); });
+    recovering.write(keys::maxMark(), "50");
+    const bool couldFail = recovering.failing(); // root may write anyway
+    ::chmod(QFile::encodeName(dir.dir()).constData(), 0700);
+    recovering.write(keys::judgeCount(), "3");
+    EXPECT_FALSE(recovering.failing());
+    if (couldFail) {
+        EXPECT_EQ(states, (std::vector<bool>{false, true}));
+    }
+    SettingsStore check(dir.path());
+    check.load();
+    EXPECT_EQ(check.read(keys::maxMark()), "50") << "the failed change is saved by the next write";
+}
+
+TEST(SettingsStore, BatchedWritesMakeOneReplacement) {
+    TempSettings dir;
+    SettingsStore store(dir.path());
+    store.load();
+    {
+        WriteBatch batch(store);
+        for (int c = 1; c <= 20; ++c)
+            store.write(keys::cellValue(2, c), "1");
+        EXPECT_FALSE(dir.exists());
+    }
+    EXPECT_EQ(store.replacements(), 1);
+    EXPECT_TRUE(dir.read().contains(g("显示数值2OOXX20=1")));
+}
+
+TEST(SettingsStore, KillingTheWriterNeverLeavesATornFile) {
+    TempSettings dir;
+    const QString writer = QStringLiteral(SB_BINARY_DIR "/tests/sb_settings_writer");
+    std::mt19937 random(12345);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QProcess process;
+        process.start(writer, {dir.path()});
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(process.waitForReadyRead(5000));
+        QThread::msleep(20 + random() % 80);
+        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        process.waitForFinished();
+
+        SettingsStore store(dir.path());
+        ASSERT_TRUE(store.load());
+        const QByteArray first = store.read(keys::cellValue(1, 1));
+        ASSERT_FALSE(first.isEmpty()) << "the writer made no complete write";
+        for (int r = 2; r <= 20; ++r)
+            EXPECT_EQ(store.read(keys::cellValue(r, 1)), first) << "torn at row " << r;
+        const long second = convert::toInt(store.read(keys::cellValue(1, 2)));
+        EXPECT_TRUE(second == convert::toInt(first) || second == convert::toInt(first) - 1);
+    }
+    // No temporary files are left behind but the ones of killed writers.
+    SettingsStore store(dir.path());
+    EXPECT_TRUE(store.load());
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Shared fixtures: a temporary folder for the settings file, and a recording transport.
+#include "board/scoreboard.h"
+#include "core/gbk.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+namespace sbtest {
+
+// UTF-8 source text to GBK bytes.
+inline QByteArray g(const char* utf8) {
+    return sb::gbk::fromUtf8(utf8);
+}
+// GBK bytes to UTF-8, for readable failure messages.
+inline std::string u(const QByteArray& gbk) {
+    return sb::gbk::decode(gbk).toStdString();
+}
+
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+
+class RecordingTransport : public sb::Transport {
+  public:
+    void send(const QByteArray& payload) override { sent.push_back(payload); }
+    std::vector<QByteArray> sent;
+    // The messages as UTF-8, for comparisons.
+    std::vector<std::string> texts() const;
+    void clear() { sent.clear(); }
+};
+
+// A settings folder that disappears with the test.
+class TempSettings {
+  public:
+    TempSettings();
+    QString path() const;
+    QString dir() const { return dir_.path(); }
+    void write(const QByteArray& bytes) const { writeFile(path(), bytes); }
+    QByteArray read() const { return readFile(path()); }
+    bool exists() const;
+
+  private:
+    QTemporaryDir dir_;
+};
+
+} // namespace sbtest
