@@ -62,6 +62,15 @@ void Scoreboard::loadBoard() {
     grid.endUpdate();
 }
 
+void Scoreboard::restoreRowBackground(int row) {
+    if (row < 0 || row >= grid.rows())
+        return;
+    grid.beginUpdate();
+    for (int c = 0; c < kBoardSize; ++c)
+        grid.setBackground(row, c, state.cellStyle(row + 1, c + 1).background);
+    grid.endUpdate();
+}
+
 void Scoreboard::restoreCellStyle(int row, int column) {
     if (row < 0 || row >= kBoardSize || column < 0 || column >= kBoardSize)
         return;

@@ -73,6 +73,10 @@ class Scoreboard {
     void setDroppedMarking(int row, int column, bool highest);
     // Gives every marked cell its stored style back.
     void clearDroppedMarkings();
+    // Every cell of a table row gets its stored background (rows outside the table: nothing).
+    void restoreRowBackground(int row);
+    int blinkedRow() const { return blinkedRow_; }
+    void setBlinkedRow(int row) { blinkedRow_ = row; }
     // Text colour and font style bits of a table cell as stored.
     void restoreCellStyle(int row, int column);
 
@@ -89,6 +93,7 @@ class Scoreboard {
         int lowest = -1;
     };
     std::array<Marking, kBoardSize> markings_{};
+    int blinkedRow_ = -1;
 };
 
 class EventScope {

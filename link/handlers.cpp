@@ -85,15 +85,11 @@ void handleSelectContestant(Scoreboard& board, const Fields& fields) {
     board.setHeaderText(1, convert::intText(row) + GBK("号选手"));
     if (s.currentRow != s.previousRow) {
         sendContestantInfo(board);
-        // The blink coloured only the name cell; every cell of the row gets its own stored
-        // background back.
-        if (s.previousRow >= 0 && s.previousRow < board.grid.rows()) {
-            board.grid.beginUpdate();
-            for (int c = 0; c < kBoardSize; ++c)
-                board.grid.setBackground(s.previousRow, c,
-                                         s.cellStyle(s.previousRow + 1, c + 1).background);
-            board.grid.endUpdate();
-        }
+        // Every cell of the previous row gets its own stored background back. The row that
+        // last blinked is restored too: after start-up it is row 1, not the previous row 0.
+        board.restoreRowBackground(s.previousRow);
+        if (board.blinkedRow() != s.currentRow && board.blinkedRow() != s.previousRow)
+            board.restoreRowBackground(board.blinkedRow());
     }
     s.previousRow = s.currentRow;
 }
@@ -240,6 +236,7 @@ void highlightTick(Scoreboard& board) {
     if (s.currentRow <= 0)
         return;
     board.grid.setBackground(s.currentRow, 0, s.blinkPhase == 1 ? kBlinkOn : kBlinkOff);
+    board.setBlinkedRow(s.currentRow);
 }
 
 } // namespace sb

@@ -1,0 +1,172 @@
+#include "board/mainwindow.h"
+#include "board/scoreboard.h"
+#include "core/convert.h"
+#include "core/startup.h"
+#include "link/handlers.h"
+#include "testutil.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace sb;
+using sbtest::g;
+using sbtest::RecordingTransport;
+using sbtest::TempSettings;
+
+namespace {
+
+struct Rules {
+    explicit Rules(const TempSettings& dir) : store(dir.path()), board(state, store, grid) {
+        store.load();
+        readSettingsAtStart(state, store);
+    }
+    AppState state;
+    SettingsStore store;
+    GridModel grid;
+    Scoreboard board;
+};
+
+} // namespace
+
+TEST(BoardLoad, DefaultsForEveryCell) {
+    TempSettings dir;
+    Rules r(dir);
+    r.grid.setDimensions(20, 20);
+    r.board.loadBoard();
+    for (int row = 0; row < 20; ++row)
+        for (int col = 0; col < 20; ++col) {
+            const GridCell& c = r.grid.cell(row, col);
+            ASSERT_EQ(c.background, 0xFF8800);
+            ASSERT_EQ(c.alignment, 2);
+            ASSERT_EQ(c.face, g("宋体"));
+            ASSERT_EQ(c.size, 22);
+            ASSERT_EQ(c.textColour, 0);
+            ASSERT_EQ(c.styleBits, 0);
+        }
+    for (int row = 1; row <= 20; ++row) {
+        EXPECT_EQ(r.state.droppedHighest[static_cast<size_t>(row)], 0.0f);
+        EXPECT_EQ(r.state.droppedLowest[static_cast<size_t>(row)], 0.0f);
+    }
+    EXPECT_FALSE(dir.exists());
+}
+
+TEST(BoardLoad, StoredValuesAndStylesReachTheTable) {
+    TempSettings dir;
+    dir.write(g("[表头参数]\r\n全参赛队数=5\r\n全评委数=3\r\n显示数值3OOXX4=甲乙\r\n"
+                "显示数值12OOXX1=far\r\n全临时最高分3=9.5\r\n全临时最低分3=abc\r\n"
+                "[单元格参数]\r\n背景颜色2OOXX1=255\r\n取对齐方式21=3\r\n字体名称21=黑体\r\n"
+                "字体大小21=30\r\n字体颜色21=65280\r\n加粗7=真\r\n删除线7=真\r\n倾斜8=1\r\n"
+                "取对齐方式22=7\r\n"));
+    Rules r(dir);
+    r.grid.setDimensions(5, 8);
+    r.board.loadBoard();
+    r.board.recompute();
+    r.board.refreshBoard();
+
+    const GridCell& c21 = r.grid.cell(1, 0); // k = 21 counts across rows
+    EXPECT_EQ(c21.background, 255);
+    EXPECT_EQ(c21.alignment, 3);
+    EXPECT_EQ(c21.face, g("黑体"));
+    EXPECT_EQ(c21.size, 30);
+    EXPECT_EQ(c21.textColour, 65280);
+    EXPECT_EQ(r.grid.cell(0, 6).styleBits, Bold | StrikeOut);
+    EXPECT_EQ(r.state.cellStyles[1][7].style.font.bold, 0) << "style bits live in the table";
+    EXPECT_EQ(r.grid.cell(0, 7).styleBits, 0) << "only 真 sets a flag";
+    EXPECT_EQ(r.grid.text(2, 3), g("甲乙")) << "board cell (3, 4) shows in table cell (2, 3)";
+    EXPECT_EQ(r.state.droppedHighest[3], 9.5f);
+    EXPECT_EQ(r.state.droppedLowest[3], 0.0f);
+    EXPECT_EQ(r.state.cell(12, 1).text, "far") << "rows beyond the table are loaded too";
+    // An alignment other than 1, 2 or 3 shows centred.
+    EXPECT_EQ(r.grid.data(r.grid.index(1, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+    EXPECT_EQ(r.grid.data(r.grid.index(1, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+}
+
+TEST(BoardRefresh, MarkersAndCopyThroughTheColumnMap) {
+    TempSettings dir;
+    dir.write(
+        g("[表头参数]\r\n全参赛队数=3\r\n全评委数=3\r\n全是显示参赛单位=0\r\n"
+          "全是否显示观众支持=0\r\n显示数值1OOXX3=甲\r\n显示数值1OOXX4=乙\r\n显示数值1OOXX5=丙\r\n"
+          "显示数值2OOXX1=A\r\n显示数值2OOXX2=unit\r\n显示数值2OOXX3=9\r\n"));
+    Rules r(dir);
+    r.grid.setDimensions(3, 6);
+    r.board.loadBoard();
+    r.board.recompute();
+    r.board.refreshBoard();
+    const char* heading[] = {"↓↓↓", "甲", "乙", "丙", "↓↓↓", "↓↓↓"};
+    for (int p = 0; p < 6; ++p)
+        EXPECT_EQ(r.grid.text(0, p), g(heading[p])) << p;
+    EXPECT_EQ(r.grid.text(1, 0), "A");
+    EXPECT_EQ(r.grid.text(1, 1), "9") << "the first judge moves into the unit's place";
+    EXPECT_EQ(r.grid.text(1, 5), "1") << "rank column";
+    // A second refresh changes nothing.
+    QSignalSpy changes(&r.grid, &GridModel::dataChanged);
+    r.board.refreshBoard();
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST(MainWindowStart, FirstStartShowsDefaultsAndCreatesNoFile) {
+    TempSettings dir;
+    AppState state;
+    SettingsStore store(dir.path());
+    store.load();
+    RecordingTransport transport;
+    MainWindow window(state, store, &transport);
+    EXPECT_EQ(state.currentRow, 1);
+    EXPECT_EQ(state.udpPort, 23532);
+    auto* table = window.findChild<QTableView*>(QStringLiteral("高级表格1"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->model()->rowCount(), 10);
+    EXPECT_EQ(table->model()->columnCount(), 20);
+    ASSERT_EQ(transport.texts(), std::vector<std::string>{"电脑:取回索引"});
+    EXPECT_FALSE(dir.exists()) << "a first start reads the file and does not create it";
+    EXPECT_FALSE(window.findChild<QLineEdit*>(QStringLiteral("编辑框1"))->isVisibleTo(&window));
+    ASSERT_NE(window.findChild<QLineEdit*>(QStringLiteral("编辑框2")), nullptr);
+    ASSERT_NE(window.findChild<QObject*>(QStringLiteral("透明标签1")), nullptr);
+}
+
+TEST(MainWindowStart, LayoutTwiceKeepsSixHeaderBoxesPlacedOverTheirColumns) {
+    TempSettings dir;
+    dir.write(g("[表头参数]\r\n全评委数=3\r\n全是否显示观众支持=0\r\n"));
+    AppState state;
+    SettingsStore store(dir.path());
+    store.load();
+    RecordingTransport transport;
+    MainWindow window(state, store, &transport);
+    window.layoutBoard();
+    const auto boxes = window.findChildren<QLineEdit*>(QStringLiteral("编辑框1"));
+    ASSERT_EQ(boxes.size(), 7) << "the template and exactly six copies";
+    const auto headers = window.headerBoxes();
+    ASSERT_EQ(headers.size(), 6);
+    const QLineEdit* templ = window.findChild<QLineEdit*>(QStringLiteral("编辑框1"));
+    const int w = templ->width();
+    EXPECT_EQ(headers[0]->x(), templ->x());
+    EXPECT_EQ(headers[2]->x(), headers[1]->x() + w);
+    EXPECT_EQ(headers[2]->width(), 3 * w);
+    EXPECT_FALSE(headers[3]->isVisibleTo(&window)) << "audience hidden";
+    EXPECT_EQ(headers[4]->x(), headers[2]->x() + 3 * w);
+    for (int j = 0; j < 6; ++j)
+        EXPECT_EQ(headers[j]->property("tag").toString(), QString::number(j + 5));
+    EXPECT_EQ(state.columnCount, 7);
+    EXPECT_EQ(window.grid().text(0, 5), g("↓↓↓"));
+}
+
+TEST(MainWindowStart, ClosingTheWindowEndsTheLoopWithCodeZero) {
+    TempSettings dir;
+    AppState state;
+    SettingsStore store(dir.path());
+    store.load();
+    RecordingTransport transport;
+    MainWindow window(state, store, &transport);
+    window.show();
+    QTimer::singleShot(50, &window, &QWidget::close);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(window.isVisible());
+}

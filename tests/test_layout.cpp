@@ -1,0 +1,185 @@
+#include "board/columnmap.h"
+#include "board/geometry.h"
+
+#include <gtest/gtest.h>
+
+using namespace sb;
+
+namespace {
+CompetitionSettings defaults() {
+    CompetitionSettings s;
+    s.maxMark = 10;
+    s.teamCount = 10;
+    s.judgeCount = 15;
+    s.supportWeight = 0.01f;
+    s.showScore = s.showRank = s.dropHighest = s.dropLowest = s.showSupport = s.supportCounts =
+        s.showUnit = s.showAverage = 1;
+    return s;
+}
+} // namespace
+
+TEST(Layout, WorkedExampleAt1920x1080) {
+    const LayoutGeometry g = computeLayout(1920, 1080, defaults());
+    EXPECT_EQ(g.title, (Rect{860, 5, 200, 90}));
+    EXPECT_EQ(g.templateBox.top, 95);
+    EXPECT_EQ(g.templateBox.height, 40);
+    EXPECT_EQ(g.table, (Rect{20, 135, 1870, 788}));
+    EXPECT_EQ(g.rowCount, 10);
+    EXPECT_EQ(g.rowHeight, 78);
+    EXPECT_EQ(g.columnCount, 20);
+    EXPECT_EQ(g.columnWidth, 93);
+    EXPECT_EQ(g.tableFinal, (Rect{20, 135, 1875, 793}));
+    EXPECT_EQ(g.templateBox.left, 21);
+    EXPECT_EQ(g.templateBox.width, 93);
+    EXPECT_EQ(g.headerFontSize, 13);
+    EXPECT_EQ(g.label, (Rect{1602, 5, 288, 90}));
+}
+
+TEST(Layout, ColumnCountsWidthsAndLimits) {
+    const struct {
+        const char* name;
+        int width, height, teams, judges, switches;
+        int columns, columnWidth, rows, rowHeight;
+    } cases[] = {
+        {"3 judges, every switch off", 1920, 1080, 10, 3, 0, 4, 1870 / 4, 10, 78},
+        {"defaults at 1280x720", 1280, 720, 10, 15, 1, 20, 61, 10, 52},
+        {"team count 0 is one row, no division by zero", 1920, 1080, 0, 15, 1, 20, 93, 1, 788},
+        {"team count 21 is clamped to 20 rows", 1920, 1080, 21, 15, 1, 20, 93, 20, 39},
+        {"judge count 16 is clamped to 15", 1920, 1080, 10, 16, 1, 20, 93, 10, 78},
+        {"negative judge count is 0 judges", 1920, 1080, 10, -1, 0, 1, 1870, 10, 78},
+    };
+    for (const auto& c : cases) {
+        CompetitionSettings s = defaults();
+        s.teamCount = c.teams;
+        s.judgeCount = c.judges;
+        s.showSupport = s.showScore = s.showRank = s.showUnit = c.switches;
+        const LayoutGeometry g = computeLayout(c.width, c.height, s);
+        EXPECT_EQ(g.columnCount, c.columns) << c.name;
+        EXPECT_EQ(g.columnWidth, c.columnWidth) << c.name;
+        EXPECT_EQ(g.rowCount, c.rows) << c.name;
+        EXPECT_EQ(g.rowHeight, c.rowHeight) << c.name;
+        EXPECT_GE(g.title.width, 200) << c.name;
+    }
+    // A switch counts only when it is exactly 1.
+    CompetitionSettings s = defaults();
+    s.showScore = 2;
+    EXPECT_EQ(columnCountOf(s), 19);
+    // Header font follows the column width: width 60 gives size 9.
+    CompetitionSettings narrow = defaults();
+    EXPECT_EQ(computeLayout(60 * 20 + 50, 1080, narrow).headerFontSize, 9);
+}
+
+TEST(Layout, TitleFitsItsTextCentredNeverUnder200) {
+    // 4 Chinese characters at size 22: 176, widened to 200, left edge where centring put it.
+    EXPECT_EQ(fitTitle(1920, 8, 22, {860, 5, 200, 90}), (Rect{960 - 88, 5, 200, 90}));
+    EXPECT_EQ(fitTitle(1920, 20, 20, {860, 5, 200, 90}), (Rect{760, 5, 400, 90}));
+    EXPECT_EQ(fitTitle(1921, 21, 21, {0, 5, 200, 90}), (Rect{740, 5, 441, 90}));
+}
+
+namespace {
+struct MapCase {
+    const char* name;
+    int judges, unit, support, score, rank;
+    std::vector<int> boardColumns;        // board column shown at table positions 1, 2, ...
+    std::array<HeaderPlacement, 6> boxes; // with template left 100, width 10
+};
+} // namespace
+
+TEST(ColumnMap, PacksShownColumnsAndPlacesHeaderBoxes) {
+    const MapCase cases[] = {
+        {"all on, J = 3",
+         3,
+         1,
+         1,
+         1,
+         1,
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         {{{true, 100, 10},
+           {true, 110, 10},
+           {true, 120, 30},
+           {true, 150, 10},
+           {true, 160, 10},
+           {true, 170, 10}}}},
+        {"worked example: unit and audience hidden",
+         3,
+         0,
+         0,
+         1,
+         1,
+         {1, 3, 4, 5, 7, 8},
+         {{{true, 100, 10}, {}, {true, 110, 30}, {}, {true, 140, 10}, {true, 150, 10}}}},
+        {"unit hidden only",
+         3,
+         0,
+         1,
+         1,
+         1,
+         {1, 3, 4, 5, 6, 7, 8},
+         {{{true, 100, 10},
+           {},
+           {true, 110, 30},
+           {true, 140, 10},
+           {true, 150, 10},
+           {true, 160, 10}}}},
+        {"score hidden, rank shown",
+         3,
+         1,
+         1,
+         0,
+         1,
+         {1, 2, 3, 4, 5, 6, 8},
+         {{{true, 100, 10},
+           {true, 110, 10},
+           {true, 120, 30},
+           {true, 150, 10},
+           {},
+           {true, 160, 10}}}},
+        {"score and audience hidden, rank shown",
+         3,
+         1,
+         0,
+         0,
+         1,
+         {1, 2, 3, 4, 5, 8},
+         {{{true, 100, 10}, {true, 110, 10}, {true, 120, 30}, {}, {}, {true, 150, 10}}}},
+        {"score and rank hidden",
+         2,
+         1,
+         1,
+         0,
+         0,
+         {1, 2, 3, 4, 5},
+         {{{true, 100, 10}, {true, 110, 10}, {true, 120, 20}, {true, 140, 10}, {}, {}}}},
+        {"15 judges, all on",
+         15,
+         1,
+         1,
+         1,
+         1,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+         {{{true, 100, 10},
+           {true, 110, 10},
+           {true, 120, 150},
+           {true, 270, 10},
+           {true, 280, 10},
+           {true, 290, 10}}}},
+    };
+    for (const MapCase& c : cases) {
+        CompetitionSettings s;
+        s.judgeCount = c.judges;
+        s.showUnit = c.unit;
+        s.showSupport = c.support;
+        s.showScore = c.score;
+        s.showRank = c.rank;
+        const ColumnMap map(s);
+        ASSERT_EQ(map.count(), static_cast<int>(c.boardColumns.size())) << c.name;
+        EXPECT_EQ(map.count(), columnCountOf(s)) << c.name;
+        for (int p = 1; p <= map.count(); ++p) {
+            const int b = c.boardColumns[static_cast<size_t>(p - 1)];
+            EXPECT_EQ(map.boardColumn(p), b) << c.name << " position " << p;
+            EXPECT_EQ(map.tablePosition(b), p) << c.name << " board column " << b;
+        }
+        EXPECT_EQ(map.boardColumn(map.count() + 1), 0) << c.name;
+        EXPECT_EQ(placeHeaderBoxes(100, 10, s), c.boxes) << c.name;
+    }
+}

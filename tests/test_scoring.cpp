@@ -1,0 +1,195 @@
+#include "board/scoring.h"
+#include "core/convert.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace sb;
+
+namespace {
+
+AppState boardWith(int judges, int teams) {
+    AppState s;
+    CompetitionSettings& c = s.settings;
+    c.judgeCount = judges;
+    c.teamCount = teams;
+    c.supportWeight = 0.01f;
+    c.showScore = c.showRank = c.dropHighest = c.dropLowest = c.showSupport = c.supportCounts =
+        c.showUnit = c.showAverage = 1;
+    return s;
+}
+
+void setMarks(AppState& s, int row, std::initializer_list<const char*> marks) {
+    int c = 3;
+    for (const char* m : marks)
+        s.cell(row, c++).text = m;
+}
+
+void compute(AppState& s) {
+    s.computeRequested = 1;
+    recomputeBoard(s);
+}
+
+} // namespace
+
+TEST(Scoring, ScoreCases) {
+    const struct {
+        const char* name;
+        std::initializer_list<const char*> marks;
+        int dropHighest, dropLowest, average, supportCounts;
+        float designatedHighest, designatedLowest;
+        const char* votes;
+        const char* score;
+    } cases[] = {
+        {"drops and average", {"9", "8", "7"}, 1, 1, 1, 0, 9, 7, "", "8.0000"},
+        {"drops, total", {"9", "8", "7"}, 1, 1, 0, 0, 9, 7, "", "8.0000"},
+        {"no drops, average", {"9", "8", "7"}, 0, 0, 1, 0, 9, 7, "", "8.0000"},
+        {"no drops, total", {"9", "8", "7"}, 0, 0, 0, 0, 9, 7, "", "24.0000"},
+        {"150 votes at 0.01 on an average of 8",
+         {"9", "8", "7"},
+         0,
+         0,
+         1,
+         1,
+         0,
+         0,
+         "150",
+         "9.5000"},
+        {"votes do not count when switched off",
+         {"9", "8", "7"},
+         0,
+         0,
+         1,
+         0,
+         0,
+         0,
+         "150",
+         "8.0000"},
+        {"drop switch with no designated mark still divides by one less",
+         {"9", "8", "7"},
+         1,
+         0,
+         1,
+         0,
+         0,
+         0,
+         "",
+         "12.0000"},
+        {"designated mark nobody gave is subtracted anyway",
+         {"9", "8", "7"},
+         1,
+         0,
+         0,
+         0,
+         5,
+         0,
+         "",
+         "19.0000"},
+        {"non-numeric mark counts as 0", {"abc", "8", "7"}, 0, 0, 0, 0, 0, 0, "", "15.0000"},
+        {"rounding to four decimals", {"9.33", "8.1", "7"}, 0, 0, 1, 0, 0, 0, "", "8.1433"},
+    };
+    for (const auto& c : cases) {
+        AppState s = boardWith(3, 3);
+        setMarks(s, 2, c.marks);
+        s.settings.dropHighest = c.dropHighest;
+        s.settings.dropLowest = c.dropLowest;
+        s.settings.showAverage = c.average;
+        s.settings.supportCounts = c.supportCounts;
+        s.droppedHighest[2] = c.designatedHighest;
+        s.droppedLowest[2] = c.designatedLowest;
+        s.cell(2, 6).text = c.votes;
+        compute(s);
+        EXPECT_EQ(s.cell(2, 1).score, c.score) << c.name;
+        EXPECT_EQ(s.cell(2, 7).text, c.score) << c.name << ": the score column shows it";
+    }
+}
+
+TEST(Scoring, NothingLeftToDivideByGivesTheUndividedTotal) {
+    const struct {
+        int judges, dropLowest;
+        float designatedHighest, designatedLowest;
+        const char* score;
+    } cases[] = {{1, 0, 5, 0, "4.0000"}, {2, 1, 9, 5, "2.0000"}};
+    for (const auto& c : cases) {
+        AppState s = boardWith(c.judges, 3);
+        s.settings.dropLowest = c.dropLowest;
+        s.settings.supportCounts = 0;
+        setMarks(s, 2, {"9", "7"});
+        s.droppedHighest[2] = c.designatedHighest;
+        s.droppedLowest[2] = c.designatedLowest;
+        compute(s);
+        EXPECT_EQ(s.cell(2, 1).score, c.score) << c.judges << " judges";
+    }
+}
+
+TEST(Scoring, HighestAndLowestMarks) {
+    const struct {
+        std::initializer_list<const char*> marks;
+        const char* highest;
+        const char* lowest;
+    } cases[] = {
+        {{"9.5", "9.5", "7"}, "9.5", "7"},     {{"9.5", "", "7"}, "9.5", "0"},
+        {{"8", "8", "8"}, "8", "8"},           {{"-1", "3", "2"}, "3", "-1"},
+        {{"0.1", "0.2", "0.3"}, "0.3", "0.1"},
+    };
+    for (const auto& c : cases) {
+        AppState s = boardWith(3, 2);
+        setMarks(s, 2, c.marks);
+        recomputeBoard(s);
+        EXPECT_EQ(s.cell(2, 1).highest, c.highest);
+        EXPECT_EQ(s.cell(2, 1).lowest, c.lowest);
+    }
+    AppState none = boardWith(0, 2);
+    recomputeBoard(none);
+    EXPECT_EQ(none.cell(2, 1).highest, "0");
+    EXPECT_EQ(none.cell(2, 1).lowest, "10000") << "with no judges the lowest stays 10000";
+}
+
+TEST(Scoring, DenseRanksShareEqualScores) {
+    const struct {
+        std::vector<const char*> scores;
+        std::vector<const char*> ranks;
+    } cases[] = {
+        {{"9.2500", "9.2500", "8.5000", "7.0000"}, {"1", "1", "2", "3"}},
+        {{"9.0000", "", "", "8.0000"}, {"1", "3", "3", "2"}},
+        {{"", "", "", ""}, {"1", "1", "1", "1"}},
+        {{"8.0000", "9.0000", "8.0000", "9.0000"}, {"2", "1", "2", "1"}},
+    };
+    for (const auto& c : cases) {
+        AppState s = boardWith(3, 5);
+        for (int i = 0; i < 4; ++i)
+            s.cell(i + 2, 1).score = c.scores[static_cast<size_t>(i)];
+        recomputeBoard(s);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(s.cell(i + 2, 1).rank, c.ranks[static_cast<size_t>(i)]) << "row " << i + 2;
+            EXPECT_EQ(s.cell(i + 2, 8).text, c.ranks[static_cast<size_t>(i)]);
+        }
+    }
+}
+
+TEST(Scoring, ScoresAreComputedOnlyOnRequest) {
+    AppState s = boardWith(3, 3);
+    s.settings.dropHighest = s.settings.dropLowest = 0;
+    setMarks(s, 2, {"9", "8", "7"});
+    recomputeBoard(s);
+    EXPECT_EQ(s.cell(2, 1).score, "");
+    compute(s);
+    EXPECT_EQ(s.computeRequested, 0);
+    EXPECT_EQ(s.cell(2, 1).score, "8.0000");
+    setMarks(s, 2, {"10", "10", "10"});
+    recomputeBoard(s);
+    EXPECT_EQ(s.cell(2, 1).score, "8.0000") << "a new mark alone does not recompute the score";
+    EXPECT_EQ(s.cell(2, 1).highest, "10") << "but the highest mark follows at once";
+}
+
+TEST(Scoring, SummaryBeforeAnyComputation) {
+    AppState s = boardWith(2, 4);
+    const char* names[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i)
+        s.cell(i + 2, 1).text = names[i];
+    setMarks(s, 2, {"9.5", "7"});
+    setMarks(s, 3, {"8", "6.5"});
+    recomputeBoard(s);
+    EXPECT_EQ(s.contestantSummary, ":1:A:9.5:7::1:2:B:8:6.5::1:3:C:0:0::1");
+    EXPECT_EQ(s.cell(3, 1).name, "B");
+}
