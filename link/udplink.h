@@ -7,7 +7,10 @@
 #include <QHostAddress>
 #include <QNetworkAddressEntry>
 #include <QObject>
-#include <QUdpSocket>
+#include <QSocketNotifier>
+#include <memory>
+#include <netinet/in.h>
+#include <vector>
 
 namespace sb {
 
@@ -19,22 +22,24 @@ class UdpLink : public QObject, public Transport {
     Q_OBJECT
   public:
     explicit UdpLink(Scoreboard& board, QObject* parent = nullptr);
+    ~UdpLink() override;
 
     bool bind(quint16 port);
     void send(const QByteArray& payload) override;
     // Re-reads the interfaces (addresses, subnets, broadcast addresses).
     void refreshInterfaces();
-    QUdpSocket& socket() { return socket_; }
 
   private:
     void readPending();
 
     Scoreboard& board_;
-    QUdpSocket socket_;
+    int fd_ = -1;
     quint16 port_ = 0;
+    std::unique_ptr<QSocketNotifier> notifier_;
     QList<QNetworkAddressEntry> entries_;
-    QList<QHostAddress> broadcasts_;
+    std::vector<in_addr> broadcasts_;
     QElapsedTimer sinceRefresh_;
+    std::vector<char> buffer_;
 };
 
 } // namespace sb

@@ -38,6 +38,7 @@ Commands (the message sent is shown on the right):
 
 Options:
   --to ADDRESS     send to this address instead of every network's broadcast address
+  --from ADDRESS   send from this local address
   --port PORT      the board's port (default 23532)
   --repeat N       send the message N times (at most 10000000)
   --listen SECONDS after sending, print what is heard for this long
@@ -48,6 +49,7 @@ Options:
 
 struct Options {
     std::string to;
+    std::string from;
     int port = 23532;
     long repeat = 1;
     double listenSeconds = -1;
@@ -101,6 +103,16 @@ int openSocket(const Options& o, bool listening) {
     int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (!o.from.empty() && !listening) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (inet_pton(AF_INET, o.from.c_str(), &local.sin_addr) != 1)
+            usage("--from needs an IPv4 address");
+        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            std::perror("sbterm: bind");
+            std::exit(1);
+        }
+    }
     if (listening) {
         int buffer = 8 * 1024 * 1024;
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
@@ -230,6 +242,8 @@ int main(int argc, char* argv[]) {
         };
         if (arg == "--to")
             o.to = value();
+        else if (arg == "--from")
+            o.from = value();
         else if (arg == "--port")
             o.port = std::atoi(value().c_str());
         else if (arg == "--repeat")
