@@ -49,6 +49,11 @@ IniDocument IniDocument::parse(QByteArrayView bytes) {
         if (nl < 0) {
             line.raw = bytes.sliced(pos).toByteArray();
             pos = bytes.size();
+            // A bare CR ending the file belongs to the line ending, not to the value.
+            if (line.raw.endsWith('\r')) {
+                line.raw.chop(1);
+                line.eol = "\r";
+            }
         } else {
             qsizetype end = nl;
             if (end > pos && bytes[end - 1] == '\r') {
@@ -142,6 +147,13 @@ QByteArray IniDocument::sanitizeValue(QByteArrayView value) {
     return clean;
 }
 
+void IniDocument::terminate(Line& line) const {
+    if (line.eol.isEmpty())
+        line.eol = defaultEol_;
+    else if (line.eol == "\r")
+        line.eol = "\r\n";
+}
+
 IniDocument::Line& IniDocument::lastLine() {
     for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
         if (!s->lines.empty())
@@ -161,9 +173,7 @@ bool IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArra
 
     auto s = sectionIndex_.constFind(sectionName);
     if (s == sectionIndex_.cend()) {
-        Line& last = lastLine();
-        if (last.eol.isEmpty())
-            last.eol = defaultEol_;
+        terminate(lastLine());
         Section fresh;
         fresh.name = sectionName;
         fresh.hasHeader = true;
@@ -193,9 +203,7 @@ bool IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArra
             insertAt = i + 1;
             break;
         }
-    Line& before = insertAt > 0 ? sec.lines[static_cast<size_t>(insertAt - 1)] : sec.header;
-    if (before.eol.isEmpty())
-        before.eol = defaultEol_;
+    terminate(insertAt > 0 ? sec.lines[static_cast<size_t>(insertAt - 1)] : sec.header);
     Line line;
     line.raw = keyName + "=" + clean;
     line.valueOffset = static_cast<int>(keyName.size() + 1);

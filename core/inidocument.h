@@ -23,10 +23,22 @@ class IniDocument {
 
     static QByteArray sanitizeValue(QByteArrayView value);
 
+    // Calls visit(section, key, value) for the first occurrence of every key of every section.
+    template <typename Visit> void forEachValue(Visit&& visit) const {
+        for (const Section& s : sections_) {
+            if (!s.hasHeader || sectionIndex_.value(s.name, -1) != &s - sections_.data())
+                continue;
+            for (auto it = s.keyIndex.cbegin(); it != s.keyIndex.cend(); ++it) {
+                const Line& line = s.lines[static_cast<size_t>(*it)];
+                visit(s.name, it.key(), QByteArrayView(line.raw).sliced(line.valueOffset));
+            }
+        }
+    }
+
   private:
     struct Line {
         QByteArray raw;       // without its line ending
-        QByteArray eol;       // "\r\n", "\n", or empty for an unterminated last line
+        QByteArray eol;       // "\r\n", "\n"; for the file's last line also "\r" or empty
         int valueOffset = -1; // where the value starts in a key line
     };
     struct Section {
@@ -38,6 +50,8 @@ class IniDocument {
     };
 
     Line& lastLine();
+    // Gives a line that ended the file a line ending, before a line is added after it.
+    void terminate(Line& line) const;
     void indexKeyLine(Section& section, int lineIndex);
 
     QByteArray bom_;
