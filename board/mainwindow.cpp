@@ -75,6 +75,7 @@ MainWindow::MainWindow(AppState& state, SettingsStore& store, Transport* transpo
 
     connect(title_, &QLineEdit::textChanged, this, &MainWindow::titleEdited);
     connect(&grid_, &GridModel::cellEdited, this, &MainWindow::cellEdited);
+    installInteractions();
 
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
@@ -141,10 +142,13 @@ QLineEdit* MainWindow::copyTemplate() {
     box->setVisible(false);
     connect(box, &QLineEdit::textChanged, this,
             [this, box](const QString& text) { headerEdited(box, text); });
+    watchHeaderBox(box);
     return box;
 }
 
 void MainWindow::layoutBoard() {
+    // The board is reloaded from the file, which must hold the fonts the table shows.
+    finishCellFontPass();
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     // 1. The window covers its screen.

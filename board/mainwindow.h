@@ -15,6 +15,10 @@
 namespace sb {
 
 class UdpLink;
+class FormatSettingsWindow;
+class CompetitionSettingsWindow;
+class AlignmentWindow;
+class CellFontSaver;
 
 QFont toQFont(const FontSpec& font);
 
@@ -36,7 +40,33 @@ class MainWindow : public QWidget, public BoardView {
     void placeHeaderBoxes(const std::array<HeaderPlacement, 6>& boxes) override;
     void showHeaderText(int box, const QByteArray& text) override;
 
+    // The operator's side (interactions.cpp). The format panel edits style #styleNumber with
+    // the groups of mask enabled (1 background, 10 text, 100 table); a new one replaces it.
+    void openFormatWindow(int mask, int styleNumber);
+    void closeFormatWindow();
+    // Opening a window that is already open brings it to the front.
+    void openCompetitionSettings();
+    void closeCompetitionSettings();
+    void openAlignmentWindow();
+    void closeAlignmentWindow();
+    FormatSettingsWindow* formatWindow() const;
+    CompetitionSettingsWindow* competitionSettingsWindow() const;
+    AlignmentWindow* alignmentWindow() const;
+    // The window's background, which the title box shares.
+    void setWindowBackground(int32_t bgr);
+    // The title box takes style #2's font and colour and is fitted again.
+    void applyTitleStyle();
+    CellFontSaver& cellFontSaver();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
   private:
+    void installInteractions();
+    void watchHeaderBox(QLineEdit* box);
+    void recordTableSelection();
+    void finishCellFontPass();
     void start();
     void titleEdited(const QString& text);
     void headerEdited(QLineEdit* box, const QString& text);
@@ -60,6 +90,11 @@ class MainWindow : public QWidget, public BoardView {
     QTimer* highlight_ = nullptr;
     std::unique_ptr<UdpLink> link_;
     int32_t windowBackground_ = 0;
+    QPointer<FormatSettingsWindow> formatWindow_;
+    QPointer<CompetitionSettingsWindow> settingsWindow_;
+    QPointer<AlignmentWindow> alignmentWindow_;
+    CellFontSaver* fontSaver_ = nullptr; // a child; its deletion waits for a running pass
+    bool forwardingRelease_ = false;
 };
 
 } // namespace sb

@@ -71,9 +71,17 @@ void Scoreboard::restoreRowBackground(int row) {
     grid.endUpdate();
 }
 
-void Scoreboard::restoreCellStyle(int row, int column) {
-    if (row < 0 || row >= kBoardSize || column < 0 || column >= kBoardSize)
-        return;
+bool Scoreboard::showsDroppedMarking(int row, int column) const {
+    if (row < 0 || row >= kBoardSize || column < 0)
+        return false;
+    const Marking& m = markings_[static_cast<size_t>(row)];
+    if (m.highest != column && m.lowest != column)
+        return false;
+    const GridCell& cell = grid.cell(row, column);
+    return cell.styleBits == StrikeOut && cell.textColour == 255;
+}
+
+int32_t Scoreboard::storedStyleBits(int row, int column) const {
     const int k = keys::cellNumber(row + 1, column + 1);
     int32_t mask = 0;
     if (convert::toFlag(store.read(keys::cellBold(k))))
@@ -84,7 +92,13 @@ void Scoreboard::restoreCellStyle(int row, int column) {
         mask += Underline;
     if (convert::toFlag(store.read(keys::cellStrikeout(k))))
         mask += StrikeOut;
-    grid.setStyleBits(row, column, mask);
+    return mask;
+}
+
+void Scoreboard::restoreCellStyle(int row, int column) {
+    if (row < 0 || row >= kBoardSize || column < 0 || column >= kBoardSize)
+        return;
+    grid.setStyleBits(row, column, storedStyleBits(row, column));
     grid.setTextColour(row, column, state.cellStyle(row + 1, column + 1).style.colour);
 }
 

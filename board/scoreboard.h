@@ -77,6 +77,10 @@ class Scoreboard {
     void restoreRowBackground(int row);
     int blinkedRow() const { return blinkedRow_; }
     void setBlinkedRow(int row) { blinkedRow_ = row; }
+    // Whether a table cell shows a dropped-mark strike-out made this round.
+    bool showsDroppedMarking(int row, int column) const;
+    // The font style bits stored for a table cell.
+    int32_t storedStyleBits(int row, int column) const;
     // Text colour and font style bits of a table cell as stored.
     void restoreCellStyle(int row, int column);
 

@@ -6,9 +6,12 @@
 #include "testutil.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -169,4 +172,29 @@ TEST(MainWindowStart, ClosingTheWindowEndsTheLoopWithCodeZero) {
     QTimer::singleShot(50, &window, &QWidget::close);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(MainWindowStart, WarnsWhileSettingsCannotBeSaved) {
+    TempSettings dir;
+    const QString folder = dir.dir() + QStringLiteral("/not-yet");
+    AppState state;
+    SettingsStore store(folder + QStringLiteral("/") + SettingsStore::fileName());
+    store.load();
+    RecordingTransport transport;
+    MainWindow window(state, store, &transport);
+    window.show();
+    auto* warning = window.findChild<QLabel*>(QStringLiteral("settingsWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FALSE(warning->isVisible());
+
+    window.titleBox()->setText(QString::fromUtf8("决赛"));
+    QTRY_VERIFY_WITH_TIMEOUT(warning->isVisible(), 2000);
+    EXPECT_EQ(state.style(2).text, g("决赛")) << "the value is kept in memory";
+
+    QDir().mkpath(folder);
+    window.titleBox()->setText(QString::fromUtf8("总决赛"));
+    QTRY_VERIFY_WITH_TIMEOUT(!warning->isVisible(), 2000);
+    SettingsStore check(store.filePath());
+    check.load();
+    EXPECT_EQ(check.read(keys::styleText(2)), g("总决赛"));
 }

@@ -5,6 +5,7 @@
 #include "link/handlers.h"
 #include "link/messages.h"
 #include "link/udplink.h"
+#include "settings/cellstyles.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,11 @@ TEST_F(Contest, DroppedMarksStrikeTheFirstEqualCell) {
     receive("主持人:去除最低分:x");
     EXPECT_EQ(stored(keys::droppedLowest(3)), "0");
     EXPECT_EQ(grid.cell(2, 5).styleBits, StrikeOut) << "0 matches the empty audience cell";
+
+    // Saving the table's fonts keeps the cells' own style, not this round's strike-out.
+    const CellFonts fonts = readCellFonts(*board);
+    EXPECT_EQ(fonts[static_cast<size_t>(keys::cellNumber(3, 3) - 1)].styleBits, 0);
+    EXPECT_EQ(fonts[static_cast<size_t>(keys::cellNumber(3, 3) - 1)].colour, 0);
 
     state.currentRow = 0;
     receive("主持人:去除最高分:7");

@@ -1,0 +1,27 @@
+#pragma once
+// Left, centre or right for the selected table range. The table changes at once; the 400
+// alignments are stored when the window closes.
+#include "toolwindow.h"
+
+class QButtonGroup;
+
+namespace sb {
+
+class MainWindow;
+class Scoreboard;
+
+class AlignmentWindow : public ToolWindow {
+    Q_OBJECT
+  public:
+    explicit AlignmentWindow(MainWindow& main);
+
+  protected:
+    void closing() override;
+
+  private:
+    MainWindow& main_;
+    Scoreboard& board_;
+    QButtonGroup* choices_ = nullptr;
+};
+
+} // namespace sb

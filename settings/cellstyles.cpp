@@ -1,0 +1,179 @@
+#include "cellstyles.h"
+
+#include "core/convert.h"
+
+#include <algorithm>
+
+namespace sb {
+namespace {
+
+size_t indexOf(int r, int c) {
+    return static_cast<size_t>(keys::cellNumber(r, c) - 1);
+}
+
+} // namespace
+
+CellRange selectedRange(const AppState& state) {
+    const CellStyle& s = state.selection;
+    auto clampCell = [](int v) { return std::clamp(v, 0, kBoardSize - 1); };
+    CellRange range;
+    range.firstRow = clampCell(std::min(s.startRow, s.endRow));
+    range.lastRow = clampCell(std::max(s.startRow, s.endRow));
+    range.firstColumn = clampCell(std::min(s.startCol, s.endCol));
+    range.lastColumn = clampCell(std::max(s.startCol, s.endCol));
+    return range;
+}
+
+CellFonts readCellFonts(const Scoreboard& board) {
+    CellFonts fonts;
+    for (int r = 1; r <= kBoardSize; ++r)
+        for (int c = 1; c <= kBoardSize; ++c) {
+            const GridCell& cell = board.grid.cell(r - 1, c - 1);
+            CellFont& font = fonts[indexOf(r, c)];
+            font = {cell.face, cell.size, cell.textColour, cell.styleBits};
+            if (board.showsDroppedMarking(r - 1, c - 1)) {
+                font.colour = board.state.cellStyles[static_cast<size_t>(r)][static_cast<size_t>(c)]
+                                  .style.colour;
+                font.styleBits = board.storedStyleBits(r - 1, c - 1);
+            }
+        }
+    return fonts;
+}
+
+std::vector<std::pair<SettingKey, QByteArray>> cellFontValues(const CellFonts& fonts) {
+    using namespace convert;
+    std::vector<std::pair<SettingKey, QByteArray>> values;
+    values.reserve(fonts.size() * 7);
+    for (int k = 1; k <= static_cast<int>(fonts.size()); ++k) {
+        const CellFont& f = fonts[static_cast<size_t>(k - 1)];
+        values.emplace_back(keys::cellFace(k), f.face);
+        values.emplace_back(keys::cellSize(k), intText(f.size));
+        values.emplace_back(keys::cellBold(k), flagText(f.styleBits & Bold));
+        values.emplace_back(keys::cellItalic(k), flagText(f.styleBits & Italic));
+        values.emplace_back(keys::cellStrikeout(k), flagText(f.styleBits & StrikeOut));
+        values.emplace_back(keys::cellUnderline(k), flagText(f.styleBits & Underline));
+        values.emplace_back(keys::cellColour(k), intText(f.colour));
+    }
+    return values;
+}
+
+CellFontSaver::CellFontSaver(SettingsStore& store, QObject* parent)
+    : QObject(parent), store_(store) {}
+
+CellFontSaver::~CellFontSaver() {
+    wait();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void CellFontSaver::save(CellFonts fonts) {
+    std::unique_lock lock(mutex_);
+    waiting_ = std::move(fonts);
+    if (busy_)
+        return; // the running thread takes it when its pass is done
+    busy_ = true;
+    // A finished thread has already left its loop; joining it costs nothing.
+    if (thread_.joinable())
+        thread_.join();
+    thread_ = std::thread([this] { run(); });
+}
+
+void CellFontSaver::wait() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !busy_; });
+}
+
+void CellFontSaver::run() {
+    for (;;) {
+        std::optional<CellFonts> fonts;
+        {
+            std::lock_guard lock(mutex_);
+            if (!waiting_) {
+                busy_ = false;
+                idle_.notify_all();
+                return;
+            }
+            fonts.swap(waiting_);
+        }
+        // One replacement of the file for the whole pass.
+        store_.writeMany(cellFontValues(*fonts));
+    }
+}
+
+void applyRangeFont(Scoreboard& board, CellFontSaver& saver, const FontChoice& choice) {
+    const CellRange range = selectedRange(board.state);
+    int32_t bits = 0;
+    if (choice.font.bold == 1)
+        bits += Bold;
+    if (choice.font.italic == 1)
+        bits += Italic;
+    if (choice.font.underline == 1)
+        bits += Underline;
+    if (choice.font.strikeout == 1)
+        bits += StrikeOut;
+    board.grid.forRange(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn,
+                        [&](int r, int c) {
+                            board.grid.setFace(r, c, choice.font.faceName);
+                            board.grid.setSize(r, c, choice.font.size);
+                            board.grid.setTextColour(r, c, choice.colour);
+                            board.grid.setStyleBits(r, c, bits);
+                        });
+
+    // Read on the GUI thread: the worker never touches the table or the state.
+    CellFonts fonts = readCellFonts(board);
+    for (int r = 1; r <= kBoardSize; ++r)
+        for (int c = 1; c <= kBoardSize; ++c) {
+            const CellFont& f = fonts[indexOf(r, c)];
+            TextStyle& style = board.state.cellStyle(r, c).style;
+            style.font.faceName = f.face;
+            style.font.size = f.size;
+            style.colour = f.colour;
+            style.font.bold = (f.styleBits & Bold) ? 1 : 0;
+            style.font.italic = (f.styleBits & Italic) ? 1 : 0;
+            style.font.underline = (f.styleBits & Underline) ? 1 : 0;
+            style.font.strikeout = (f.styleBits & StrikeOut) ? 1 : 0;
+        }
+    saver.save(std::move(fonts));
+}
+
+void applyRangeBackground(Scoreboard& board, int32_t bgr) {
+    AppState& s = board.state;
+    const CellRange range = selectedRange(s);
+    board.grid.forRange(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn,
+                        [&](int r, int c) { board.grid.setBackground(r, c, bgr); });
+    // Every cell keeps its own background outside the range. The stored one is taken rather
+    // than the table's, which is blinking in the current contestant's name cell.
+    std::vector<std::pair<SettingKey, QByteArray>> values;
+    values.reserve(kBoardSize * kBoardSize);
+    for (int r = 1; r <= kBoardSize; ++r)
+        for (int c = 1; c <= kBoardSize; ++c) {
+            CellStyle& style = s.cellStyle(r, c);
+            const bool inRange = r - 1 >= range.firstRow && r - 1 <= range.lastRow &&
+                                 c - 1 >= range.firstColumn && c - 1 <= range.lastColumn;
+            if (inRange)
+                style.background = bgr;
+            values.emplace_back(keys::cellBackground(r, c), convert::intText(style.background));
+        }
+    board.store.writeMany(values);
+}
+
+void applyRangeAlignment(Scoreboard& board, int32_t alignment) {
+    const CellRange range = selectedRange(board.state);
+    board.grid.forRange(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn,
+                        [&](int r, int c) { board.grid.setAlignment(r, c, alignment); });
+}
+
+void storeAlignments(Scoreboard& board) {
+    std::vector<std::pair<SettingKey, QByteArray>> values;
+    values.reserve(kBoardSize * kBoardSize);
+    for (int r = 1; r <= kBoardSize; ++r)
+        for (int c = 1; c <= kBoardSize; ++c) {
+            const int32_t alignment = board.grid.cell(r - 1, c - 1).alignment;
+            board.state.cellStyle(r, c).alignment = alignment;
+            values.emplace_back(keys::cellAlignment(keys::cellNumber(r, c)),
+                                convert::intText(alignment));
+        }
+    board.store.writeMany(values);
+}
+
+} // namespace sb

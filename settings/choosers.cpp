@@ -1,0 +1,156 @@
+#include "choosers.h"
+
+#include "board/gridmodel.h"
+#include "board/mainwindow.h"
+#include "core/gbk.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <deque>
+
+namespace sb {
+namespace {
+
+struct Script {
+    std::deque<ChooserScript::FontAnswer> fonts;
+    std::deque<ChooserScript::ColourAnswer> colours;
+    std::optional<FontChoice> lastFontShown;
+};
+
+// Choosers run on the GUI thread only.
+Script& script() {
+    static Script s;
+    return s;
+}
+
+} // namespace
+
+void ChooserScript::answerNextFont(FontAnswer answer) {
+    script().fonts.push_back(std::move(answer));
+}
+
+void ChooserScript::answerNextFont(std::optional<FontChoice> answer) {
+    answerNextFont([answer](const FontChoice&) { return answer; });
+}
+
+void ChooserScript::answerNextColour(std::optional<int32_t> answer) {
+    script().colours.push_back([answer](int32_t) { return answer; });
+}
+
+int ChooserScript::pending() {
+    return static_cast<int>(script().fonts.size() + script().colours.size());
+}
+
+std::optional<FontChoice> ChooserScript::lastFontShown() {
+    return script().lastFontShown;
+}
+
+void ChooserScript::reset() {
+    script() = Script{};
+}
+
+std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial) {
+    Script& s = script();
+    s.lastFontShown = initial;
+    if (!s.fonts.empty()) {
+        const ChooserScript::FontAnswer answer = std::move(s.fonts.front());
+        s.fonts.pop_front();
+        return answer(initial);
+    }
+    FontChooserDialog dialog(initial, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
+}
+
+std::optional<int32_t> chooseColour(QWidget* parent, int32_t initial) {
+    Script& s = script();
+    if (!s.colours.empty()) {
+        const ChooserScript::ColourAnswer answer = std::move(s.colours.front());
+        s.colours.pop_front();
+        return answer(initial);
+    }
+    const QColor chosen = QColorDialog::getColor(colourFromBgr(initial), parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return bgrFromColour(chosen);
+}
+
+FontChooserDialog::FontChooserDialog(const FontChoice& initial, QWidget* parent)
+    : QDialog(parent), colour_(initial.colour), angle_(initial.font.angle) {
+    setObjectName(QStringLiteral("通用对话框1"));
+    setWindowTitle(QString::fromUtf8("字体"));
+
+    // The font dialog is embedded as a plain widget; this dialog supplies the buttons.
+    fonts_ = new QFontDialog(this);
+    fonts_->setWindowFlags(Qt::Widget);
+    fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts_->setCurrentFont(toQFont(initial.font));
+
+    bold_ = new QCheckBox(QString::fromUtf8("粗体"), this);
+    bold_->setObjectName(QStringLiteral("fontBold"));
+    bold_->setChecked(initial.font.bold == 1);
+    italic_ = new QCheckBox(QString::fromUtf8("斜体"), this);
+    italic_->setObjectName(QStringLiteral("fontItalic"));
+    italic_->setChecked(initial.font.italic == 1);
+    // A style picked from the family's own list counts too.
+    connect(fonts_, &QFontDialog::currentFontChanged, this, [this](const QFont& font) {
+        if (font.bold())
+            bold_->setChecked(true);
+        if (font.italic())
+            italic_->setChecked(true);
+    });
+
+    colourButton_ = new QPushButton(QString::fromUtf8("颜色..."), this);
+    colourButton_->setObjectName(QStringLiteral("fontColour"));
+    connect(colourButton_, &QPushButton::clicked, this, [this] {
+        const QColor chosen = QColorDialog::getColor(colourFromBgr(colour_), this);
+        if (chosen.isValid()) {
+            colour_ = bgrFromColour(chosen);
+            showColour();
+        }
+    });
+    showColour();
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(bold_);
+    bottom->addWidget(italic_);
+    bottom->addWidget(colourButton_);
+    bottom->addStretch();
+    bottom->addWidget(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fonts_);
+    layout->addLayout(bottom);
+}
+
+void FontChooserDialog::showColour() {
+    const QColor c = colourFromBgr(colour_);
+    colourButton_->setStyleSheet(
+        QStringLiteral("QPushButton { border-left: 24px solid %1; padding: 4px 8px; }")
+            .arg(c.name()));
+}
+
+FontChoice FontChooserDialog::choice() const {
+    const QFont font = fonts_->currentFont();
+    FontChoice c;
+    c.font.angle = angle_;
+    c.font.faceName = gbk::encode(font.family());
+    c.font.size = font.pointSize() > 0 ? font.pointSize() : 9;
+    c.font.bold = bold_->isChecked() ? 1 : 0;
+    c.font.italic = italic_->isChecked() ? 1 : 0;
+    c.font.underline = font.underline() ? 1 : 0;
+    c.font.strikeout = font.strikeOut() ? 1 : 0;
+    c.colour = colour_;
+    return c;
+}
+
+} // namespace sb

@@ -1,0 +1,63 @@
+#pragma once
+// The font chooser and the colour chooser of the format panel. Both are modal and say whether
+// the operator confirmed. Tests answer them through ChooserScript instead of a person.
+#include "core/records.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QFontDialog;
+class QPushButton;
+
+namespace sb {
+
+// What the font chooser edits: face, size, the four flags and the text colour (0x00BBGGRR).
+struct FontChoice {
+    FontSpec font;
+    int32_t colour = 0;
+    bool operator==(const FontChoice&) const = default;
+};
+
+// nullopt when the operator cancels.
+std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial);
+std::optional<int32_t> chooseColour(QWidget* parent, int32_t initial);
+
+// Scripted answers: while one is queued, the next chooser takes it instead of showing itself.
+class ChooserScript {
+  public:
+    using FontAnswer = std::function<std::optional<FontChoice>(const FontChoice& shown)>;
+    using ColourAnswer = std::function<std::optional<int32_t>(int32_t shown)>;
+
+    static void answerNextFont(FontAnswer answer);
+    static void answerNextFont(std::optional<FontChoice> answer);
+    static void answerNextColour(std::optional<int32_t> answer);
+    // Answers still queued; a test ends with none.
+    static int pending();
+    // What the last font chooser opened with.
+    static std::optional<FontChoice> lastFontShown();
+    static void reset();
+};
+
+// The font chooser: Qt's font dialog (face, size, underline, strike-out) with bold, italic and
+// colour beside it. The font dialog has no colour, and it offers only the styles a family has:
+// most Chinese faces have no bold or italic style, yet the board draws them synthesised.
+class FontChooserDialog : public QDialog {
+    Q_OBJECT
+  public:
+    FontChooserDialog(const FontChoice& initial, QWidget* parent = nullptr);
+    FontChoice choice() const;
+
+  private:
+    void showColour();
+
+    QFontDialog* fonts_ = nullptr;
+    QCheckBox* bold_ = nullptr;
+    QCheckBox* italic_ = nullptr;
+    QPushButton* colourButton_ = nullptr;
+    int32_t colour_ = 0;
+    int32_t angle_ = 0;
+};
+
+} // namespace sb

@@ -1,0 +1,164 @@
+#include "formatsettingswindow.h"
+
+#include "board/mainwindow.h"
+#include "cellstyles.h"
+#include "choosers.h"
+#include "core/convert.h"
+#include "placement.h"
+
+#include <QCursor>
+#include <QGroupBox>
+#include <algorithm>
+
+namespace sb {
+namespace {
+
+constexpr QSize kSize(151, 269);
+
+void setCaptionColour(QPushButton* button, QRgb rgb) {
+    QPalette p = button->palette();
+    p.setColor(QPalette::ButtonText, QColor(rgb));
+    button->setPalette(p);
+}
+
+} // namespace
+
+FormatSettingsWindow::FormatSettingsWindow(MainWindow& main)
+    : ToolWindow(&main), main_(main), state_(main.board().state), board_(main.board()) {
+    setObjectName(QStringLiteral("FormatSettingsWindow"));
+    setWindowTitle(QString::fromUtf8("格式设置"));
+    setFixedSize(kSize);
+
+    backgroundGroup_ = addGroup("分组框_背景颜色", {0, -6, 159, 40});
+    textGroup_ = addGroup("分组框_文字", {-8, 28, 176, 44});
+    tableGroup_ = addGroup("分组框_表格设置", {0, 72, 152, 128});
+    QGroupBox* teamGroup = addGroup("分组框_参赛队设置", {-10, 197, 176, 51});
+
+    connect(addButton(backgroundGroup_, "按钮_背景颜色", "背景颜色", {8, 15, 137, 24}),
+            &QPushButton::clicked, this, &FormatSettingsWindow::chooseBackground);
+    connect(addButton(textGroup_, "按钮_标题字体设置", "标题字体设置", {16, 10, 137, 24}),
+            &QPushButton::clicked, this, &FormatSettingsWindow::chooseStyleFont);
+    connect(addButton(tableGroup_, "按钮_表格背景颜色", "表格背景颜色", {8, 9, 137, 31}),
+            &QPushButton::clicked, this, &FormatSettingsWindow::chooseTableBackground);
+    connect(addButton(tableGroup_, "按钮_表格选择区域颜色", "表格选择区域颜色", {8, 34, 137, 31}),
+            &QPushButton::clicked, this, &FormatSettingsWindow::chooseRangeColour);
+    connect(addButton(tableGroup_, "按钮_表格选择区域对齐方式", "表格选择区域对齐方式",
+                      {9, 60, 137, 31}),
+            &QPushButton::clicked, &main_, &MainWindow::openAlignmentWindow);
+    connect(addButton(tableGroup_, "按钮_表格选择区域字体", "表格选择区域字体", {8, 86, 137, 31}),
+            &QPushButton::clicked, this, &FormatSettingsWindow::chooseRangeFont);
+    connect(addButton(teamGroup, "按钮_标题字体设置2", "参赛队设置", {16, 10, 137, 33}),
+            &QPushButton::clicked, &main_, &MainWindow::openCompetitionSettings);
+
+    // Only the groups that fit the element called up on can be pressed; team settings always.
+    const int mask = state_.formatGroupMask;
+    enableGroup(backgroundGroup_, mask % 10 == 1);
+    enableGroup(textGroup_, mask % 100 / 10 == 1);
+    enableGroup(tableGroup_, mask % 1000 / 100 == 1);
+
+    // At the cursor, extending towards the middle of the board.
+    const QPoint cursor = QCursor::pos();
+    const QPoint onBoard = panelPosition(cursor - main_.pos(), main_.size(), kSize);
+    setGeometry({keepOnScreen(onBoard + main_.pos(), kSize, cursorScreen()), kSize});
+}
+
+QGroupBox* FormatSettingsWindow::addGroup(const char* name, QRect rect) {
+    auto* group = new QGroupBox(this);
+    group->setObjectName(QString::fromUtf8(name));
+    group->setFlat(true);
+    group->setGeometry(rect);
+    return group;
+}
+
+QPushButton* FormatSettingsWindow::addButton(QGroupBox* group, const char* name,
+                                             const char* caption, QRect rect) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), group);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(rect);
+    return button;
+}
+
+void FormatSettingsWindow::enableGroup(QGroupBox* group, bool enabled) {
+    group->setEnabled(enabled);
+    for (QPushButton* button : group->findChildren<QPushButton*>())
+        setCaptionColour(button, enabled ? qRgb(0, 0, 0) : qRgb(192, 192, 192));
+}
+
+void FormatSettingsWindow::closing() {
+    main_.closeCompetitionSettings();
+    main_.closeAlignmentWindow();
+    state_.formatWindowOpen = 0;
+}
+
+void FormatSettingsWindow::chooseBackground() {
+    chooseStyleColour(state_.formatStyleNumber);
+}
+
+void FormatSettingsWindow::chooseTableBackground() {
+    state_.formatStyleNumber = 3;
+    chooseStyleColour(3);
+}
+
+void FormatSettingsWindow::chooseStyleColour(int n) {
+    n = std::clamp(n, 1, kStyleCount);
+    TextStyle& style = state_.style(n);
+    if (const std::optional<int32_t> chosen = chooseColour(this, style.colour)) {
+        EventScope event(board_);
+        style.colour = *chosen;
+        board_.store.write(keys::styleColour(n), convert::intText(*chosen));
+        if (n == 1)
+            main_.setWindowBackground(*chosen);
+        else if (n == 3)
+            main_.layoutBoard();
+    }
+    main_.closeFormatWindow();
+}
+
+void FormatSettingsWindow::chooseRangeColour() {
+    // Style #10 is the sixth header box's text colour; a cell colour leaves it alone.
+    if (const std::optional<int32_t> chosen = chooseColour(this, state_.style(10).colour)) {
+        EventScope event(board_);
+        applyRangeBackground(board_, *chosen);
+    }
+    main_.closeFormatWindow();
+}
+
+void FormatSettingsWindow::chooseStyleFont() {
+    const int n = std::clamp(state_.formatStyleNumber, 1, kStyleCount);
+    TextStyle& style = state_.style(n);
+    const std::optional<FontChoice> chosen = chooseFont(this, {style.font, style.colour});
+    EventScope event(board_);
+    if (chosen) {
+        using namespace convert;
+        const int32_t angle = style.font.angle;
+        style.font = chosen->font;
+        style.font.angle = angle;
+        style.colour = chosen->colour;
+        SettingsStore& store = board_.store;
+        store.write(keys::styleFace(n), style.font.faceName);
+        store.write(keys::styleSize(n), intText(style.font.size));
+        store.write(keys::styleColour(n), intText(style.colour));
+        store.write(keys::styleStrikeout(n), flagText(style.font.strikeout == 1));
+        store.write(keys::styleBold(n), flagText(style.font.bold == 1));
+        store.write(keys::styleUnderline(n), flagText(style.font.underline == 1));
+        store.write(keys::styleItalic(n), flagText(style.font.italic == 1));
+        if (n == 2)
+            main_.applyTitleStyle();
+    }
+    main_.closeFormatWindow();
+    // The header boxes and the label take their styles from the layout.
+    if (n >= 5 && n <= 11)
+        main_.layoutBoard();
+}
+
+void FormatSettingsWindow::chooseRangeFont() {
+    const CellRange range = selectedRange(state_);
+    const TextStyle& first = state_.cellStyle(range.firstRow + 1, range.firstColumn + 1).style;
+    const std::optional<FontChoice> chosen = chooseFont(this, {first.font, first.colour});
+    if (!chosen)
+        return; // nothing changes and the panel stays open
+    applyRangeFont(board_, main_.cellFontSaver(), *chosen);
+    main_.closeFormatWindow();
+}
+
+} // namespace sb

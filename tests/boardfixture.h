@@ -1,0 +1,104 @@
+#pragma once
+// A real main window on a temporary settings file, with no socket, for driving the operator's
+// side with mouse and keyboard events.
+#include "board/mainwindow.h"
+#include "settings/choosers.h"
+#include "settings/formatsettingswindow.h"
+#include "testutil.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace sbtest {
+
+class BoardFixture : public ::testing::Test {
+  protected:
+    // Settings file contents to start from (GBK); empty for none.
+    virtual QByteArray initialFile() const { return {}; }
+
+    void SetUp() override {
+        const QByteArray file = initialFile();
+        if (!file.isEmpty())
+            settings.write(file);
+        store = std::make_unique<sb::SettingsStore>(settings.path());
+        store->load();
+        state = std::make_unique<sb::AppState>();
+        window = std::make_unique<sb::MainWindow>(*state, *store, &net);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        net.clear();
+    }
+
+    void TearDown() override {
+        EXPECT_EQ(sb::ChooserScript::pending(), 0) << "a scripted answer was never asked for";
+        sb::ChooserScript::reset();
+        window.reset();
+    }
+
+    template <typename T = QWidget> T* find(const char* name) const {
+        return window->findChild<T*>(QString::fromUtf8(name));
+    }
+    QWidget* viewport() const { return window->table()->viewport(); }
+    QPoint cellCentre(int row, int column) const {
+        return window->table()->visualRect(window->grid().index(row, column)).center();
+    }
+    // The panel currently open, if any.
+    sb::FormatSettingsWindow* panel() const { return window->formatWindow(); }
+    template <typename T = QWidget> T* onPanel(const char* name) const {
+        return panel() ? panel()->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+    }
+
+    void rightPress(QWidget* w, QPoint at = {}) {
+        QTest::mousePress(w, Qt::RightButton, {}, at.isNull() ? w->rect().center() : at);
+    }
+    void leftPress(QWidget* w, QPoint at = {}) {
+        QTest::mousePress(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+    }
+    // A point of the board's own background, below the table.
+    QPoint background() const { return {5, window->height() - 5}; }
+
+    // Presses at one cell, drags to another and releases.
+    void dragCells(int r1, int c1, int r2, int c2) {
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, cellCentre(r1, c1));
+        QMouseEvent move(QEvent::MouseMove, cellCentre(r2, c2),
+                         viewport()->mapToGlobal(cellCentre(r2, c2)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &move);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, cellCentre(r2, c2));
+    }
+
+    // Types text into the table's cursor cell as an operator would (any key starts the edit)
+    // and commits it with Enter. Returns false when the cell refused to open an editor.
+    bool typeIntoCursorCell(const QString& text) {
+        QTableView* table = window->table();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(table, &key);
+        QLineEdit* line = nullptr;
+        for (QLineEdit* e : viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                line = e;
+        if (!line)
+            return false;
+        line->setText(text); // the first key's text, whole
+        QTest::keyClick(line, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view commits an Enter through its event queue
+        return true;
+    }
+
+    void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QByteArray read(const sb::SettingKey& key) const { return store->read(key); }
+
+    TempSettings settings;
+    RecordingTransport net;
+    std::unique_ptr<sb::SettingsStore> store;
+    std::unique_ptr<sb::AppState> state;
+    std::unique_ptr<sb::MainWindow> window;
+};
+
+} // namespace sbtest
