@@ -116,6 +116,9 @@ void MainWindow::start() {
         link_->bind(static_cast<quint16>(state_.udpPort));
     board_.sendToTerminals(msg::indexRequest());
     state_.currentRow = 1;
+    // The hall sees the board: no blinking caret in the title until the operator clicks it.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
 }
 
 void MainWindow::setBackground(QWidget* widget, int32_t bgr) {

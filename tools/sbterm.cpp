@@ -34,6 +34,7 @@ Commands (the message sent is shown on the right):
   audience join            观众:请求加入2
   audience vote [ECHO]     观众:支持选手[:ECHO]
   send TEXT                any text, sent as it is (converted to GBK)
+  send-hex HEX             raw bytes given in hexadecimal (e.g. d6f7b3d600ff)
   listen                   print every message heard, one per line
 
 Options:
@@ -178,6 +179,15 @@ std::string buildMessage(const std::vector<std::string>& a) {
         need(2);
         return a[1];
     }
+    if (role == "send-hex") {
+        need(2);
+        std::string bytes;
+        if (a[1].size() % 2 != 0)
+            usage("send-hex needs an even number of hex digits");
+        for (size_t i = 0; i < a[1].size(); i += 2)
+            bytes.push_back(static_cast<char>(std::stoi(a[1].substr(i, 2), nullptr, 16)));
+        return bytes;
+    }
     if (role == "host") {
         if (command == "join") {
             if (a.size() == 2)
@@ -273,8 +283,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    const std::string utf8 = buildMessage(words);
-    const QByteArray payload = sb::gbk::fromUtf8(utf8);
+    const std::string message = buildMessage(words);
+    const QByteArray payload =
+        words[0] == "send-hex" ? QByteArray(message.data(), static_cast<qsizetype>(message.size()))
+                               : sb::gbk::fromUtf8(message);
     const bool hear = o.listenSeconds >= 0;
     const int fd = openSocket(o, hear);
     const auto targets = broadcastTargets(o);

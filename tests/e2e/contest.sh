@@ -47,6 +47,20 @@ grep -qF "电脑:选手信息:3:C:10" "$WORK/heard" && fail "the board answered 
 term --to 10.231.0.1 host select 3
 wait_for "电脑:选手信息:3:C:10"
 
+# Bad datagrams do not disturb the board: the largest possible one, invalid GBK, a zero byte
+# in the middle, a mark with line breaks, a row beyond the table.
+term send "$(head -c 65507 /dev/zero | tr '\0' 'x')"
+term send-hex d6f7b3d6c8cb3acff2bac53affff
+term send-hex "$(printf '主持人:序号:1' | iconv -t GBK | od -An -tx1 | tr -d ' \n')00"
+term send-hex "$(printf '评委:得分:甲:' | iconv -t GBK | od -An -tx1 | tr -d ' \n')390d0a5b785d0a6b3d31"
+term host select 99
+term host select 3
+sleep 0.5
+kill -0 "$BOARD_PID" || fail "the board died on bad input"
+settings="$(settings_utf8)"
+grep -qxF $'显示数值2OOXX3=9  [x] k=1\r' <<<"$settings" || fail "a mark with line breaks must stay on its line"
+grep -q '^\[x\]' <<<"$settings" && fail "a mark added a section to the settings file"
+
 term host init
 wait_for "主持人:修改选手:3:1:A:0:0::1:2:B:0:0::1:3:C:0:0::1"
 settings="$(settings_utf8)"
