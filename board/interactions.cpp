@@ -125,6 +125,14 @@ void MainWindow::openFormatWindow(int mask, int styleNumber) {
     state_.formatWindowOpen = 1;
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Alignments chosen in a window still open are stored when it closes, so close it (and
+    // the others) before the board goes.
+    closeAlignmentWindow();
+    closeFormatWindow();
+    QWidget::closeEvent(event);
+}
+
 void MainWindow::closeFormatWindow() {
     // A window the operator already closed is gone or going; closing it again does nothing.
     if (formatWindow_)

@@ -60,6 +60,7 @@ class MainWindow : public QWidget, public BoardView {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
   private:

@@ -326,6 +326,14 @@ TEST_F(Alignment, ChoiceAlignsTheRangeAtOnceAndClosingStoresAll400) {
     }
 }
 
+TEST_F(Alignment, ClosingTheBoardStoresAlignmentsOfAnOpenWindow) {
+    dragCells(2, 2, 2, 2);
+    openAlignment();
+    QTest::mouseClick(radio("单选框3"), Qt::LeftButton);
+    window->close();
+    EXPECT_EQ(read(keys::cellAlignment(keys::cellNumber(3, 3))), "3");
+}
+
 // ---- Competition settings window ----
 
 class Competition : public FormatPanel {
