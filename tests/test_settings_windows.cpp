@@ -200,6 +200,13 @@ TEST_F(CellFont, RangeInTableRow1IsStoredAsCells21To40) {
     ChooserScript::answerNextFont(std::nullopt);
     clickOnPanel("按钮_表格选择区域字体");
     EXPECT_EQ(ChooserScript::lastFontShown()->font.faceName, g("黑体"));
+
+    // Also after a layout, which keeps the style bits only in the table and the file.
+    window->layoutBoard();
+    openOnTable();
+    ChooserScript::answerNextFont(std::nullopt);
+    clickOnPanel("按钮_表格选择区域字体");
+    EXPECT_EQ(ChooserScript::lastFontShown()->font.bold, 1);
 }
 
 TEST_F(CellFont, CancelChangesNothingAndKeepsThePanel) {
