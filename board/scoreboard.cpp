@@ -183,11 +183,9 @@ void Scoreboard::endEvent() {
     store.endBatch();
     std::vector<QByteArray> out;
     out.swap(outbox_);
-    for (const QByteArray& message : out) {
-        ++sent_;
-        if (transport_)
-            transport_->send(message);
-    }
+    sent_ += static_cast<int>(out.size());
+    if (transport_ && !out.empty())
+        transport_->sendAll(out);
 }
 
 void Scoreboard::setHeaderText(int box, const QByteArray& text) {

@@ -17,6 +17,11 @@ class Transport {
   public:
     virtual ~Transport() = default;
     virtual void send(const QByteArray& payload) = 0;
+    // The replies of one event, in order; a socket sends them with one system call.
+    virtual void sendAll(const std::vector<QByteArray>& payloads) {
+        for (const QByteArray& payload : payloads)
+            send(payload);
+    }
 };
 
 // What the board asks of the window beyond the table.

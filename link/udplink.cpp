@@ -4,12 +4,22 @@
 
 #include <QNetworkInterface>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace sb {
+namespace {
+
+// Datagrams are taken from the kernel this many at a time, each into a slot that holds the
+// largest UDP payload.
+constexpr int kReceiveChunk = 32;
+constexpr size_t kSlotSize = 65536;
+
+} // namespace
 
 bool senderAllowed(const QHostAddress& sender, const QList<QNetworkAddressEntry>& local) {
     bool converted = false;
@@ -29,7 +39,8 @@ bool senderAllowed(const QHostAddress& sender, const QList<QNetworkAddressEntry>
 }
 
 UdpLink::UdpLink(Scoreboard& board, QObject* parent)
-    : QObject(parent), board_(board), buffer_(65536) {
+    : QObject(parent), board_(board),
+      buffers_(std::make_unique_for_overwrite<char[]>(kReceiveChunk * kSlotSize)) {
     setObjectName(QStringLiteral("数据报1"));
     refreshInterfaces();
 }
@@ -43,6 +54,7 @@ UdpLink::~UdpLink() {
 void UdpLink::refreshInterfaces() {
     entries_.clear();
     broadcasts_.clear();
+    lastAllowed_.s_addr = 0;
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& iface : interfaces) {
         const auto flags = iface.flags();
@@ -109,31 +121,89 @@ void UdpLink::send(const QByteArray& payload) {
     }
 }
 
+void UdpLink::sendAll(const std::vector<QByteArray>& payloads) {
+    if (fd_ < 0)
+        return;
+    if (sinceRefresh_.elapsed() > 5000)
+        refreshInterfaces();
+    const size_t count = payloads.size() * broadcasts_.size();
+    std::vector<sockaddr_in> to(broadcasts_.size());
+    for (size_t b = 0; b < broadcasts_.size(); ++b) {
+        to[b].sin_family = AF_INET;
+        to[b].sin_port = htons(port_);
+        to[b].sin_addr = broadcasts_[b];
+    }
+    std::vector<iovec> parts(count);
+    std::vector<mmsghdr> messages(count);
+    size_t i = 0;
+    for (const QByteArray& payload : payloads)
+        for (size_t b = 0; b < broadcasts_.size(); ++b, ++i) {
+            parts[i] = {const_cast<char*>(payload.constData()),
+                        static_cast<size_t>(payload.size())};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = &to[b];
+            messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+            messages[i].msg_hdr.msg_iov = &parts[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+    // A message that cannot be sent is skipped, as a single send would drop it.
+    for (size_t done = 0; done < count;) {
+        const int n =
+            ::sendmmsg(fd_, messages.data() + done,
+                       static_cast<unsigned>(std::min<size_t>(count - done, 1024)), MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        done += n > 0 ? static_cast<size_t>(n) : 1;
+    }
+}
+
+bool UdpLink::allowed(const sockaddr_in& from) {
+    if (lastAllowed_.s_addr != 0 && from.sin_addr.s_addr == lastAllowed_.s_addr)
+        return true;
+    const QHostAddress sender(ntohl(from.sin_addr.s_addr));
+    if (!senderAllowed(sender, entries_)) {
+        if (sinceRefresh_.elapsed() < 1000)
+            return false;
+        refreshInterfaces(); // an interface may have come up since
+        if (!senderAllowed(sender, entries_))
+            return false;
+    }
+    lastAllowed_ = from.sin_addr;
+    return true;
+}
+
 void UdpLink::readPending() {
     // Everything waiting is handled as one event: one save of the settings file, then the
     // replies. The batch is bounded so that the window keeps painting under a flood; what is
     // left wakes the notifier again.
     constexpr int kBatchLimit = 2048;
     EventScope event(board_);
-    for (int handled = 0; handled < kBatchLimit; ++handled) {
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
-        const ssize_t n = ::recvfrom(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr*>(&from), &fromLength);
+    sockaddr_in from[kReceiveChunk];
+    iovec parts[kReceiveChunk];
+    mmsghdr messages[kReceiveChunk];
+    for (int handled = 0; handled < kBatchLimit;) {
+        const int want = std::min(kReceiveChunk, kBatchLimit - handled);
+        for (int i = 0; i < want; ++i) {
+            parts[i] = {buffers_.get() + static_cast<size_t>(i) * kSlotSize, kSlotSize};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = &from[i];
+            messages[i].msg_hdr.msg_namelen = sizeof from[i];
+            messages[i].msg_hdr.msg_iov = &parts[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int n = ::recvmmsg(fd_, messages, static_cast<unsigned>(want), MSG_DONTWAIT, nullptr);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             break; // EAGAIN: nothing more waiting
         }
-        const QHostAddress sender(ntohl(from.sin_addr.s_addr));
-        if (!senderAllowed(sender, entries_)) {
-            if (sinceRefresh_.elapsed() < 1000)
-                continue;
-            refreshInterfaces(); // an interface may have come up since
-            if (!senderAllowed(sender, entries_))
-                continue;
-        }
-        onDatagram(board_, QByteArrayView(buffer_.data(), n));
+        if (n == 0)
+            break;
+        for (int i = 0; i < n; ++i)
+            if (allowed(from[i]))
+                onDatagram(board_, QByteArrayView(static_cast<const char*>(parts[i].iov_base),
+                                                  messages[i].msg_len));
+        handled += n;
     }
 }
 

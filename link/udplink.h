@@ -26,11 +26,13 @@ class UdpLink : public QObject, public Transport {
 
     bool bind(quint16 port);
     void send(const QByteArray& payload) override;
+    void sendAll(const std::vector<QByteArray>& payloads) override;
     // Re-reads the interfaces (addresses, subnets, broadcast addresses).
     void refreshInterfaces();
 
   private:
     void readPending();
+    bool allowed(const sockaddr_in& from);
 
     Scoreboard& board_;
     int fd_ = -1;
@@ -39,7 +41,8 @@ class UdpLink : public QObject, public Transport {
     QList<QNetworkAddressEntry> entries_;
     std::vector<in_addr> broadcasts_;
     QElapsedTimer sinceRefresh_;
-    std::vector<char> buffer_;
+    in_addr lastAllowed_{}; // the sender that passed the check last, so a burst is checked once
+    std::unique_ptr<char[]> buffers_; // kReceiveChunk slots of kSlotSize bytes, touched on use
 };
 
 } // namespace sb

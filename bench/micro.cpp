@@ -1,0 +1,161 @@
+// Micro-benchmarks of the board's hot paths, all on a settings file with every key present:
+// the whole layout pass, the score computation, one judge mark and one durable save.
+#include "fullsettings.h"
+
+#include "board/fonts.h"
+#include "board/geometry.h"
+#include "board/mainwindow.h"
+#include "board/scoring.h"
+#include "core/appstate.h"
+#include "core/convert.h"
+#include "core/gbk.h"
+#include "core/settingsstore.h"
+#include "core/startup.h"
+#include "link/handlers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class NullTransport : public sb::Transport {
+  public:
+    void send(const QByteArray&) override { ++sent; }
+    long sent = 0;
+};
+
+// A settings folder with the full file, gone when the benchmark ends.
+struct Folder {
+    Folder() {
+        QFile f(path());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        f.write(sbbench::fullSettingsFile());
+    }
+    QString path() const { return dir.filePath(QString::fromUtf8("写配置项.ini")); }
+    QTemporaryDir dir;
+};
+
+// The board without widgets, loaded as the start sequence loads it.
+struct Board {
+    Board() : store(folder.path()), board(state, store, grid) {
+        store.load();
+        sb::readSettingsAtStart(state, store);
+        board.applyTableLayout(sb::computeLayout(1920, 1080, state.settings));
+        board.setTransport(&net);
+        board.loadBoard();
+        board.recompute();
+        board.refreshBoard();
+        state.currentRow = 1;
+    }
+    Folder folder;
+    sb::SettingsStore store;
+    sb::AppState state;
+    sb::GridModel grid;
+    sb::Scoreboard board;
+    NullTransport net;
+};
+
+void BM_LayoutPass(benchmark::State& st) {
+    Folder folder;
+    sb::SettingsStore store(folder.path());
+    store.load();
+    sb::AppState state;
+    NullTransport net;
+    sb::MainWindow window(state, store, &net);
+    window.show();
+    QApplication::processEvents();
+    const int saves = store.replacements();
+    for (auto _ : st)
+        window.layoutBoard();
+    // A layout pass reads the file; it must not write it.
+    st.counters["saves_per_pass"] =
+        benchmark::Counter(store.replacements() - saves, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LayoutPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_RecomputeBoard(benchmark::State& st) {
+    Board b;
+    b.state.computeRequested = static_cast<int32_t>(st.range(0));
+    for (auto _ : st) {
+        sb::recomputeBoard(b.state);
+        benchmark::DoNotOptimize(b.state.contestantSummary.data());
+    }
+}
+BENCHMARK(BM_RecomputeBoard)->ArgName("compute")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Parsing and dispatching one judge mark and sending its contestant update; the file save is
+// held back by an enclosing batch (it is measured on its own below).
+void BM_JudgeMarkDispatch(benchmark::State& st) {
+    Board b;
+    QByteArray marks[2];
+    for (int i = 0; i < 2; ++i)
+        marks[i] = sb::gbk::fromUtf8("评委:得分:") + sbbench::judgeHeading(7) +
+                   (i ? QByteArray(":9.5") : QByteArray(":8"));
+    sb::WriteBatch batch(b.store);
+    long i = 0;
+    for (auto _ : st) {
+        sb::EventScope event(b.board);
+        sb::onDatagram(b.board, marks[i++ & 1]);
+    }
+}
+BENCHMARK(BM_JudgeMarkDispatch)->Unit(benchmark::kMicrosecond);
+
+// The same with its whole event: the durable save, then the contestant update sent.
+void BM_JudgeMarkEvent(benchmark::State& st) {
+    Board b;
+    QByteArray marks[2];
+    for (int i = 0; i < 2; ++i)
+        marks[i] = sb::gbk::fromUtf8("评委:得分:") + sbbench::judgeHeading(7) +
+                   (i ? QByteArray(":9.5") : QByteArray(":8"));
+    long i = 0;
+    for (auto _ : st) {
+        sb::EventScope event(b.board);
+        sb::onDatagram(b.board, marks[i++ & 1]);
+    }
+}
+BENCHMARK(BM_JudgeMarkEvent)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One audience vote and its confirmation; the save is shared by the batch it arrives in.
+void BM_VoteDispatch(benchmark::State& st) {
+    Board b;
+    const QByteArray vote = sb::gbk::fromUtf8("观众:支持选手:12345");
+    sb::WriteBatch batch(b.store);
+    for (auto _ : st) {
+        sb::EventScope event(b.board);
+        sb::onDatagram(b.board, vote);
+    }
+}
+BENCHMARK(BM_VoteDispatch)->Unit(benchmark::kMicrosecond);
+
+// One durable replacement of the full file: write a temporary file, fsync, rename, fsync
+// the folder.
+void BM_DurableSave(benchmark::State& st) {
+    Folder folder;
+    sb::SettingsStore store(folder.path());
+    store.load();
+    long i = 0;
+    for (auto _ : st)
+        store.write(sb::keys::cellValue(2, 3), (i++ & 1) ? QByteArray("9.5") : QByteArray("8"));
+    st.counters["bytes"] = static_cast<double>(QFile(folder.path()).size());
+}
+BENCHMARK(BM_DurableSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    sb::registerFontSubstitutes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
