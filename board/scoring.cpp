@@ -3,6 +3,7 @@
 #include "core/convert.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -18,15 +19,29 @@ float narrow(double value) {
 }
 
 namespace {
+
 double markAt(const AppState& state, int row, int column) {
     return convert::toDouble(state.cell(row, column).text);
 }
-} // namespace
 
-void updateHighestMark(AppState& state, int row) {
+// A row's judges' marks, read once for the highest, the lowest and the score.
+struct RowMarks {
+    std::array<double, kMaxJudges> value{};
+    int count = 0;
+};
+
+RowMarks readMarks(const AppState& state, int row) {
+    RowMarks marks;
+    marks.count = state.judges();
+    for (int j = 0; j < marks.count; ++j)
+        marks.value[static_cast<size_t>(j)] = markAt(state, row, j + 3);
+    return marks;
+}
+
+void highestOf(AppState& state, int row, const RowMarks& marks) {
     float highest = 0.0f;
-    for (int c = 3; c <= state.judges() + 2; ++c) {
-        const double v = markAt(state, row, c);
+    for (int j = 0; j < marks.count; ++j) {
+        const double v = marks.value[static_cast<size_t>(j)];
         if (v - static_cast<double>(highest) > 0.0000001)
             highest = narrow(v);
     }
@@ -34,10 +49,10 @@ void updateHighestMark(AppState& state, int row) {
     state.cell(row, 1).highest = convert::floatText(highest);
 }
 
-void updateLowestMark(AppState& state, int row) {
+void lowestOf(AppState& state, int row, const RowMarks& marks) {
     float lowest = 10000.0f;
-    for (int c = 3; c <= state.judges() + 2; ++c) {
-        const double v = markAt(state, row, c);
+    for (int j = 0; j < marks.count; ++j) {
+        const double v = marks.value[static_cast<size_t>(j)];
         if (v - static_cast<double>(lowest) < -0.0000001)
             lowest = narrow(v);
     }
@@ -45,12 +60,12 @@ void updateLowestMark(AppState& state, int row) {
     state.cell(row, 1).lowest = convert::floatText(lowest);
 }
 
-void computeRowScore(AppState& state, int row) {
+void scoreOf(AppState& state, int row, const RowMarks& marks) {
     const CompetitionSettings& s = state.settings;
-    const int J = state.judges();
+    const int J = marks.count;
     float total = 0.0f;
-    for (int c = 3; c <= J + 2; ++c)
-        total = narrow(static_cast<double>(total) + markAt(state, row, c));
+    for (int j = 0; j < J; ++j)
+        total = narrow(static_cast<double>(total) + marks.value[static_cast<size_t>(j)]);
     int count = J;
     if (isOn(s.dropHighest)) {
         total = narrow(static_cast<double>(total) -
@@ -71,6 +86,18 @@ void computeRowScore(AppState& state, int row) {
     const QByteArray text = convert::scoreText(score);
     state.cell(row, 1).score = text;
     state.cell(row, J + 4).text = text;
+}
+
+} // namespace
+
+void updateHighestMark(AppState& state, int row) {
+    highestOf(state, row, readMarks(state, row));
+}
+void updateLowestMark(AppState& state, int row) {
+    lowestOf(state, row, readMarks(state, row));
+}
+void computeRowScore(AppState& state, int row) {
+    scoreOf(state, row, readMarks(state, row));
 }
 
 void rankContestants(AppState& state) {
@@ -103,10 +130,11 @@ void recomputeBoard(AppState& state) {
     for (int r = 2; r <= R; ++r) {
         BoardCell& contestant = state.cell(r, 1);
         contestant.name = contestant.text;
-        updateHighestMark(state, r);
-        updateLowestMark(state, r);
+        const RowMarks marks = readMarks(state, r);
+        highestOf(state, r, marks);
+        lowestOf(state, r, marks);
         if (state.computeRequested == 1)
-            computeRowScore(state, r);
+            scoreOf(state, r, marks);
     }
     rankContestants(state);
     state.computeRequested = 0;

@@ -1,5 +1,7 @@
 #include "inidocument.h"
 
+#include <cstring>
+
 namespace sb {
 namespace {
 
@@ -108,20 +110,29 @@ void IniDocument::indexKeyLine(Section& section, int lineIndex) {
 }
 
 QByteArray IniDocument::serialize() const {
-    QByteArray out = bom_;
-    qsizetype size = 0;
-    for (const Section& s : sections_)
+    // One exact allocation and plain copies: this runs for every save of the file.
+    qsizetype size = bom_.size();
+    for (const Section& s : sections_) {
+        if (s.hasHeader)
+            size += s.header.raw.size() + s.header.eol.size();
         for (const Line& l : s.lines)
-            size += l.raw.size() + 2;
-    out.reserve(size + 1024);
+            size += l.raw.size() + l.eol.size();
+    }
+    QByteArray out(size, Qt::Uninitialized);
+    char* p = out.data();
+    auto put = [&p](const QByteArray& bytes) {
+        std::memcpy(p, bytes.constData(), static_cast<size_t>(bytes.size()));
+        p += bytes.size();
+    };
+    put(bom_);
     for (const Section& s : sections_) {
         if (s.hasHeader) {
-            out += s.header.raw;
-            out += s.header.eol;
+            put(s.header.raw);
+            put(s.header.eol);
         }
         for (const Line& l : s.lines) {
-            out += l.raw;
-            out += l.eol;
+            put(l.raw);
+            put(l.eol);
         }
     }
     return out;
