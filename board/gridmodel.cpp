@@ -18,7 +18,11 @@ int32_t bgrFromColour(const QColor& colour) {
                                 (static_cast<uint32_t>(colour.blue()) << 16));
 }
 
-GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {
+    frame_.setSingleShot(true);
+    frame_.setInterval(16);
+    connect(&frame_, &QTimer::timeout, this, &GridModel::flushChanges);
+}
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
@@ -87,6 +91,8 @@ void GridModel::setDimensions(int rows, int columns) {
     rows_ = rows;
     columns_ = columns;
     endResetModel();
+    dirtyTop_ = dirtyLeft_ = kBoardSize;
+    dirtyBottom_ = dirtyRight_ = -1;
 }
 
 const GridCell& GridModel::cell(int row, int column) const {
@@ -109,12 +115,28 @@ GridCell* GridModel::at(int row, int column) {
 void GridModel::changed(int row, int column) {
     if (row >= rows_ || column >= columns_)
         return;
-    if (updateDepth_ > 0) {
-        dirty_ = true;
-        return;
-    }
-    const QModelIndex i = index(row, column);
-    emit dataChanged(i, i);
+    markDirty(row, column, row, column);
+}
+
+void GridModel::markDirty(int firstRow, int firstColumn, int lastRow, int lastColumn) {
+    dirtyTop_ = std::min(dirtyTop_, firstRow);
+    dirtyLeft_ = std::min(dirtyLeft_, firstColumn);
+    dirtyBottom_ = std::max(dirtyBottom_, lastRow);
+    dirtyRight_ = std::max(dirtyRight_, lastColumn);
+    if (updateDepth_ == 0 && !frame_.isActive())
+        frame_.start();
+}
+
+void GridModel::flushChanges() {
+    frame_.stop();
+    const int bottom = std::min(dirtyBottom_, rows_ - 1);
+    const int right = std::min(dirtyRight_, columns_ - 1);
+    const int top = dirtyTop_;
+    const int left = dirtyLeft_;
+    dirtyTop_ = dirtyLeft_ = kBoardSize;
+    dirtyBottom_ = dirtyRight_ = -1;
+    if (top <= bottom && left <= right)
+        emit dataChanged(index(top, left), index(bottom, right));
 }
 
 void GridModel::beginUpdate() {
@@ -122,11 +144,10 @@ void GridModel::beginUpdate() {
 }
 
 void GridModel::endUpdate() {
-    if (--updateDepth_ > 0 || !dirty_)
+    if (--updateDepth_ > 0 || dirtyBottom_ < 0)
         return;
-    dirty_ = false;
-    if (rows_ > 0 && columns_ > 0)
-        emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+    if (!frame_.isActive())
+        frame_.start();
 }
 
 #define SB_SETTER(name, field, type)                                                               \

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QTimer>
 
 namespace sb {
 
@@ -63,6 +64,8 @@ class GridModel : public QAbstractTableModel {
     // Changes made between begin and the outermost end are announced to views once.
     void beginUpdate();
     void endUpdate();
+    // Announces the changes waiting for the next frame now.
+    void flushChanges();
 
     int32_t tableBackground() const { return tableBackground_; }
     void setTableBackground(int32_t bgr) { tableBackground_ = bgr; }
@@ -74,12 +77,16 @@ class GridModel : public QAbstractTableModel {
   private:
     GridCell* at(int row, int column);
     void changed(int row, int column);
+    void markDirty(int firstRow, int firstColumn, int lastRow, int lastColumn);
 
     std::array<std::array<GridCell, kBoardSize>, kBoardSize> cells_{};
     int rows_ = 0;
     int columns_ = 0;
     int updateDepth_ = 0;
-    bool dirty_ = false;
+    // Views hear of changes at most once a frame: the cells change at once, but repainting
+    // for every mark or vote of a burst would hold up the next one.
+    QTimer frame_;
+    int dirtyTop_ = kBoardSize, dirtyLeft_ = kBoardSize, dirtyBottom_ = -1, dirtyRight_ = -1;
     int32_t tableBackground_ = 0;
 };
 

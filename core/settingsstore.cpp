@@ -29,24 +29,31 @@ bool writeAll(int fd, const char* data, size_t size) {
 }
 
 // Replaces the file through a temporary file in the same folder: write, fsync, rename, then
-// fsync the folder so that the rename itself survives a power cut.
-bool replaceFile(const QByteArray& path, const QByteArray& bytes) {
+// fsync the folder so that the rename itself survives a power cut. Writes are serialised by
+// the store, so one temporary name serves. On success `written` describes the new file.
+bool replaceFile(const QByteArray& path, const QByteArray& bytes, struct stat& written) {
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray dir = slash >= 0 ? path.left(slash > 0 ? slash : 1) : QByteArray(".");
-    QByteArray tmpl = path + ".tmp-XXXXXX";
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    const QByteArray tmp = path + ".tmp";
+    struct stat existing {};
+    const bool exists = ::stat(path.constData(), &existing) == 0;
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                          exists ? (existing.st_mode & 07777) : 0644);
     if (fd < 0)
         return false;
-    struct stat existing {};
-    const mode_t mode =
-        ::stat(path.constData(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0;
+    bool ok = true;
+    // The file keeps its permissions; a temporary file left by a crash may have others.
+    struct stat created {};
+    if (exists && ::fstat(fd, &created) == 0 &&
+        (created.st_mode & 07777) != (existing.st_mode & 07777))
+        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
     ok = ok && writeAll(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
     ok = ok && ::fsync(fd) == 0;
+    ok = ok && ::fstat(fd, &written) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmpl.constData(), path.constData()) == 0;
+    ok = ok && ::rename(tmp.constData(), path.constData()) == 0;
     if (!ok) {
-        ::unlink(tmpl.constData());
+        ::unlink(tmp.constData());
         return false;
     }
     const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -134,16 +141,14 @@ bool SettingsStore::setLocked(const SettingKey& key, QByteArrayView value) {
 
 bool SettingsStore::persistLocked() {
     const QByteArray name = QFile::encodeName(path_);
-    const bool ok = replaceFile(name, document_.serialize());
+    struct stat st {};
+    const bool ok = replaceFile(name, document_.serialize(), st);
     if (ok) {
         pending_ = false;
         ++replacements_;
-        struct stat st {};
-        if (::stat(name.constData(), &st) == 0)
-            fileId_ = {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
-                       static_cast<long long>(st.st_size),
-                       static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL +
-                           st.st_mtim.tv_nsec};
+        fileId_ = {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                   static_cast<long long>(st.st_size),
+                   static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
     }
     return ok;
 }

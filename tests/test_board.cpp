@@ -198,3 +198,20 @@ TEST(MainWindowStart, WarnsWhileSettingsCannotBeSaved) {
     check.load();
     EXPECT_EQ(check.read(keys::styleText(2)), g("总决赛"));
 }
+
+TEST(GridModelFrames, ViewsHearOfABurstOfChangesOnceAFrame) {
+    GridModel grid;
+    grid.setDimensions(10, 10);
+    QSignalSpy changes(&grid, &GridModel::dataChanged);
+    grid.setText(2, 3, "9");
+    grid.setText(5, 1, "8");
+    grid.setBackground(4, 6, 255);
+    EXPECT_EQ(grid.text(2, 3), "9") << "the cell itself changes at once";
+    EXPECT_EQ(changes.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, 1000);
+    EXPECT_EQ(changes[0][0].toModelIndex(), grid.index(2, 1));
+    EXPECT_EQ(changes[0][1].toModelIndex(), grid.index(5, 6));
+    grid.setText(20, 20, "outside");
+    QTest::qWait(50);
+    EXPECT_EQ(changes.count(), 1) << "cells outside the table show nothing";
+}
