@@ -51,8 +51,8 @@ wait_for "电脑:选手信息:3:C:10"
 # in the middle, a mark with line breaks, a row beyond the table.
 term send "$(head -c 65507 /dev/zero | tr '\0' 'x')"
 term send-hex d6f7b3d6c8cb3acff2bac53affff
-term send-hex "$(printf '主持人:序号:1' | iconv -t GBK | od -An -tx1 | tr -d ' \n')00"
-term send-hex "$(printf '评委:得分:甲:' | iconv -t GBK | od -An -tx1 | tr -d ' \n')390d0a5b785d0a6b3d31"
+term send-hex "$(printf '主持人:序号:1' | iconv -f UTF-8 -t GBK | od -An -tx1 | tr -d ' \n')00"
+term send-hex "$(printf '评委:得分:甲:' | iconv -f UTF-8 -t GBK | od -An -tx1 | tr -d ' \n')390d0a5b785d0a6b3d31"
 term host select 99
 term host select 3
 sleep 0.5
