@@ -111,6 +111,8 @@ TEST(SettingsStore, LineEndingsBomDuplicatesAndTruncatedLastLine) {
          g("[表头参数]\r\n全评委数=4\r\n全评委数=9\r\n全最高分值=7\r\n")},
         {"no final line ending", g("[表头参数]\r\n全评委数=4"), "4",
          g("[表头参数]\r\n全评委数=4\r\n全最高分值=7\r\n")},
+        {"a bare CR ends the file", g("[表头参数]\n全评委数=4\r"), "4",
+         g("[表头参数]\n全评委数=4\r\n全最高分值=7\n")},
     };
     for (const auto& c : cases) {
         TempSettings dir;
