@@ -64,11 +64,6 @@ class GridModel : public QAbstractTableModel {
     // Changes made between begin and the outermost end are announced to views once.
     void beginUpdate();
     void endUpdate();
-    // Announces the changes waiting for the next frame now.
-    void flushChanges();
-
-    int32_t tableBackground() const { return tableBackground_; }
-    void setTableBackground(int32_t bgr) { tableBackground_ = bgr; }
 
   signals:
     // The operator edited a cell in place; its text is already in the cell.
@@ -78,6 +73,8 @@ class GridModel : public QAbstractTableModel {
     GridCell* at(int row, int column);
     void changed(int row, int column);
     void markDirty(int firstRow, int firstColumn, int lastRow, int lastColumn);
+    // Announces the changes waiting for the next frame.
+    void flushChanges();
 
     std::array<std::array<GridCell, kBoardSize>, kBoardSize> cells_{};
     int rows_ = 0;
@@ -87,7 +84,6 @@ class GridModel : public QAbstractTableModel {
     // for every mark or vote of a burst would hold up the next one.
     QTimer frame_;
     int dirtyTop_ = kBoardSize, dirtyLeft_ = kBoardSize, dirtyBottom_ = -1, dirtyRight_ = -1;
-    int32_t tableBackground_ = 0;
 };
 
 } // namespace sb

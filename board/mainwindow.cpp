@@ -183,7 +183,6 @@ void MainWindow::layoutBoard() {
     setTextColour(title_, state_.style(2).colour);
     title_->setText(gbk::decode(state_.style(2).text));
     titleEdited(title_->text()); // fits the title even when its text did not change
-    grid_.setTableBackground(state_.style(3).colour);
     setBackground(table_, state_.style(3).colour);
     // 11. Template width.
     template_->setGeometry(g.templateBox.left, g.templateBox.top, g.templateBox.width, 40);

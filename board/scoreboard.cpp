@@ -47,16 +47,7 @@ void Scoreboard::loadBoard() {
             grid.setSize(tr, tc, style.style.font.size);
             style.style.colour = toInt(store.read(keys::cellColour(k)));
             grid.setTextColour(tr, tc, style.style.colour);
-            int32_t mask = 0;
-            if (toFlag(store.read(keys::cellBold(k))))
-                mask += Bold;
-            if (toFlag(store.read(keys::cellItalic(k))))
-                mask += Italic;
-            if (toFlag(store.read(keys::cellUnderline(k))))
-                mask += Underline;
-            if (toFlag(store.read(keys::cellStrikeout(k))))
-                mask += StrikeOut;
-            grid.setStyleBits(tr, tc, mask);
+            grid.setStyleBits(tr, tc, storedStyleBits(tr, tc));
         }
     }
     grid.endUpdate();
@@ -167,7 +158,6 @@ void Scoreboard::sendToTerminals(const QByteArray& message) {
         return;
     }
     store.flush();
-    ++sent_;
     if (transport_)
         transport_->send(message);
 }
@@ -183,7 +173,6 @@ void Scoreboard::endEvent() {
     store.endBatch();
     std::vector<QByteArray> out;
     out.swap(outbox_);
-    sent_ += static_cast<int>(out.size());
     if (transport_ && !out.empty())
         transport_->sendAll(out);
 }

@@ -70,8 +70,6 @@ class Scoreboard {
     void beginEvent();
     void endEvent();
 
-    int messagesSent() const { return sent_; }
-
     // Strikes out a table cell in red as a row's dropped highest (or lowest) mark. The row's
     // earlier marking of the same kind gets its stored style back, so the table never shows
     // a mark as dropped that is not subtracted.
@@ -96,7 +94,6 @@ class Scoreboard {
     int templateWidth_ = 0;
     int eventDepth_ = 0;
     std::vector<QByteArray> outbox_;
-    int sent_ = 0;
     struct Marking {
         int highest = -1; // table column, or -1
         int lowest = -1;

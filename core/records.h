@@ -51,4 +51,16 @@ struct BoardCell {
 // Font style bits of a table cell.
 enum StyleBit : int32_t { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
 
+// The style bits of a font's four flags, and the flags of style bits.
+inline int32_t styleBitsOf(const FontSpec& font) {
+    return (font.bold == 1 ? Bold : 0) + (font.italic == 1 ? Italic : 0) +
+           (font.underline == 1 ? Underline : 0) + (font.strikeout == 1 ? StrikeOut : 0);
+}
+inline void setStyleFlags(FontSpec& font, int32_t bits) {
+    font.bold = (bits & Bold) ? 1 : 0;
+    font.italic = (bits & Italic) ? 1 : 0;
+    font.underline = (bits & Underline) ? 1 : 0;
+    font.strikeout = (bits & StrikeOut) ? 1 : 0;
+}
+
 } // namespace sb

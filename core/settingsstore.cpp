@@ -66,6 +66,12 @@ bool replaceFile(const QByteArray& path, const QByteArray& bytes, struct stat& w
 
 } // namespace
 
+SettingsStore::FileId SettingsStore::fileIdOf(const struct stat& st) {
+    return {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+            static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 SettingsStore::SettingsStore(QString filePath) : path_(std::move(filePath)) {}
 
 QString SettingsStore::fileName() {
@@ -94,9 +100,7 @@ bool SettingsStore::load() {
             bytes = file.readAll();
         else
             ok = false;
-        fileId_ = {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
-                   static_cast<long long>(st.st_size),
-                   static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+        fileId_ = fileIdOf(st);
     } else {
         fileId_ = FileId{};
     }
@@ -114,9 +118,7 @@ void SettingsStore::reload() {
         struct stat st {};
         FileId now;
         if (::stat(name.constData(), &st) == 0)
-            now = {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
-                   static_cast<long long>(st.st_size),
-                   static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+            now = fileIdOf(st);
         if (now == fileId_)
             return;
     }
@@ -146,9 +148,7 @@ bool SettingsStore::persistLocked() {
     if (ok) {
         pending_ = false;
         ++replacements_;
-        fileId_ = {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
-                   static_cast<long long>(st.st_size),
-                   static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+        fileId_ = fileIdOf(st);
     }
     return ok;
 }
@@ -223,11 +223,6 @@ bool SettingsStore::flush() {
     }
     finish(true, ok);
     return ok;
-}
-
-bool SettingsStore::hasPending() const {
-    std::lock_guard lock(mutex_);
-    return pending_;
 }
 
 bool SettingsStore::failing() const {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <mutex>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,6 @@ class SettingsStore {
     void endBatch();
     bool flush();
 
-    bool hasPending() const;
     // True while the last replacement of the file failed.
     bool failing() const;
     // Called (on the writing thread, outside the store's lock) whenever a replacement succeeds
@@ -69,6 +69,7 @@ class SettingsStore {
         long long dev = -1, ino = -1, size = -1, mtimeNs = -1;
         bool operator==(const FileId&) const = default;
     } fileId_;
+    static FileId fileIdOf(const struct stat& st);
     std::function<void(bool)> listener_;
 };
 

@@ -106,19 +106,7 @@ bool UdpLink::bind(quint16 port) {
 }
 
 void UdpLink::send(const QByteArray& payload) {
-    if (fd_ < 0)
-        return;
-    if (sinceRefresh_.elapsed() > 5000)
-        refreshInterfaces();
-    // A failure on one network must not keep the message from the others.
-    for (const in_addr& target : broadcasts_) {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port_);
-        to.sin_addr = target;
-        ::sendto(fd_, payload.constData(), static_cast<size_t>(payload.size()), MSG_DONTWAIT,
-                 reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    }
+    sendAll({payload});
 }
 
 void UdpLink::sendAll(const std::vector<QByteArray>& payloads) {

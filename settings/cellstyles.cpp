@@ -102,15 +102,7 @@ void CellFontSaver::run() {
 
 void applyRangeFont(Scoreboard& board, CellFontSaver& saver, const FontChoice& choice) {
     const CellRange range = selectedRange(board.state);
-    int32_t bits = 0;
-    if (choice.font.bold == 1)
-        bits += Bold;
-    if (choice.font.italic == 1)
-        bits += Italic;
-    if (choice.font.underline == 1)
-        bits += Underline;
-    if (choice.font.strikeout == 1)
-        bits += StrikeOut;
+    const int32_t bits = styleBitsOf(choice.font);
     board.grid.forRange(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn,
                         [&](int r, int c) {
                             board.grid.setFace(r, c, choice.font.faceName);
@@ -128,10 +120,7 @@ void applyRangeFont(Scoreboard& board, CellFontSaver& saver, const FontChoice& c
             style.font.faceName = f.face;
             style.font.size = f.size;
             style.colour = f.colour;
-            style.font.bold = (f.styleBits & Bold) ? 1 : 0;
-            style.font.italic = (f.styleBits & Italic) ? 1 : 0;
-            style.font.underline = (f.styleBits & Underline) ? 1 : 0;
-            style.font.strikeout = (f.styleBits & StrikeOut) ? 1 : 0;
+            setStyleFlags(style.font, f.styleBits);
         }
     saver.save(std::move(fonts));
 }

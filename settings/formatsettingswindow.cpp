@@ -156,11 +156,7 @@ void FormatSettingsWindow::chooseRangeFont() {
     TextStyle first = state_.cellStyle(range.firstRow + 1, range.firstColumn + 1).style;
     // The style bits are not kept in memory after a layout; the stored ones are the cell's,
     // so a bold cell does not turn plain when the operator changes only its size.
-    const int32_t bits = board_.storedStyleBits(range.firstRow, range.firstColumn);
-    first.font.bold = (bits & Bold) ? 1 : 0;
-    first.font.italic = (bits & Italic) ? 1 : 0;
-    first.font.underline = (bits & Underline) ? 1 : 0;
-    first.font.strikeout = (bits & StrikeOut) ? 1 : 0;
+    setStyleFlags(first.font, board_.storedStyleBits(range.firstRow, range.firstColumn));
     const std::optional<FontChoice> chosen = chooseFont(this, {first.font, first.colour});
     if (!chosen)
         return; // nothing changes and the panel stays open

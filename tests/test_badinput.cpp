@@ -11,7 +11,7 @@
 using namespace sb;
 using sbtest::Contest;
 using sbtest::g;
-using sbtest::RecordingTransport;
+using sbtest::StartedBoard;
 using sbtest::TempSettings;
 using sbtest::u;
 
@@ -155,11 +155,8 @@ TEST(BadSettingsFiles, TheBoardStartsAndHandlesMessagesWithAnyOfThem) {
         TempSettings dir;
         dir.write(g(content));
         const bool readableBefore = readIndependently(dir.read()).has_value();
-        AppState state;
-        SettingsStore store(dir.path());
-        store.load();
-        RecordingTransport transport;
-        MainWindow window(state, store, &transport);
+        StartedBoard started(dir.path());
+        auto& [state, store, loaded, transport, window] = started;
         window.layoutBoard();
         EXPECT_LE(window.grid().rows(), 20) << content;
         EXPECT_GE(window.grid().rows(), 1) << content;

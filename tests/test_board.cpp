@@ -17,7 +17,7 @@
 
 using namespace sb;
 using sbtest::g;
-using sbtest::RecordingTransport;
+using sbtest::StartedBoard;
 using sbtest::TempSettings;
 
 namespace {
@@ -117,11 +117,8 @@ TEST(BoardRefresh, MarkersAndCopyThroughTheColumnMap) {
 
 TEST(MainWindowStart, FirstStartShowsDefaultsAndCreatesNoFile) {
     TempSettings dir;
-    AppState state;
-    SettingsStore store(dir.path());
-    store.load();
-    RecordingTransport transport;
-    MainWindow window(state, store, &transport);
+    StartedBoard started(dir.path());
+    auto& [state, store, loaded, transport, window] = started;
     EXPECT_EQ(state.currentRow, 1);
     EXPECT_EQ(state.udpPort, 23532);
     auto* table = window.findChild<QTableView*>(QStringLiteral("高级表格1"));
@@ -138,11 +135,8 @@ TEST(MainWindowStart, FirstStartShowsDefaultsAndCreatesNoFile) {
 TEST(MainWindowStart, LayoutTwiceKeepsSixHeaderBoxesPlacedOverTheirColumns) {
     TempSettings dir;
     dir.write(g("[表头参数]\r\n全评委数=3\r\n全是否显示观众支持=0\r\n"));
-    AppState state;
-    SettingsStore store(dir.path());
-    store.load();
-    RecordingTransport transport;
-    MainWindow window(state, store, &transport);
+    StartedBoard started(dir.path());
+    auto& [state, store, loaded, transport, window] = started;
     window.layoutBoard();
     const auto boxes = window.findChildren<QLineEdit*>(QStringLiteral("编辑框1"));
     ASSERT_EQ(boxes.size(), 7) << "the template and exactly six copies";
@@ -163,11 +157,8 @@ TEST(MainWindowStart, LayoutTwiceKeepsSixHeaderBoxesPlacedOverTheirColumns) {
 
 TEST(MainWindowStart, ClosingTheWindowEndsTheLoopWithCodeZero) {
     TempSettings dir;
-    AppState state;
-    SettingsStore store(dir.path());
-    store.load();
-    RecordingTransport transport;
-    MainWindow window(state, store, &transport);
+    StartedBoard started(dir.path());
+    auto& [state, store, loaded, transport, window] = started;
     window.show();
     QTimer::singleShot(50, &window, &QWidget::close);
     EXPECT_EQ(QApplication::exec(), 0);
@@ -177,11 +168,8 @@ TEST(MainWindowStart, ClosingTheWindowEndsTheLoopWithCodeZero) {
 TEST(MainWindowStart, WarnsWhileSettingsCannotBeSaved) {
     TempSettings dir;
     const QString folder = dir.dir() + QStringLiteral("/not-yet");
-    AppState state;
-    SettingsStore store(folder + QStringLiteral("/") + SettingsStore::fileName());
-    store.load();
-    RecordingTransport transport;
-    MainWindow window(state, store, &transport);
+    StartedBoard started(folder + QStringLiteral("/") + SettingsStore::fileName());
+    auto& [state, store, loaded, transport, window] = started;
     window.show();
     auto* warning = window.findChild<QLabel*>(QStringLiteral("settingsWarning"));
     ASSERT_NE(warning, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 // Shared fixtures: a temporary folder for the settings file, and a recording transport.
+#include "board/mainwindow.h"
 #include "board/scoreboard.h"
 #include "core/gbk.h"
 
@@ -44,6 +45,16 @@ class TempSettings {
 
   private:
     QTemporaryDir dir_;
+};
+
+// A started board on a settings file, with a recording transport instead of a socket.
+struct StartedBoard {
+    explicit StartedBoard(const QString& settingsPath) : store(settingsPath) {}
+    sb::AppState state;
+    sb::SettingsStore store;
+    bool loaded = store.load();
+    RecordingTransport transport;
+    sb::MainWindow window{state, store, &transport};
 };
 
 } // namespace sbtest
