@@ -2,16 +2,13 @@
 // the whole layout pass, the score computation, one judge mark and one durable save.
 #include "fullsettings.h"
 
+#include "app/scoreboardapp.h"
 #include "board/fonts.h"
 #include "board/geometry.h"
-#include "board/mainwindow.h"
-#include "board/scoring.h"
-#include "core/appstate.h"
+#include "contest/scoring.h"
 #include "core/convert.h"
 #include "core/gbk.h"
 #include "core/settingsstore.h"
-#include "core/startup.h"
-#include "link/handlers.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,7 +21,9 @@ namespace {
 
 class NullTransport : public sb::Transport {
   public:
-    void send(const QByteArray&) override { ++sent; }
+    void sendAll(const std::vector<QByteArray>& payloads) override {
+        sent += static_cast<long>(payloads.size());
+    }
     long sent = 0;
 };
 
@@ -42,31 +41,36 @@ struct Folder {
 
 // The board without widgets, loaded as the start sequence loads it.
 struct Board {
-    Board() : store(folder.path()), board(state, store, grid) {
+    Board() : store(folder.path()), engine(store), table(engine, store), terminals(engine, &net) {
         store.load();
-        sb::readSettingsAtStart(state, store);
-        board.applyTableLayout(sb::computeLayout(1920, 1080, state.settings));
-        board.setTransport(&net);
-        board.loadBoard();
-        board.recompute();
-        board.refreshBoard();
-        state.currentRow = 1;
+        engine.start();
+        sb::ContestEngine::Transaction transaction(engine);
+        engine.layout();
+        table.applyTableLayout(sb::computeLayout(1920, 1080, engine.state().settings));
+        table.loadCellStyles();
+    }
+    // One datagram as the socket hands it on.
+    void receive(const QByteArray& datagram) {
+        terminals.beginBatch();
+        terminals.datagram(datagram);
+        terminals.endBatch();
     }
     Folder folder;
     sb::SettingsStore store;
-    sb::AppState state;
-    sb::GridModel grid;
-    sb::Scoreboard board;
+    sb::ContestEngine engine;
+    sb::BoardTable table;
     NullTransport net;
+    sb::UdpTerminals terminals;
 };
 
 void BM_LayoutPass(benchmark::State& st) {
     Folder folder;
     sb::SettingsStore store(folder.path());
     store.load();
-    sb::AppState state;
     NullTransport net;
-    sb::MainWindow window(state, store, &net);
+    sb::ScoreboardApp board(store, &net);
+    board.start();
+    sb::MainWindow& window = board.window();
     window.show();
     QApplication::processEvents();
     const int saves = store.replacements();
@@ -80,10 +84,11 @@ BENCHMARK(BM_LayoutPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_RecomputeBoard(benchmark::State& st) {
     Board b;
-    b.state.computeRequested = static_cast<int32_t>(st.range(0));
+    sb::ContestState state = b.engine.state();
     for (auto _ : st) {
-        sb::recomputeBoard(b.state);
-        benchmark::DoNotOptimize(b.state.contestantSummary.data());
+        state.computeRequested = static_cast<int32_t>(st.range(0));
+        sb::recomputeBoard(state);
+        benchmark::DoNotOptimize(state.contestantSummary.data());
     }
 }
 BENCHMARK(BM_RecomputeBoard)->ArgName("compute")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -98,10 +103,8 @@ void BM_JudgeMarkDispatch(benchmark::State& st) {
                    (i ? QByteArray(":9.5") : QByteArray(":8"));
     sb::WriteBatch batch(b.store);
     long i = 0;
-    for (auto _ : st) {
-        sb::EventScope event(b.board);
-        sb::onDatagram(b.board, marks[i++ & 1]);
-    }
+    for (auto _ : st)
+        b.receive(marks[i++ & 1]);
 }
 BENCHMARK(BM_JudgeMarkDispatch)->Unit(benchmark::kMicrosecond);
 
@@ -113,10 +116,8 @@ void BM_JudgeMarkEvent(benchmark::State& st) {
         marks[i] = sb::gbk::fromUtf8("评委:得分:") + sbbench::judgeHeading(7) +
                    (i ? QByteArray(":9.5") : QByteArray(":8"));
     long i = 0;
-    for (auto _ : st) {
-        sb::EventScope event(b.board);
-        sb::onDatagram(b.board, marks[i++ & 1]);
-    }
+    for (auto _ : st)
+        b.receive(marks[i++ & 1]);
 }
 BENCHMARK(BM_JudgeMarkEvent)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -125,10 +126,8 @@ void BM_VoteDispatch(benchmark::State& st) {
     Board b;
     const QByteArray vote = sb::gbk::fromUtf8("观众:支持选手:12345");
     sb::WriteBatch batch(b.store);
-    for (auto _ : st) {
-        sb::EventScope event(b.board);
-        sb::onDatagram(b.board, vote);
-    }
+    for (auto _ : st)
+        b.receive(vote);
 }
 BENCHMARK(BM_VoteDispatch)->Unit(benchmark::kMicrosecond);
 

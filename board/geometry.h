@@ -1,6 +1,6 @@
 #pragma once
 // Where the layout puts every element, from the screen size and the settings alone.
-#include "core/appstate.h"
+#include "contest/state.h"
 
 #include <array>
 

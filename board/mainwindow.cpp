@@ -1,14 +1,8 @@
 #include "mainwindow.h"
 
-#include "board/columnmap.h"
-#include "board/scoring.h"
-#include "core/convert.h"
+#include "contest/columnmap.h"
 #include "core/gbk.h"
-#include "core/startup.h"
 #include "core/text.h"
-#include "link/handlers.h"
-#include "link/messages.h"
-#include "link/udplink.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -28,9 +22,9 @@ QFont toQFont(const FontSpec& spec) {
     return font;
 }
 
-MainWindow::MainWindow(AppState& state, SettingsStore& store, Transport* transport)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), state_(state), store_(store),
-      board_(state, store, grid_) {
+MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), engine_(engine), store_(store),
+      boardTable_(engine, store) {
     setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_StyledBackground, true);
     setAutoFillBackground(true);
@@ -47,7 +41,7 @@ MainWindow::MainWindow(AppState& state, SettingsStore& store, Transport* transpo
 
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("高级表格1"));
-    table_->setModel(&grid_);
+    table_->setModel(&grid());
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setMinimumSectionSize(1);
@@ -74,68 +68,52 @@ MainWindow::MainWindow(AppState& state, SettingsStore& store, Transport* transpo
     });
 
     connect(title_, &QLineEdit::textChanged, this, &MainWindow::titleEdited);
-    connect(&grid_, &GridModel::cellEdited, this, &MainWindow::cellEdited);
+    connect(&grid(), &GridModel::cellEdited, this, &MainWindow::cellEdited);
     installInteractions();
 
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
 
-    handshake_ = new QTimer(this);
-    handshake_->setObjectName(QStringLiteral("时钟1"));
-    connect(handshake_, &QTimer::timeout, this, [this] {
-        EventScope event(board_);
-        handshakeTick(board_);
-    });
-    handshake_->start(5000);
     highlight_ = new QTimer(this);
     highlight_->setObjectName(QStringLiteral("时钟2"));
-    connect(highlight_, &QTimer::timeout, this, [this] { highlightTick(board_); });
+    connect(highlight_, &QTimer::timeout, this, [this] { boardTable_.blink(); });
     highlight_->start(500);
-
-    board_.setView(this);
-    if (transport) {
-        board_.setTransport(transport);
-    } else {
-        link_ = std::make_unique<UdpLink>(board_);
-        board_.setTransport(link_.get());
-    }
-    start();
+    engine_.addObserver(this);
 }
 
 MainWindow::~MainWindow() {
+    engine_.removeObserver(this);
     store_.setStatusListener({});
-    board_.setView(nullptr);
-    board_.setTransport(nullptr);
 }
 
 void MainWindow::start() {
-    readSettingsAtStart(state_, store_);
+    readStyles(styles(), store_);
     layoutBoard();
-    state_.udpPort = kUdpPort;
-    if (link_)
-        link_->bind(static_cast<quint16>(state_.udpPort));
-    board_.sendToTerminals(msg::indexRequest());
-    state_.currentRow = 1;
     // The hall sees the board: no blinking caret in the title until the operator clicks it.
     setFocusPolicy(Qt::ClickFocus);
     setFocus();
 }
 
-void MainWindow::setBackground(QWidget* widget, int32_t bgr) {
+namespace {
+
+// A colour for a widget's two roles of one kind: its own and its text field's.
+void setColours(QWidget* widget, QPalette::ColorRole own, QPalette::ColorRole field, int32_t bgr) {
     QPalette p = widget->palette();
     const QColor colour = colourFromBgr(bgr);
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::Base, colour);
+    p.setColor(own, colour);
+    p.setColor(field, colour);
     widget->setPalette(p);
+}
+
+} // namespace
+
+void MainWindow::setBackground(QWidget* widget, int32_t bgr) {
+    setColours(widget, QPalette::Window, QPalette::Base, bgr);
     widget->setAutoFillBackground(true);
 }
 
 void MainWindow::setTextColour(QWidget* widget, int32_t bgr) {
-    QPalette p = widget->palette();
-    const QColor colour = colourFromBgr(bgr);
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    widget->setPalette(p);
+    setColours(widget, QPalette::WindowText, QPalette::Text, bgr);
 }
 
 QLineEdit* MainWindow::copyTemplate() {
@@ -145,30 +123,61 @@ QLineEdit* MainWindow::copyTemplate() {
     box->setVisible(false);
     connect(box, &QLineEdit::textChanged, this,
             [this, box](const QString& text) { headerEdited(box, text); });
-    watchHeaderBox(box);
+    box->installEventFilter(this);
     return box;
 }
 
 void MainWindow::layoutBoard() {
-    // The board is reloaded from the file, which must hold the fonts the table shows.
-    finishCellFontPass();
+    // The board is read from the file again, which must hold every font chosen so far.
+    emit aboutToLayout();
+    // The stored settings take effect; the refreshed board reaches the table once it is laid
+    // out, when this transaction ends.
+    ContestEngine::Transaction transaction(engine_);
+    engine_.layout();
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     // 1. The window covers its screen.
     setGeometry(area);
-    const int W = area.width();
-    const int H = area.height();
-    const LayoutGeometry g = computeLayout(W, H, state_.settings);
-    state_.columnCount = g.columnCount;
-
+    const LayoutGeometry g = computeLayout(area.width(), area.height(), engine_.state().settings);
     // 2. Title box.
     title_->setGeometry(g.title.left, g.title.top, g.title.width, g.title.height);
     setBackground(title_, windowBackground_);
+    layoutTable(g);
+    // 10. Styles #1, #2, #3.
+    windowBackground_ = styles().style(1).colour;
+    setBackground(this, windowBackground_);
+    title_->setFont(toQFont(styles().style(2).font));
+    setTextColour(title_, styles().style(2).colour);
+    title_->setText(gbk::decode(styles().style(2).text));
+    titleEdited(title_->text()); // fits the title even when its text did not change
+    setBackground(table_, styles().style(3).colour);
+    // 11. Template width.
+    template_->setGeometry(g.templateBox.left, g.templateBox.top, g.templateBox.width, 40);
+    // 12. Transparent label.
+    label_->setGeometry(g.label.left, g.label.top, g.label.width, g.label.height);
+    label_->setFont(toQFont(styles().style(11).font));
+    setTextColour(label_, styles().style(11).colour);
+    label_->setText(QString::fromUtf8("1#选手"));
+    layoutHeaderBoxes(g);
+    // 14. Final table size.
+    table_->setGeometry(g.tableFinal.left, g.tableFinal.top, g.tableFinal.width,
+                        g.tableFinal.height);
+    warning_->adjustSize();
+    warning_->move(8, area.height() - warning_->height() - 8);
+    warning_->raise();
+    // 15. The cells' stored styles; their texts follow with the refreshed board.
+    templateLeft_ = g.templateBox.left;
+    templateWidth_ = g.templateBox.width;
+    boardTable_.loadCellStyles();
+    update();
+}
+
+void MainWindow::layoutTable(const LayoutGeometry& g) {
     // 4-7. Template, table.
     template_->hide();
     template_->setGeometry(g.templateBox.left, g.templateBox.top, template_->width(), 40);
     table_->setGeometry(g.table.left, g.table.top, g.table.width, g.table.height);
-    board_.applyTableLayout(g);
+    boardTable_.applyTableLayout(g);
     table_->horizontalHeader()->setDefaultSectionSize(g.columnWidth);
     table_->verticalHeader()->setDefaultSectionSize(g.rowHeight);
     for (int c = 0; c < g.columnCount; ++c)
@@ -176,35 +185,19 @@ void MainWindow::layoutBoard() {
     for (int r = 0; r < g.rowCount; ++r)
         table_->setRowHeight(r, g.rowHeight);
     table_->setStyleSheet(QStringLiteral("QTableView { gridline-color: #FFFFFF; }"));
-    // 10. Styles #1, #2, #3.
-    windowBackground_ = state_.style(1).colour;
-    setBackground(this, windowBackground_);
-    title_->setFont(toQFont(state_.style(2).font));
-    setTextColour(title_, state_.style(2).colour);
-    title_->setText(gbk::decode(state_.style(2).text));
-    titleEdited(title_->text()); // fits the title even when its text did not change
-    setBackground(table_, state_.style(3).colour);
-    // 11. Template width.
-    template_->setGeometry(g.templateBox.left, g.templateBox.top, g.templateBox.width, 40);
-    // 12. Transparent label.
-    label_->setGeometry(g.label.left, g.label.top, g.label.width, g.label.height);
-    label_->setFont(toQFont(state_.style(11).font));
-    setTextColour(label_, state_.style(11).colour);
-    label_->setText(QString::fromUtf8("1#选手"));
+}
+
+void MainWindow::layoutHeaderBoxes(const LayoutGeometry& g) {
     // 13. Header boxes, made once and reused.
-    if (headers_.isEmpty()) {
-        for (int j = 1; j <= 6; ++j) {
-            QLineEdit* box = copyTemplate();
-            headers_.append(box);
-            state_.headerBoxes.append(QPointer<QObject>(box));
-        }
-    }
+    if (headers_.isEmpty())
+        for (int j = 1; j <= 6; ++j)
+            headers_.append(copyTemplate());
     for (int j = 1; j <= 6; ++j) {
         QLineEdit* box = headers_[j - 1];
-        const TextStyle& style = state_.style(j + 4);
+        const TextStyle& style = styles().style(j + 4);
         box->setGeometry(g.templateBox.left, g.templateBox.top, g.templateBox.width, 40);
         box->setVisible(true);
-        setBackground(box, state_.style(3).colour);
+        setBackground(box, styles().style(3).colour);
         box->setProperty("tag", QString::number(j + 4));
         box->setAlignment(Qt::AlignCenter);
         QFont font = toQFont(style.font);
@@ -213,21 +206,10 @@ void MainWindow::layoutBoard() {
         setTextColour(box, style.colour);
         box->setText(gbk::decode(style.text));
     }
-    // 14. Final table size.
-    table_->setGeometry(g.tableFinal.left, g.tableFinal.top, g.tableFinal.width,
-                        g.tableFinal.height);
-    warning_->adjustSize();
-    warning_->move(8, H - warning_->height() - 8);
-    warning_->raise();
-    // 15. Load, recompute, refresh.
-    board_.setTemplateBox(g.templateBox.left, g.templateBox.width);
-    board_.loadBoard();
-    board_.recompute();
-    board_.refreshBoard();
-    update();
 }
 
-void MainWindow::placeHeaderBoxes(const std::array<HeaderPlacement, 6>& boxes) {
+void MainWindow::boardRefreshed() {
+    const auto boxes = placeHeaderBoxes(templateLeft_, templateWidth_, engine_.state().settings);
     for (int j = 0; j < 6 && j < headers_.size(); ++j) {
         QLineEdit* box = headers_[j];
         const HeaderPlacement& p = boxes[static_cast<size_t>(j)];
@@ -240,7 +222,7 @@ void MainWindow::placeHeaderBoxes(const std::array<HeaderPlacement, 6>& boxes) {
     }
 }
 
-void MainWindow::showHeaderText(int box, const QByteArray& text) {
+void MainWindow::headerTextChanged(int box, const QByteArray& text) {
     if (box < 1 || box > headers_.size())
         return;
     const QString shown = gbk::decode(text);
@@ -250,38 +232,48 @@ void MainWindow::showHeaderText(int box, const QByteArray& text) {
 
 void MainWindow::titleEdited(const QString& text) {
     const QByteArray bytes = gbk::encode(text);
-    const Rect fitted = fitTitle(width(), byteLength(bytes), state_.style(2).font.size,
+    const Rect fitted = fitTitle(width(), byteLength(bytes), styles().style(2).font.size,
                                  {title_->x(), title_->y(), title_->width(), title_->height()});
     title_->setGeometry(fitted.left, fitted.top, fitted.width, fitted.height);
     setBackground(title_, windowBackground_);
     // Kept in memory too, so a later layout shows the title as typed.
-    state_.style(2).text = bytes;
+    styles().style(2).text = bytes;
     store_.write(keys::styleText(2), bytes);
 }
 
 void MainWindow::headerEdited(QLineEdit* box, const QString& text) {
     const int k = box->property("tag").toString().toInt();
-    board_.headerTextChanged(k, gbk::encode(text));
+    if (k < 5 || k > 10)
+        return;
+    const QByteArray bytes = gbk::encode(text);
+    styles().style(k).text = bytes;
+    store_.write(keys::styleText(k), bytes);
 }
 
 void MainWindow::cellEdited(int row, int column) {
     // The cell actually edited is stored, however the operator reached it.
-    const ColumnMap map(state_.settings);
-    const int b = map.boardColumn(column + 1);
+    const int b = ColumnMap(engine_.state().settings).boardColumn(column + 1);
     if (b == 0)
         return;
-    EventScope event(board_);
-    const QByteArray text = grid_.text(row, column);
-    state_.cell(row + 1, b).text = text;
-    store_.write(keys::cellValue(row + 1, b), text);
-    announceContestants(board_);
-    board_.recompute();
+    engine_.editCell(row + 1, b, grid().text(row, column));
 }
 
 void MainWindow::setWarningVisible(bool visible) {
     warning_->setVisible(visible);
     if (visible)
         warning_->raise();
+}
+
+void MainWindow::setWindowBackground(int32_t bgr) {
+    windowBackground_ = bgr;
+    setBackground(this, bgr);
+    setBackground(title_, bgr);
+}
+
+void MainWindow::applyTitleStyle() {
+    title_->setFont(toQFont(styles().style(2).font));
+    setTextColour(title_, styles().style(2).colour);
+    titleEdited(title_->text()); // the width follows the font size
 }
 
 } // namespace sb

@@ -1,62 +1,57 @@
 #pragma once
-// The main window: the full-screen board with its title, header boxes, table and label.
+// The main window: the full-screen board with its title, header boxes, table and label. It
+// shows the engine's contest and the stored styles; the operator's gestures on it are handed
+// on as signals to whoever holds the operator's windows.
+#include "board/boardtable.h"
 #include "board/geometry.h"
-#include "board/gridmodel.h"
-#include "board/scoreboard.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
-#include <memory>
 
 namespace sb {
 
-class UdpLink;
-class FormatSettingsWindow;
-class CompetitionSettingsWindow;
-class AlignmentWindow;
-class CellFontSaver;
-
 QFont toQFont(const FontSpec& font);
 
-class MainWindow : public QWidget, public BoardView {
+class MainWindow : public QWidget, public ContestObserver {
     Q_OBJECT
   public:
-    // Runs the start sequence. With a transport given (tests), no socket is opened.
-    MainWindow(AppState& state, SettingsStore& store, Transport* transport = nullptr);
+    MainWindow(ContestEngine& engine, SettingsStore& store);
     ~MainWindow() override;
 
+    // Reads the styles and lays the board out for the first time.
+    void start();
     void layoutBoard();
 
-    Scoreboard& board() { return board_; }
-    GridModel& grid() { return grid_; }
+    BoardTable& boardTable() { return boardTable_; }
+    GridModel& grid() { return boardTable_.grid(); }
+    Styles& styles() { return boardTable_.styles(); }
     QTableView* table() const { return table_; }
     QLineEdit* titleBox() const { return title_; }
     QList<QLineEdit*> headerBoxes() const { return headers_; }
+    // The table range the operator selected last, for the format panel's range operations.
+    CellRange selection() const { return selection_; }
 
-    void placeHeaderBoxes(const std::array<HeaderPlacement, 6>& boxes) override;
-    void showHeaderText(int box, const QByteArray& text) override;
-
-    // The operator's side (interactions.cpp). The format panel edits style #styleNumber with
-    // the groups of mask enabled (1 background, 10 text, 100 table); a new one replaces it.
-    void openFormatWindow(int mask, int styleNumber);
-    void closeFormatWindow();
-    // Opening a window that is already open brings it to the front.
-    void openCompetitionSettings();
-    void closeCompetitionSettings();
-    void openAlignmentWindow();
-    void closeAlignmentWindow();
-    FormatSettingsWindow* formatWindow() const;
-    CompetitionSettingsWindow* competitionSettingsWindow() const;
-    AlignmentWindow* alignmentWindow() const;
     // The window's background, which the title box shares.
     void setWindowBackground(int32_t bgr);
     // The title box takes style #2's font and colour and is fitted again.
     void applyTitleStyle();
-    CellFontSaver& cellFontSaver();
+
+    void boardRefreshed() override;
+    void headerTextChanged(int box, const QByteArray& text) override;
+
+  signals:
+    // The right button on an element: the format panel for style #styleNumber with the
+    // groups of mask enabled (1 background, 10 text, 100 table).
+    void formatPanelRequested(int mask, int styleNumber);
+    // A left click elsewhere puts the panel away.
+    void formatPanelDismissed();
+    // The board is about to be read from the file again.
+    void aboutToLayout();
+    // The window is closing: windows that store on closing must close first.
+    void closing();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,10 +60,9 @@ class MainWindow : public QWidget, public BoardView {
 
   private:
     void installInteractions();
-    void watchHeaderBox(QLineEdit* box);
     void recordTableSelection();
-    void finishCellFontPass();
-    void start();
+    void layoutTable(const LayoutGeometry& g);
+    void layoutHeaderBoxes(const LayoutGeometry& g);
     void titleEdited(const QString& text);
     void headerEdited(QLineEdit* box, const QString& text);
     void cellEdited(int row, int column);
@@ -77,24 +71,20 @@ class MainWindow : public QWidget, public BoardView {
     void setTextColour(QWidget* widget, int32_t bgr);
     QLineEdit* copyTemplate();
 
-    AppState& state_;
+    ContestEngine& engine_;
     SettingsStore& store_;
-    GridModel grid_;
-    Scoreboard board_;
+    BoardTable boardTable_;
     QLineEdit* title_ = nullptr;
     QLineEdit* template_ = nullptr;
     QList<QLineEdit*> headers_;
     QTableView* table_ = nullptr;
     QLabel* label_ = nullptr;
     QLabel* warning_ = nullptr;
-    QTimer* handshake_ = nullptr;
     QTimer* highlight_ = nullptr;
-    std::unique_ptr<UdpLink> link_;
     int32_t windowBackground_ = 0;
-    QPointer<FormatSettingsWindow> formatWindow_;
-    QPointer<CompetitionSettingsWindow> settingsWindow_;
-    QPointer<AlignmentWindow> alignmentWindow_;
-    CellFontSaver* fontSaver_ = nullptr; // a child; its deletion waits for a running pass
+    int templateLeft_ = 0;
+    int templateWidth_ = 0;
+    CellRange selection_;
     bool forwardingRelease_ = false;
 };
 

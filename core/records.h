@@ -3,9 +3,17 @@
 #include "gbk.h"
 
 #include <QByteArray>
+#include <array>
 #include <cstdint>
 
 namespace sb {
+
+inline constexpr int kBoardSize = 20;  // rows and columns of the board
+inline constexpr int kStyleCount = 50; // styles #1 to #50
+inline constexpr int kMaxJudges = 15;
+
+// A value per board cell, indexed from 1 (element 0 unused).
+template <typename T> using Board = std::array<std::array<T, kBoardSize + 1>, kBoardSize + 1>;
 
 struct FontSpec {
     int32_t angle = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // A real main window on a temporary settings file, with no socket, for driving the operator's
 // side with mouse and keyboard events.
-#include "board/mainwindow.h"
-#include "settings/choosers.h"
-#include "settings/formatsettingswindow.h"
+#include "app/scoreboardapp.h"
+#include "operator/choosers.h"
+#include "operator/formatsettingswindow.h"
 #include "testutil.h"
 
 #include <QApplication>
@@ -26,17 +26,19 @@ class BoardFixture : public ::testing::Test {
             settings.write(file);
         store = std::make_unique<sb::SettingsStore>(settings.path());
         store->load();
-        state = std::make_unique<sb::AppState>();
-        window = std::make_unique<sb::MainWindow>(*state, *store, &net);
+        app = std::make_unique<sb::ScoreboardApp>(*store, &net);
+        app->start();
+        window = &app->window();
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         net.clear();
     }
 
     void TearDown() override {
         EXPECT_EQ(sb::ChooserScript::pending(), 0) << "a scripted answer was never asked for";
         sb::ChooserScript::reset();
-        window.reset();
+        window = nullptr;
+        app.reset();
     }
 
     template <typename T = QWidget> T* find(const char* name) const {
@@ -46,8 +48,10 @@ class BoardFixture : public ::testing::Test {
     QPoint cellCentre(int row, int column) const {
         return window->table()->visualRect(window->grid().index(row, column)).center();
     }
+    sb::OperatorDesk& desk() const { return app->desk(); }
+    const sb::ContestState& contest() const { return app->engine().state(); }
     // The panel currently open, if any.
-    sb::FormatSettingsWindow* panel() const { return window->formatWindow(); }
+    sb::FormatSettingsWindow* panel() const { return desk().formatWindow(); }
     template <typename T = QWidget> T* onPanel(const char* name) const {
         return panel() ? panel()->findChild<T*>(QString::fromUtf8(name)) : nullptr;
     }
@@ -97,8 +101,8 @@ class BoardFixture : public ::testing::Test {
     TempSettings settings;
     RecordingTransport net;
     std::unique_ptr<sb::SettingsStore> store;
-    std::unique_ptr<sb::AppState> state;
-    std::unique_ptr<sb::MainWindow> window;
+    std::unique_ptr<sb::ScoreboardApp> app;
+    sb::MainWindow* window = nullptr;
 };
 
 } // namespace sbtest

@@ -1,10 +1,9 @@
 #pragma once
-// A contest on the board's rules, without widgets or sockets: 9 contestants A to I with units,
-// judges 甲 乙 丙, every column shown, row 1 current.
-#include "board/scoreboard.h"
+// A contest on the engine with the UDP terminals' adapter and the table, without widgets or
+// sockets: 9 contestants A to I with units, judges 甲 乙 丙, every column shown, row 1 current.
+#include "board/boardtable.h"
 #include "core/convert.h"
-#include "core/startup.h"
-#include "link/handlers.h"
+#include "terminals/udp/udpterminals.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -28,30 +27,42 @@ class Contest : public ::testing::Test {
                     "\r\n" + g("显示数值") + convert::intText(i + 2) + "OOXX2=u" +
                     QByteArray(1, names[i]) + "\r\n";
         file += g(extraSettings);
+        terminals.reset();
+        table.reset();
+        engine.reset();
         dir = std::make_unique<TempSettings>();
         dir->write(file);
         store = std::make_unique<SettingsStore>(dir->path());
         store->load();
-        state = AppState{};
-        readSettingsAtStart(state, *store);
-        board = std::make_unique<Scoreboard>(state, *store, grid);
-        board->setTransport(&transport);
-        LayoutGeometry layout = computeLayout(1920, 1080, state.settings);
-        board->applyTableLayout(layout);
-        board->loadBoard();
-        board->recompute();
-        board->refreshBoard();
-        state.currentRow = 1;
+        engine = std::make_unique<ContestEngine>(*store);
+        table = std::make_unique<BoardTable>(*engine, *store);
+        terminals = std::make_unique<UdpTerminals>(*engine, &transport);
+        engine->start();
+        layout();
         transport.clear();
+    }
+
+    // A layout pass as the window makes it: the stored settings take effect.
+    void layout() {
+        ContestEngine::Transaction transaction(*engine);
+        engine->layout();
+        table->applyTableLayout(computeLayout(1920, 1080, engine->state().settings));
+        table->loadCellStyles();
     }
 
     // Handles one datagram as the socket does, and returns what the board sent.
     Texts receive(const char* utf8) { return receiveBytes(g(utf8)); }
     Texts receiveBytes(const QByteArray& payload) {
         transport.clear();
-        EventScope event(*board);
-        onDatagram(*board, payload);
-        return Texts{};
+        terminals->beginBatch();
+        terminals->datagram(payload);
+        terminals->endBatch();
+        return transport.texts();
+    }
+    // The host makes a contestant current; what that sends is forgotten.
+    void select(int row) {
+        receive(("主持人:序号:" + std::to_string(row)).c_str());
+        transport.clear();
     }
     Texts sent() const { return transport.texts(); }
     QByteArray stored(const SettingKey& key) const {
@@ -59,13 +70,15 @@ class Contest : public ::testing::Test {
         fresh.load();
         return fresh.read(key);
     }
+    const ContestState& state() const { return engine->state(); }
+    GridModel& grid() { return table->grid(); }
 
     std::unique_ptr<TempSettings> dir;
     std::unique_ptr<SettingsStore> store;
-    AppState state;
-    GridModel grid;
-    std::unique_ptr<Scoreboard> board;
+    std::unique_ptr<ContestEngine> engine;
+    std::unique_ptr<BoardTable> table;
     RecordingTransport transport;
+    std::unique_ptr<UdpTerminals> terminals;
 };
 
 } // namespace sbtest

@@ -67,7 +67,7 @@ QByteArray key(const SettingKey& k) {
 } // namespace
 
 TEST_F(Contest, BadMessagesCrashNothingAndWriteOnlyTheirOwnKeys) {
-    state.currentRow = 2;
+    select(2);
     const QByteArray huge(64 * 1024, '9');
     const QByteArray biggest(65507, 'x');
     // Keys a message may change with row 2 current (board row 3): its mark cells, its vote
@@ -115,8 +115,7 @@ TEST_F(Contest, BadMessagesCrashNothingAndWriteOnlyTheirOwnKeys) {
     messages.push_back(g("评委:得分:甲:9\r\n[表头参数]\r\n全参赛队数=99"));
 
     for (const QByteArray& message : messages) {
-        state.currentRow = 2;
-        state.previousRow = 2;
+        select(2);
         const auto before = readIndependently(dir->read());
         ASSERT_TRUE(before);
         receiveBytes(message);
@@ -156,7 +155,7 @@ TEST(BadSettingsFiles, TheBoardStartsAndHandlesMessagesWithAnyOfThem) {
         dir.write(g(content));
         const bool readableBefore = readIndependently(dir.read()).has_value();
         StartedBoard started(dir.path());
-        auto& [state, store, loaded, transport, window] = started;
+        MainWindow& window = started.window;
         window.layoutBoard();
         EXPECT_LE(window.grid().rows(), 20) << content;
         EXPECT_GE(window.grid().rows(), 1) << content;
@@ -164,8 +163,9 @@ TEST(BadSettingsFiles, TheBoardStartsAndHandlesMessagesWithAnyOfThem) {
         for (const char* m :
              {"主持人:请求加入:1", "主持人:序号:19", "评委:得分:甲:9", "观众:支持选手:1",
               "主持人:去除最高分:9", "主持人:计算得分", "主持人:初始化"}) {
-            EventScope event(window.board());
-            onDatagram(window.board(), g(m));
+            started.app.terminals().beginBatch();
+            started.app.terminals().datagram(g(m));
+            started.app.terminals().endBatch();
         }
         if (readableBefore) {
             EXPECT_TRUE(readIndependently(dir.read()).has_value()) << content;

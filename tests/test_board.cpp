@@ -1,8 +1,6 @@
 #include "board/mainwindow.h"
-#include "board/scoreboard.h"
 #include "core/convert.h"
-#include "core/startup.h"
-#include "link/handlers.h"
+#include "terminals/udp/udpterminals.h"
 #include "testutil.h"
 
 #include <QApplication>
@@ -23,14 +21,22 @@ using sbtest::TempSettings;
 namespace {
 
 struct Rules {
-    explicit Rules(const TempSettings& dir) : store(dir.path()), board(state, store, grid) {
+    explicit Rules(const TempSettings& dir)
+        : store(dir.path()), engine(store), table(engine, store) {
         store.load();
-        readSettingsAtStart(state, store);
+        engine.start();
     }
-    AppState state;
+    // Reads the board from the file and shows it, as a layout pass does.
+    void load() {
+        ContestEngine::Transaction transaction(engine);
+        engine.layout();
+        table.loadCellStyles();
+    }
     SettingsStore store;
-    GridModel grid;
-    Scoreboard board;
+    ContestEngine engine;
+    BoardTable table;
+    GridModel& grid = table.grid();
+    const ContestState& state = engine.state();
 };
 
 } // namespace
@@ -39,7 +45,7 @@ TEST(BoardLoad, DefaultsForEveryCell) {
     TempSettings dir;
     Rules r(dir);
     r.grid.setDimensions(20, 20);
-    r.board.loadBoard();
+    r.load();
     for (int row = 0; row < 20; ++row)
         for (int col = 0; col < 20; ++col) {
             const GridCell& c = r.grid.cell(row, col);
@@ -66,9 +72,7 @@ TEST(BoardLoad, StoredValuesAndStylesReachTheTable) {
                 "取对齐方式22=7\r\n"));
     Rules r(dir);
     r.grid.setDimensions(5, 8);
-    r.board.loadBoard();
-    r.board.recompute();
-    r.board.refreshBoard();
+    r.load();
 
     const GridCell& c21 = r.grid.cell(1, 0); // k = 21 counts across rows
     EXPECT_EQ(c21.background, 255);
@@ -77,7 +81,8 @@ TEST(BoardLoad, StoredValuesAndStylesReachTheTable) {
     EXPECT_EQ(c21.size, 30);
     EXPECT_EQ(c21.textColour, 65280);
     EXPECT_EQ(r.grid.cell(0, 6).styleBits, Bold | StrikeOut);
-    EXPECT_EQ(r.state.cellStyles[1][7].style.font.bold, 0) << "style bits live in the table";
+    EXPECT_EQ(r.table.styles().cellStyles[1][7].style.font.bold, 0)
+        << "style bits live in the table";
     EXPECT_EQ(r.grid.cell(0, 7).styleBits, 0) << "only 真 sets a flag";
     EXPECT_EQ(r.grid.text(2, 3), g("甲乙")) << "board cell (3, 4) shows in table cell (2, 3)";
     EXPECT_EQ(r.state.droppedHighest[3], 9.5f);
@@ -100,9 +105,7 @@ TEST(BoardRefresh, MarkersAndCopyThroughTheColumnMap) {
           "显示数值2OOXX1=A\r\n显示数值2OOXX2=unit\r\n显示数值2OOXX3=9\r\n"));
     Rules r(dir);
     r.grid.setDimensions(3, 6);
-    r.board.loadBoard();
-    r.board.recompute();
-    r.board.refreshBoard();
+    r.load();
     const char* heading[] = {"↓↓↓", "甲", "乙", "丙", "↓↓↓", "↓↓↓"};
     for (int p = 0; p < 6; ++p)
         EXPECT_EQ(r.grid.text(0, p), g(heading[p])) << p;
@@ -111,16 +114,16 @@ TEST(BoardRefresh, MarkersAndCopyThroughTheColumnMap) {
     EXPECT_EQ(r.grid.text(1, 5), "1") << "rank column";
     // A second refresh changes nothing.
     QSignalSpy changes(&r.grid, &GridModel::dataChanged);
-    r.board.refreshBoard();
+    r.load();
     EXPECT_EQ(changes.count(), 0);
 }
 
 TEST(MainWindowStart, FirstStartShowsDefaultsAndCreatesNoFile) {
     TempSettings dir;
     StartedBoard started(dir.path());
-    auto& [state, store, loaded, transport, window] = started;
+    auto& [store, loaded, transport, app, window, state] = started;
     EXPECT_EQ(state.currentRow, 1);
-    EXPECT_EQ(state.udpPort, 23532);
+    EXPECT_EQ(kUdpPort, 23532);
     auto* table = window.findChild<QTableView*>(QStringLiteral("高级表格1"));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->model()->rowCount(), 10);
@@ -136,7 +139,7 @@ TEST(MainWindowStart, LayoutTwiceKeepsSixHeaderBoxesPlacedOverTheirColumns) {
     TempSettings dir;
     dir.write(g("[表头参数]\r\n全评委数=3\r\n全是否显示观众支持=0\r\n"));
     StartedBoard started(dir.path());
-    auto& [state, store, loaded, transport, window] = started;
+    auto& [store, loaded, transport, app, window, state] = started;
     window.layoutBoard();
     const auto boxes = window.findChildren<QLineEdit*>(QStringLiteral("编辑框1"));
     ASSERT_EQ(boxes.size(), 7) << "the template and exactly six copies";
@@ -151,14 +154,14 @@ TEST(MainWindowStart, LayoutTwiceKeepsSixHeaderBoxesPlacedOverTheirColumns) {
     EXPECT_EQ(headers[4]->x(), headers[2]->x() + 3 * w);
     for (int j = 0; j < 6; ++j)
         EXPECT_EQ(headers[j]->property("tag").toString(), QString::number(j + 5));
-    EXPECT_EQ(state.columnCount, 7);
+    EXPECT_EQ(window.grid().columns(), 7);
     EXPECT_EQ(window.grid().text(0, 5), g("↓↓↓"));
 }
 
 TEST(MainWindowStart, ClosingTheWindowEndsTheLoopWithCodeZero) {
     TempSettings dir;
     StartedBoard started(dir.path());
-    auto& [state, store, loaded, transport, window] = started;
+    auto& [store, loaded, transport, app, window, state] = started;
     window.show();
     QTimer::singleShot(50, &window, &QWidget::close);
     EXPECT_EQ(QApplication::exec(), 0);
@@ -169,7 +172,7 @@ TEST(MainWindowStart, WarnsWhileSettingsCannotBeSaved) {
     TempSettings dir;
     const QString folder = dir.dir() + QStringLiteral("/not-yet");
     StartedBoard started(folder + QStringLiteral("/") + SettingsStore::fileName());
-    auto& [state, store, loaded, transport, window] = started;
+    auto& [store, loaded, transport, app, window, state] = started;
     window.show();
     auto* warning = window.findChild<QLabel*>(QStringLiteral("settingsWarning"));
     ASSERT_NE(warning, nullptr);
@@ -177,7 +180,7 @@ TEST(MainWindowStart, WarnsWhileSettingsCannotBeSaved) {
 
     window.titleBox()->setText(QString::fromUtf8("决赛"));
     QTRY_VERIFY_WITH_TIMEOUT(warning->isVisible(), 2000);
-    EXPECT_EQ(state.style(2).text, g("决赛")) << "the value is kept in memory";
+    EXPECT_EQ(window.styles().style(2).text, g("决赛")) << "the value is kept in memory";
 
     QDir().mkpath(folder);
     window.titleBox()->setText(QString::fromUtf8("总决赛"));

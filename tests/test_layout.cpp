@@ -1,5 +1,5 @@
-#include "board/columnmap.h"
 #include "board/geometry.h"
+#include "contest/columnmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,8 @@
-#include "board/scoreboard.h"
 #include "contestfixture.h"
 #include "core/convert.h"
-#include "core/startup.h"
-#include "link/handlers.h"
-#include "link/messages.h"
-#include "link/udplink.h"
-#include "settings/cellstyles.h"
+#include "operator/cellstyles.h"
+#include "terminals/udp/messages.h"
+#include "terminals/udp/udpsocket.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -50,21 +47,21 @@ TEST(Messages, FramingAndSplitting) {
 }
 
 TEST_F(Contest, HostJoinAndSelection) {
-    const std::string summary = u(state.contestantSummary);
+    const std::string summary = u(state().contestantSummary);
     receive("主持人:请求加入");
     EXPECT_EQ(sent(), Texts{"主持人:允许加入:9" + summary});
-    EXPECT_EQ(state.currentRow, 1);
+    EXPECT_EQ(state().currentRow, 1);
 
-    highlightTick(*board); // row 1, current since start-up, blinks
-    ASSERT_EQ(grid.cell(1, 0).background, kBlinkOn);
-    state.cellStyle(2, 4).background = 0x00FF00;
+    table->blink(); // row 1, current since start-up, blinks
+    ASSERT_EQ(grid().cell(1, 0).background, kBlinkOn);
+    table->styles().cellStyle(2, 4).background = 0x00FF00;
     receive("主持人:请求加入:3");
     EXPECT_EQ(sent(), (Texts{"主持人:允许加入:9" + summary, "电脑:选手信息:3:C:10"}));
-    EXPECT_EQ(state.currentRow, 3);
-    EXPECT_EQ(state.style(5).text, g("3号选手"));
+    EXPECT_EQ(state().currentRow, 3);
+    EXPECT_EQ(table->styles().style(5).text, g("3号选手"));
     EXPECT_EQ(stored(keys::styleText(5)), g("3号选手"));
-    EXPECT_EQ(grid.cell(1, 0).background, 0xFF8800) << "the blink colour is gone";
-    EXPECT_EQ(grid.cell(1, 3).background, 0x00FF00) << "each cell gets its own stored colour";
+    EXPECT_EQ(grid().cell(1, 0).background, 0xFF8800) << "the blink colour is gone";
+    EXPECT_EQ(grid().cell(1, 3).background, 0x00FF00) << "each cell gets its own stored colour";
 
     receive("主持人:序号:3");
     EXPECT_EQ(sent(), Texts{}) << "selecting the current contestant again sends nothing";
@@ -88,9 +85,9 @@ TEST_F(Contest, SelectionLimits) {
         {"主持人:序号:abc", 0, {"电脑:选手信息:0:↓↓↓:10"}},
     };
     for (const auto& c : cases) {
-        state.currentRow = state.previousRow = 1;
+        select(1);
         receive(c.message);
-        EXPECT_EQ(state.currentRow, c.row) << c.message;
+        EXPECT_EQ(state().currentRow, c.row) << c.message;
         Texts heads;
         for (const std::string& m : sent())
             heads.push_back(m.rfind("主持人:允许加入:9", 0) == 0 ? "主持人:允许加入:9" : m);
@@ -99,107 +96,108 @@ TEST_F(Contest, SelectionLimits) {
 }
 
 TEST_F(Contest, JudgeMarks) {
-    state.currentRow = 2;
+    select(2);
     receive("评委:得分:乙:9.5");
-    EXPECT_EQ(grid.text(2, 3), "9.5");
-    EXPECT_EQ(state.cell(3, 4).text, "9.5");
+    EXPECT_EQ(grid().text(2, 3), "9.5");
+    EXPECT_EQ(state().cell(3, 4).text, "9.5");
     EXPECT_EQ(stored(keys::cellValue(3, 4)), "9.5");
     ASSERT_EQ(sent().size(), 1u);
     EXPECT_NE(sent()[0].find(":2:B:9.5:0::1:"), std::string::npos) << sent()[0];
 
     receive("评委:得分:丁:9");
-    EXPECT_EQ(sent(), Texts{update(u(state.contestantSummary))}) << "unknown heading: update only";
+    EXPECT_EQ(sent(), Texts{update(u(state().contestantSummary))})
+        << "unknown heading: update only";
 
     receive("评委:得分:甲:abc:extra");
-    EXPECT_EQ(grid.text(2, 2), "abc");
-    EXPECT_EQ(state.cell(3, 1).lowest, "0") << "abc counts as 0";
+    EXPECT_EQ(grid().text(2, 2), "abc");
+    EXPECT_EQ(state().cell(3, 1).lowest, "0") << "abc counts as 0";
 
-    grid.setText(0, 4, g("甲"));
+    engine->editCell(1, 5, g("甲")); // the operator heads a second column alike
     receive("评委:得分:甲:7");
-    EXPECT_EQ(grid.text(2, 2), "7") << "two columns headed alike: the left one";
-    EXPECT_EQ(grid.text(2, 4), "");
+    EXPECT_EQ(grid().text(2, 2), "7") << "two columns headed alike: the left one";
+    EXPECT_EQ(grid().text(2, 4), "");
 
     // No contestant row: the heading row keeps the judges' names.
-    state.currentRow = 0;
+    select(0);
     receive("评委:得分:甲:8");
-    EXPECT_EQ(grid.text(0, 2), g("甲"));
-    EXPECT_EQ(state.cell(1, 3).text, g("甲"));
+    EXPECT_EQ(grid().text(0, 2), g("甲"));
+    EXPECT_EQ(state().cell(1, 3).text, g("甲"));
     EXPECT_EQ(sent().size(), 1u) << "the update is still sent";
 }
 
 TEST_F(Contest, AudienceVotes) {
-    state.currentRow = 2;
+    select(2);
     receive("观众:支持选手:7");
     EXPECT_EQ(sent(), Texts{"电脑:确认支持成功:7"});
     receive("观众:支持选手");
     EXPECT_EQ(sent(), Texts{});
-    EXPECT_EQ(state.cell(3, 6).text, "2");
-    EXPECT_EQ(grid.text(2, 5), "2");
+    EXPECT_EQ(state().cell(3, 6).text, "2");
+    EXPECT_EQ(grid().text(2, 5), "2");
     EXPECT_EQ(stored(keys::cellValue(3, 6)), "2");
     receive("观众:请求加入2");
     EXPECT_EQ(sent(), Texts{"电脑:选手信息:2:B:10"});
     receive("评委:请求加入1");
     EXPECT_EQ(sent(), Texts{"电脑:选手信息:2:B:10"});
 
-    state.currentRow = 0;
+    select(0);
     receive("观众:支持选手:8");
     EXPECT_EQ(sent(), Texts{}) << "no contestant row: not counted, not confirmed";
-    EXPECT_EQ(state.cell(1, 6).text, g("↓↓↓"));
+    EXPECT_EQ(state().cell(1, 6).text, g("↓↓↓"));
 }
 
 TEST_F(Contest, VotesWithFifteenJudgesAndAHiddenAudienceColumn) {
     start("全是否显示观众支持=0\r\n");
-    store->write(keys::judgeCount(), "15");
-    state.settings.judgeCount = 15;
-    board->applyTableLayout(computeLayout(1920, 1080, state.settings));
-    board->refreshBoard();
-    state.currentRow = 2;
-    const QByteArray tableBefore = grid.text(2, 17);
+    CompetitionSettings settings = engine->storedSettings();
+    settings.judgeCount = 15;
+    engine->storeSettings(settings);
+    layout();
+    select(2);
+    const QByteArray tableBefore = grid().text(2, 17);
     receive("观众:支持选手:7");
     receive("观众:支持选手:7");
-    EXPECT_EQ(state.cell(3, 18).text, "2");
+    EXPECT_EQ(state().cell(3, 18).text, "2");
     EXPECT_EQ(stored(keys::cellValue(3, 18)), "2");
     EXPECT_EQ(sent(), Texts{"电脑:确认支持成功:7"});
-    for (int c = 0; c < grid.columns(); ++c)
-        EXPECT_NE(grid.text(2, c), "2") << "hidden column: no table cell changes";
+    for (int c = 0; c < grid().columns(); ++c)
+        EXPECT_NE(grid().text(2, c), "2") << "hidden column: no table cell changes";
 }
 
 TEST_F(Contest, DroppedMarksStrikeTheFirstEqualCell) {
-    state.currentRow = 2;
+    select(2);
     receive("评委:得分:甲:8");
     receive("评委:得分:乙:9.5");
     receive("评委:得分:丙:9.5");
     receive("主持人:去除最高分:9.5");
-    EXPECT_EQ(state.droppedHighest[3], 9.5f);
+    EXPECT_EQ(state().droppedHighest[3], 9.5f);
     EXPECT_EQ(stored(keys::droppedHighest(3)), "9.5");
-    EXPECT_EQ(grid.cell(2, 3).styleBits, StrikeOut);
-    EXPECT_EQ(grid.cell(2, 3).textColour, kDroppedColour);
-    EXPECT_EQ(grid.cell(2, 4).styleBits, 0) << "only the first equal cell";
+    EXPECT_EQ(grid().cell(2, 3).styleBits, StrikeOut);
+    EXPECT_EQ(grid().cell(2, 3).textColour, kDroppedColour);
+    EXPECT_EQ(grid().cell(2, 4).styleBits, 0) << "only the first equal cell";
     EXPECT_EQ(sent(), Texts{});
 
     // A new designation moves the marking.
     receive("主持人:去除最高分:8");
-    EXPECT_EQ(grid.cell(2, 2).styleBits, StrikeOut);
-    EXPECT_EQ(grid.cell(2, 3).styleBits, 0);
-    EXPECT_EQ(grid.cell(2, 3).textColour, 0);
+    EXPECT_EQ(grid().cell(2, 2).styleBits, StrikeOut);
+    EXPECT_EQ(grid().cell(2, 3).styleBits, 0);
+    EXPECT_EQ(grid().cell(2, 3).textColour, 0);
 
     receive("主持人:去除最低分:x");
     EXPECT_EQ(stored(keys::droppedLowest(3)), "0");
-    EXPECT_EQ(grid.cell(2, 5).styleBits, StrikeOut) << "0 matches the empty audience cell";
+    EXPECT_EQ(grid().cell(2, 5).styleBits, StrikeOut) << "0 matches the empty audience cell";
 
     // Saving the table's fonts keeps the cells' own style, not this round's strike-out.
-    const CellFonts fonts = readCellFonts(*board);
+    const CellFonts fonts = readCellFonts(*table);
     EXPECT_EQ(fonts[static_cast<size_t>(keys::cellNumber(3, 3) - 1)].styleBits, 0);
     EXPECT_EQ(fonts[static_cast<size_t>(keys::cellNumber(3, 3) - 1)].colour, 0);
 
-    state.currentRow = 0;
+    select(0);
     receive("主持人:去除最高分:7");
-    EXPECT_EQ(state.droppedHighest[1], 0.0f) << "no contestant row: nothing designated";
+    EXPECT_EQ(state().droppedHighest[1], 0.0f) << "no contestant row: nothing designated";
     EXPECT_EQ(stored(keys::droppedHighest(1)), "");
 }
 
 TEST_F(Contest, ComputeAndInitialise) {
-    state.currentRow = 2;
+    select(2);
     receive("评委:得分:甲:9");
     receive("评委:得分:乙:8");
     receive("评委:得分:丙:7");
@@ -210,28 +208,28 @@ TEST_F(Contest, ComputeAndInitialise) {
     ASSERT_EQ(sent().size(), 2u);
     EXPECT_EQ(sent()[0], sent()[1]);
     EXPECT_NE(sent()[0].find(":2:B:9:7:8.0100:1:"), std::string::npos) << sent()[0];
-    EXPECT_EQ(grid.text(2, 6), "8.0100");
-    EXPECT_EQ(grid.text(2, 7), "1");
+    EXPECT_EQ(grid().text(2, 6), "8.0100");
+    EXPECT_EQ(grid().text(2, 7), "1");
 
     receive("主持人:初始化");
-    const std::string cleared = u(state.contestantSummary);
+    const std::string cleared = u(state().contestantSummary);
     EXPECT_EQ(sent(), Texts{update(cleared)});
     EXPECT_NE(cleared.find(":2:B:0:0::1:"), std::string::npos) << "no stale score: " << cleared;
     for (int c = 2; c <= 6; ++c)
-        EXPECT_EQ(grid.text(2, c), "") << c;
-    EXPECT_EQ(grid.text(2, 7), "1") << "with no scores every contestant ranks first";
-    EXPECT_EQ(grid.text(2, 0), "B");
-    EXPECT_EQ(grid.text(2, 1), "uB");
-    EXPECT_EQ(grid.cell(2, 2).styleBits, 0) << "strike-outs go with the marks";
+        EXPECT_EQ(grid().text(2, c), "") << c;
+    EXPECT_EQ(grid().text(2, 7), "1") << "with no scores every contestant ranks first";
+    EXPECT_EQ(grid().text(2, 0), "B");
+    EXPECT_EQ(grid().text(2, 1), "uB");
+    EXPECT_EQ(grid().cell(2, 2).styleBits, 0) << "strike-outs go with the marks";
     EXPECT_EQ(stored(keys::cellValue(3, 3)), "");
     EXPECT_EQ(stored(keys::droppedHighest(3)), "");
-    EXPECT_EQ(state.droppedHighest[3], 0.0f);
+    EXPECT_EQ(state().droppedHighest[3], 0.0f);
     EXPECT_EQ(stored(keys::cellValue(3, 1)), "B");
 }
 
 TEST_F(Contest, MessagesTheBoardIgnores) {
     const QByteArray before = dir->read();
-    const AppState snapshot = state;
+    const ContestState snapshot = state();
     const QByteArray ignored[] = {
         g("电脑:握手"),
         g("主持人:修改选手:2:1:A:9:7::1:2:B:8:6::1"),
@@ -249,44 +247,47 @@ TEST_F(Contest, MessagesTheBoardIgnores) {
         receiveBytes(m);
         EXPECT_EQ(sent(), Texts{}) << u(m);
     }
-    EXPECT_EQ(state.currentRow, snapshot.currentRow);
+    EXPECT_EQ(state().currentRow, snapshot.currentRow);
     EXPECT_EQ(dir->read(), before);
-    EXPECT_EQ(state.lastDatagram, g("电脑:选手信息:1:A:10"));
+    EXPECT_EQ(terminals->lastDatagram(), g("电脑:选手信息:1:A:10"));
 }
 
 TEST_F(Contest, RepliesLeaveOnlyAfterTheirChangeIsOnDisk) {
     class FileCheckingTransport : public Transport {
       public:
         explicit FileCheckingTransport(const TempSettings& d) : dir(d) {}
-        void send(const QByteArray& payload) override { seen.push_back({payload, dir.read()}); }
+        void sendAll(const std::vector<QByteArray>& payloads) override {
+            for (const QByteArray& payload : payloads)
+                seen.push_back({payload, dir.read()});
+        }
         const TempSettings& dir;
         std::vector<std::pair<QByteArray, QByteArray>> seen;
     } checking(*dir);
-    board->setTransport(&checking);
-    state.currentRow = 4;
-    {
-        EventScope event(*board);
-        onDatagram(*board, g("观众:支持选手:a"));
-        onDatagram(*board, g("评委:得分:乙:6.5"));
-        EXPECT_TRUE(checking.seen.empty()) << "replies wait for the save";
-    }
+    select(4);
+    UdpTerminals checkedTerminals(*engine, &checking);
+    const int saves = store->replacements();
+    checkedTerminals.beginBatch();
+    checkedTerminals.datagram(g("观众:支持选手:a"));
+    checkedTerminals.datagram(g("评委:得分:乙:6.5"));
+    EXPECT_TRUE(checking.seen.empty()) << "replies wait for the save";
+    checkedTerminals.endBatch();
     ASSERT_EQ(checking.seen.size(), 2u);
     EXPECT_TRUE(checking.seen[0].second.contains(g("显示数值5OOXX6=1")));
     EXPECT_TRUE(checking.seen[0].second.contains(g("显示数值5OOXX4=6.5")));
-    EXPECT_EQ(store->replacements(), 1) << "one save for the whole batch";
+    EXPECT_EQ(store->replacements() - saves, 1) << "one save for the whole batch";
 }
 
 TEST_F(Contest, CurrentContestantBlinks) {
-    state.currentRow = 2;
-    highlightTick(*board);
-    EXPECT_EQ(grid.cell(2, 0).background, kBlinkOn);
-    highlightTick(*board);
-    EXPECT_EQ(grid.cell(2, 0).background, kBlinkOff);
-    state.currentRow = 0;
-    const int32_t heading = grid.cell(0, 0).background;
-    highlightTick(*board);
-    EXPECT_EQ(grid.cell(0, 0).background, heading);
-    handshakeTick(*board);
+    select(2);
+    table->blink();
+    EXPECT_EQ(grid().cell(2, 0).background, kBlinkOn);
+    table->blink();
+    EXPECT_EQ(grid().cell(2, 0).background, kBlinkOff);
+    select(0);
+    const int32_t heading = grid().cell(0, 0).background;
+    table->blink();
+    EXPECT_EQ(grid().cell(0, 0).background, heading);
+    terminals->handshake();
     EXPECT_EQ(sent(), Texts{"电脑:握手"});
 }
 

@@ -2,9 +2,8 @@
 // editing the title, the headings and the table in place, and selecting a range.
 #include "boardfixture.h"
 #include "core/convert.h"
-#include "link/handlers.h"
-#include "settings/formatsettingswindow.h"
-#include "settings/placement.h"
+#include "operator/formatsettingswindow.h"
+#include "operator/placement.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -48,7 +47,7 @@ TEST_F(Operator, RightPressCallsUpThePanelForTheElementUnderIt) {
         SCOPED_TRACE(c.element);
         const std::string name = c.element;
         if (name == "background")
-            rightPress(window.get(), background());
+            rightPress(window, background());
         else if (name == "高级表格1")
             rightPress(viewport(), cellCentre(2, 3));
         else if (name.starts_with("header"))
@@ -57,9 +56,9 @@ TEST_F(Operator, RightPressCallsUpThePanelForTheElementUnderIt) {
             rightPress(find(c.element));
 
         ASSERT_NE(panel(), nullptr);
-        EXPECT_EQ(state->formatGroupMask, c.mask);
-        EXPECT_EQ(state->formatStyleNumber, c.style);
-        EXPECT_EQ(state->formatWindowOpen, 1);
+        EXPECT_EQ(panel()->mask(), c.mask);
+        EXPECT_EQ(panel()->styleNumber(), c.style);
+        EXPECT_NE(desk().formatWindow(), nullptr);
         EXPECT_EQ(enabledMask(), c.mask);
         EXPECT_TRUE(onPanel("分组框_参赛队设置")->isEnabled());
         // Captions of the buttons that cannot be pressed are grey, the others black.
@@ -87,14 +86,14 @@ TEST_F(Operator, LeftPressesCloseThePanelExceptOnTheTable) {
 
     leftPress(window->headerBoxes()[2]);
     EXPECT_EQ(panel(), nullptr);
-    EXPECT_EQ(state->formatWindowOpen, 0);
+    EXPECT_EQ(desk().formatWindow(), nullptr);
 
     openOnTable();
     leftPress(find("透明标签1"));
     EXPECT_EQ(panel(), nullptr);
 
     openOnTable();
-    leftPress(window.get(), background());
+    leftPress(window, background());
     EXPECT_EQ(panel(), nullptr);
 
     openOnTable(); // a double click, which starts an in-place edit, closes it too
@@ -106,11 +105,11 @@ TEST_F(Operator, LeftPressesCloseThePanelExceptOnTheTable) {
     openOnTable();
     QPointer<FormatSettingsWindow> closedByHand = panel();
     closedByHand->close();
-    window->closeFormatWindow();
+    desk().closeFormatWindow();
     flushDeletes();
-    window->closeFormatWindow();
+    desk().closeFormatWindow();
     EXPECT_TRUE(closedByHand.isNull());
-    EXPECT_EQ(state->formatWindowOpen, 0);
+    EXPECT_EQ(desk().formatWindow(), nullptr);
 }
 
 TEST(FormatPanelPlacement, ExtendsFromTheCursorTowardsTheMiddleAndStaysOnScreen) {
@@ -135,14 +134,14 @@ TEST_F(Operator, PanelOpensAtTheCursor) {
     QCursor::setPos(window->mapToGlobal(QPoint(window->width() - 40, window->height() - 30)));
     if (QCursor::pos() != window->mapToGlobal(QPoint(window->width() - 40, window->height() - 30)))
         GTEST_SKIP() << "this platform cannot move the cursor";
-    rightPress(window.get(), background());
+    rightPress(window, background());
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(panel()->geometry().bottomRight() + QPoint(1, 1), QCursor::pos());
 }
 
 TEST_F(Operator, TitleGrowsByFontSizePerByteCentredAndIsSavedOnEveryChange) {
     QLineEdit* title = window->titleBox();
-    const int size = state->style(2).font.size;
+    const int size = window->styles().style(2).font.size;
     const int W = window->width();
     const struct {
         QString text;
@@ -175,36 +174,38 @@ TEST_F(Operator, HeaderBoxSavesItsTextUnderItsTag) {
     box4->clear();
     QTest::keyClicks(box4, "Votes");
     EXPECT_EQ(read(keys::styleText(8)), "Votes");
-    EXPECT_EQ(state->style(8).text, "Votes");
+    EXPECT_EQ(window->styles().style(8).text, "Votes");
     EXPECT_EQ(read(keys::styleText(7)), g("输入内容")) << "no other box's text changes";
 }
 
 TEST_F(Operator, DraggedSelectionIsRecordedInSilverAtRelease) {
     dragCells(1, 2, 3, 4);
-    const CellStyle& s = state->selection;
-    EXPECT_EQ((std::array{s.startRow, s.startCol, s.endRow, s.endCol}), (std::array{1, 2, 3, 4}));
-    const QModelIndex cursor = window->table()->currentIndex();
-    EXPECT_EQ(state->cursorRow, cursor.row());
-    EXPECT_EQ(state->cursorColumn, cursor.column());
+    const auto range = [&] {
+        const CellRange s = window->selection();
+        return std::array{s.firstRow, s.firstColumn, s.lastRow, s.lastColumn};
+    };
+    EXPECT_EQ(range(), (std::array{1, 2, 3, 4}));
     EXPECT_EQ(window->table()->palette().color(QPalette::Highlight), QColor(192, 192, 192));
 
     // Dragged backwards, the range is still ordered.
     dragCells(5, 3, 4, 1);
-    EXPECT_EQ((std::array{s.startRow, s.startCol, s.endRow, s.endCol}), (std::array{4, 1, 5, 3}));
+    EXPECT_EQ(range(), (std::array{4, 1, 5, 3}));
 }
 
 TEST_F(Operator, JudgeNameTypedIntoTheHeadingRowIsStoredAndMatchesMarks) {
     leftPress(viewport(), cellCentre(0, 2));
     ASSERT_TRUE(typeIntoCursorCell(QString::fromUtf8("甲")));
-    EXPECT_EQ(state->cell(1, 3).text, g("甲"));
+    EXPECT_EQ(contest().cell(1, 3).text, g("甲"));
     EXPECT_EQ(read(keys::cellValue(1, 3)), g("甲"));
     ASSERT_EQ(net.sent.size(), 1u);
     EXPECT_TRUE(net.sent[0].startsWith(g("主持人:修改选手:9"))) << sbtest::u(net.sent[0]);
 
     // A mark headed with the name lands in that column, in the current contestant's row.
-    onDatagram(window->board(), g("评委:得分:甲:8"));
-    EXPECT_EQ(window->grid().text(state->currentRow, 2), "8");
-    EXPECT_EQ(read(keys::cellValue(state->currentRow + 1, 3)), "8");
+    app->terminals().beginBatch();
+    app->terminals().datagram(g("评委:得分:甲:8"));
+    app->terminals().endBatch();
+    EXPECT_EQ(window->grid().text(contest().currentRow, 2), "8");
+    EXPECT_EQ(read(keys::cellValue(contest().currentRow + 1, 3)), "8");
 
     // Reached with the keyboard after a click elsewhere, the edited cell is the one stored.
     leftPress(viewport(), cellCentre(0, 3));
@@ -222,7 +223,7 @@ TEST_F(Operator, ProtectedCellsRefuseInPlaceEdits) {
     // Unit column shown: names, units and headings are editable; marks, votes, scores and
     // ranks are not.
     EXPECT_TRUE(tryEdit(2, 0));
-    EXPECT_EQ(state->cell(3, 1).text, "7");
+    EXPECT_EQ(contest().cell(3, 1).text, "7");
     EXPECT_TRUE(tryEdit(2, 1));
     EXPECT_TRUE(tryEdit(0, 5));
     for (int column : {2, 10, 16, 17, 18, 19}) {
@@ -232,7 +233,9 @@ TEST_F(Operator, ProtectedCellsRefuseInPlaceEdits) {
         EXPECT_EQ(window->grid().text(2, column), before);
     }
     // Unit column hidden: table column 1 is the first judge and is protected too.
-    state->settings.showUnit = 0;
+    CompetitionSettings settings = app->engine().storedSettings();
+    settings.showUnit = 0;
+    app->engine().storeSettings(settings);
     window->layoutBoard();
     EXPECT_FALSE(tryEdit(2, 1));
     EXPECT_EQ(read(keys::cellValue(3, 3)), "");

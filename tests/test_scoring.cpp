@@ -1,4 +1,4 @@
-#include "board/scoring.h"
+#include "contest/scoring.h"
 #include "core/convert.h"
 #include "testutil.h"
 
@@ -8,8 +8,8 @@ using namespace sb;
 
 namespace {
 
-AppState boardWith(int judges, int teams) {
-    AppState s;
+ContestState boardWith(int judges, int teams) {
+    ContestState s;
     CompetitionSettings& c = s.settings;
     c.judgeCount = judges;
     c.teamCount = teams;
@@ -19,13 +19,13 @@ AppState boardWith(int judges, int teams) {
     return s;
 }
 
-void setMarks(AppState& s, int row, std::initializer_list<const char*> marks) {
+void setMarks(ContestState& s, int row, std::initializer_list<const char*> marks) {
     int c = 3;
     for (const char* m : marks)
         s.cell(row, c++).text = m;
 }
 
-void compute(AppState& s) {
+void compute(ContestState& s) {
     s.computeRequested = 1;
     recomputeBoard(s);
 }
@@ -89,7 +89,7 @@ TEST(Scoring, ScoreCases) {
         {"rounding to four decimals", {"9.33", "8.1", "7"}, 0, 0, 1, 0, 0, 0, "", "8.1433"},
     };
     for (const auto& c : cases) {
-        AppState s = boardWith(3, 3);
+        ContestState s = boardWith(3, 3);
         setMarks(s, 2, c.marks);
         s.settings.dropHighest = c.dropHighest;
         s.settings.dropLowest = c.dropLowest;
@@ -111,7 +111,7 @@ TEST(Scoring, NothingLeftToDivideByGivesTheUndividedTotal) {
         const char* score;
     } cases[] = {{1, 0, 5, 0, "4.0000"}, {2, 1, 9, 5, "2.0000"}};
     for (const auto& c : cases) {
-        AppState s = boardWith(c.judges, 3);
+        ContestState s = boardWith(c.judges, 3);
         s.settings.dropLowest = c.dropLowest;
         s.settings.supportCounts = 0;
         setMarks(s, 2, {"9", "7"});
@@ -133,13 +133,13 @@ TEST(Scoring, HighestAndLowestMarks) {
         {{"0.1", "0.2", "0.3"}, "0.3", "0.1"},
     };
     for (const auto& c : cases) {
-        AppState s = boardWith(3, 2);
+        ContestState s = boardWith(3, 2);
         setMarks(s, 2, c.marks);
         recomputeBoard(s);
         EXPECT_EQ(s.cell(2, 1).highest, c.highest);
         EXPECT_EQ(s.cell(2, 1).lowest, c.lowest);
     }
-    AppState none = boardWith(0, 2);
+    ContestState none = boardWith(0, 2);
     recomputeBoard(none);
     EXPECT_EQ(none.cell(2, 1).highest, "0");
     EXPECT_EQ(none.cell(2, 1).lowest, "10000") << "with no judges the lowest stays 10000";
@@ -156,7 +156,7 @@ TEST(Scoring, DenseRanksShareEqualScores) {
         {{"8.0000", "9.0000", "8.0000", "9.0000"}, {"2", "1", "2", "1"}},
     };
     for (const auto& c : cases) {
-        AppState s = boardWith(3, 5);
+        ContestState s = boardWith(3, 5);
         for (int i = 0; i < 4; ++i)
             s.cell(i + 2, 1).score = c.scores[static_cast<size_t>(i)];
         recomputeBoard(s);
@@ -168,7 +168,7 @@ TEST(Scoring, DenseRanksShareEqualScores) {
 }
 
 TEST(Scoring, ScoresAreComputedOnlyOnRequest) {
-    AppState s = boardWith(3, 3);
+    ContestState s = boardWith(3, 3);
     s.settings.dropHighest = s.settings.dropLowest = 0;
     setMarks(s, 2, {"9", "8", "7"});
     recomputeBoard(s);
@@ -183,7 +183,7 @@ TEST(Scoring, ScoresAreComputedOnlyOnRequest) {
 }
 
 TEST(Scoring, SummaryBeforeAnyComputation) {
-    AppState s = boardWith(2, 4);
+    ContestState s = boardWith(2, 4);
     const char* names[] = {"A", "B", "C"};
     for (int i = 0; i < 3; ++i)
         s.cell(i + 2, 1).text = names[i];

@@ -1,8 +1,8 @@
-#include "core/appstate.h"
+#include "board/styles.h"
+#include "contest/engine.h"
 #include "core/convert.h"
 #include "core/inidocument.h"
 #include "core/settingsstore.h"
-#include "core/startup.h"
 #include "testutil.h"
 
 #include <QFile>
@@ -32,9 +32,11 @@ TEST(SettingsStore, DefaultsWithNoFileAndNothingCreated) {
     TempSettings dir;
     SettingsStore store(dir.path());
     EXPECT_TRUE(store.load());
-    AppState state;
-    readSettingsAtStart(state, store);
-    const CompetitionSettings& s = state.settings;
+    Styles styles;
+    readStyles(styles, store);
+    ContestEngine engine(store);
+    engine.start();
+    const CompetitionSettings& s = engine.state().settings;
     EXPECT_EQ(s.teamCount, 10);
     EXPECT_EQ(s.judgeCount, 15);
     EXPECT_EQ(s.maxMark, 10);
@@ -43,11 +45,11 @@ TEST(SettingsStore, DefaultsWithNoFileAndNothingCreated) {
                        s.supportCounts, s.showUnit, s.showAverage})
         EXPECT_EQ(sw, 1);
     for (int n = 1; n <= kStyleCount; ++n) {
-        EXPECT_EQ(state.style(n).font.faceName, g("宋体"));
-        EXPECT_EQ(state.style(n).font.size, 20);
-        EXPECT_EQ(state.style(n).colour, 0);
-        EXPECT_EQ(state.style(n).text, g("输入内容"));
-        EXPECT_EQ(state.style(n).font.bold, 0);
+        EXPECT_EQ(styles.style(n).font.faceName, g("宋体"));
+        EXPECT_EQ(styles.style(n).font.size, 20);
+        EXPECT_EQ(styles.style(n).colour, 0);
+        EXPECT_EQ(styles.style(n).text, g("输入内容"));
+        EXPECT_EQ(styles.style(n).font.bold, 0);
     }
     EXPECT_EQ(convert::toInt(store.read(keys::cellBackground(7, 9))), 0xFF8800);
     EXPECT_EQ(convert::toInt(store.read(keys::cellColour(5))), 0);
@@ -70,9 +72,9 @@ TEST(SettingsStore, ValueConversionsFromAFile) {
     EXPECT_EQ(convert::toInt(store.read(keys::judgeCount())), 3);
     EXPECT_FALSE(convert::toFlag(store.read(keys::cellBold(7))));
     EXPECT_TRUE(convert::toFlag(store.read(keys::cellBold(8))));
-    AppState state;
-    readSettingsAtStart(state, store);
-    EXPECT_EQ(state.rows(), 1) << "a team count of 0 is clamped where it is used";
+    ContestEngine engine(store);
+    engine.start();
+    EXPECT_EQ(engine.state().rows(), 1) << "a team count of 0 is clamped where it is used";
 }
 
 TEST(SettingsStore, WriteCreatesSectionAndKeepsEveryOtherByte) {

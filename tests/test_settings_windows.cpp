@@ -2,12 +2,11 @@
 // range font pass, driven through the real main window.
 #include "boardfixture.h"
 #include "core/convert.h"
-#include "link/handlers.h"
-#include "link/messages.h"
-#include "settings/alignmentwindow.h"
-#include "settings/cellstyles.h"
-#include "settings/competitionsettingswindow.h"
-#include "settings/formatsettingswindow.h"
+#include "operator/alignmentwindow.h"
+#include "operator/cellstyles.h"
+#include "operator/competitionsettingswindow.h"
+#include "operator/formatsettingswindow.h"
+#include "terminals/udp/messages.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -80,7 +79,7 @@ TEST_F(FormatPanel, HeaderFontIsAppliedByTheLayout) {
 }
 
 TEST_F(FormatPanel, WindowBackgroundColourRepaintsTheTitleBackground) {
-    rightPress(window.get(), background());
+    rightPress(window, background());
     ChooserScript::answerNextColour(0x336699);
     clickOnPanel("按钮_背景颜色");
     const QColor chosen = colourFromBgr(0x336699);
@@ -91,7 +90,7 @@ TEST_F(FormatPanel, WindowBackgroundColourRepaintsTheTitleBackground) {
 }
 
 TEST_F(FormatPanel, RangeColourRewritesAll400BackgroundsAndLeavesStyle10) {
-    highlightTick(window->board()); // the current contestant's name cell is mid-blink
+    window->boardTable().blink(); // the current contestant's name cell is mid-blink
     dragCells(1, 1, 2, 3);
     openOnTable();
     ChooserScript::answerNextColour(0x00FF00);
@@ -102,12 +101,12 @@ TEST_F(FormatPanel, RangeColourRewritesAll400BackgroundsAndLeavesStyle10) {
             const bool inRange = r >= 2 && r <= 3 && c >= 2 && c <= 4;
             const int32_t expected = inRange ? 0x00FF00 : 0xFF8800;
             ASSERT_EQ(convert::toInt(read(keys::cellBackground(r, c))), expected) << r << "," << c;
-            ASSERT_EQ(state->cellStyle(r, c).background, expected);
+            ASSERT_EQ(window->styles().cellStyle(r, c).background, expected);
             if (inRange) {
                 ASSERT_EQ(window->grid().cell(r - 1, c - 1).background, expected);
             }
         }
-    EXPECT_EQ(state->style(10).colour, 0);
+    EXPECT_EQ(window->styles().style(10).colour, 0);
     EXPECT_EQ(read(keys::styleColour(10)), "0");
     EXPECT_EQ(panel(), nullptr);
 }
@@ -116,7 +115,6 @@ TEST_F(FormatPanel, TableBackgroundColourRelaysTheBoard) {
     openOnTable();
     ChooserScript::answerNextColour(0x202020);
     clickOnPanel("按钮_表格背景颜色");
-    EXPECT_EQ(state->formatStyleNumber, 3);
     EXPECT_EQ(read(keys::styleColour(3)), "2105376");
     EXPECT_EQ(window->table()->palette().color(QPalette::Base), colourFromBgr(0x202020));
     EXPECT_EQ(window->headerBoxes()[0]->palette().color(QPalette::Base), colourFromBgr(0x202020));
@@ -131,8 +129,8 @@ TEST_F(FormatPanel, SecondPressOfAWindowButtonRaisesTheOpenWindow) {
     EXPECT_EQ(window->findChildren<CompetitionSettingsWindow*>().size(), 1);
     EXPECT_EQ(window->findChildren<AlignmentWindow*>().size(), 1);
     EXPECT_NE(panel(), nullptr) << "opening them keeps the panel";
-    EXPECT_EQ(state->settingsWindowOpen, 1);
-    EXPECT_EQ(state->alignmentWindowOpen, 1);
+    EXPECT_NE(desk().competitionSettingsWindow(), nullptr);
+    EXPECT_NE(desk().alignmentWindow(), nullptr);
 }
 
 TEST(FontChooser, ReportsFaceSizeFlagsAndColourAsOpened) {
@@ -181,7 +179,7 @@ TEST_F(CellFont, RangeInTableRow1IsStoredAsCells21To40) {
     ChooserScript::answerNextFont(heavyFont());
     clickOnPanel("按钮_表格选择区域字体");
     EXPECT_EQ(panel(), nullptr);
-    window->cellFontSaver().wait();
+    desk().cellFontSaver().wait();
 
     for (int c = 1; c <= kBoardSize; ++c) {
         const int k = 20 + c;
@@ -192,8 +190,8 @@ TEST_F(CellFont, RangeInTableRow1IsStoredAsCells21To40) {
         EXPECT_EQ(read(keys::cellColour(k)), inRange ? "255" : "0") << k;
     }
     expectKeysEqualTableFonts(*store, window->grid());
-    EXPECT_EQ(state->cellStyle(2, 3).style.font.faceName, g("黑体"));
-    EXPECT_EQ(state->cellStyle(2, 3).style.font.bold, 1);
+    EXPECT_EQ(window->styles().cellStyle(2, 3).style.font.faceName, g("黑体"));
+    EXPECT_EQ(window->styles().cellStyle(2, 3).style.font.bold, 1);
 
     // The chooser opens on the stored font of the range's first cell.
     openOnTable();
@@ -216,7 +214,7 @@ TEST_F(CellFont, CancelChangesNothingAndKeepsThePanel) {
     const GridCell cellBefore = window->grid().cell(2, 0);
     ChooserScript::answerNextFont(std::nullopt);
     clickOnPanel("按钮_表格选择区域字体");
-    window->cellFontSaver().wait();
+    desk().cellFontSaver().wait();
     EXPECT_NE(panel(), nullptr);
     EXPECT_EQ(settings.read(), before);
     EXPECT_EQ(window->grid().cell(2, 0).face, cellBefore.face);
@@ -280,10 +278,10 @@ class Alignment : public FormatPanel {
     void openAlignment() {
         openOnTable();
         clickOnPanel("按钮_表格选择区域对齐方式");
-        ASSERT_NE(window->alignmentWindow(), nullptr);
+        ASSERT_NE(desk().alignmentWindow(), nullptr);
     }
     QRadioButton* radio(const char* name) const {
-        return window->alignmentWindow()->findChild<QRadioButton*>(QString::fromUtf8(name));
+        return desk().alignmentWindow()->findChild<QRadioButton*>(QString::fromUtf8(name));
     }
 };
 
@@ -292,8 +290,8 @@ TEST_F(Alignment, ShowsTheCursorCellsAlignment) {
     window->table()->setCurrentIndex(window->grid().index(4, 4));
     openAlignment();
     EXPECT_TRUE(radio("单选框3")->isChecked());
-    EXPECT_EQ(window->alignmentWindow()->size(), QSize(168, 159));
-    window->closeAlignmentWindow();
+    EXPECT_EQ(desk().alignmentWindow()->size(), QSize(168, 159));
+    desk().closeAlignmentWindow();
 
     window->table()->setCurrentIndex(window->grid().index(5, 5));
     openAlignment();
@@ -317,16 +315,16 @@ TEST_F(Alignment, ChoiceAlignsTheRangeAtOnceAndClosingStoresAll400) {
         EXPECT_EQ(store->replacements(), replacements) << "nothing is stored before closing";
 
         if (viaPanel)
-            leftPress(window.get(), background());
+            leftPress(window, background());
         else
-            window->alignmentWindow()->close();
-        EXPECT_EQ(window->alignmentWindow(), nullptr);
-        EXPECT_EQ(state->alignmentWindowOpen, 0);
+            desk().alignmentWindow()->close();
+        EXPECT_EQ(desk().alignmentWindow(), nullptr);
+        EXPECT_EQ(desk().alignmentWindow(), nullptr);
         for (int r = 1; r <= kBoardSize; ++r)
             for (int c = 1; c <= kBoardSize; ++c) {
                 const int32_t shown = window->grid().cell(r - 1, c - 1).alignment;
                 ASSERT_EQ(convert::toInt(read(keys::cellAlignment(keys::cellNumber(r, c)))), shown);
-                ASSERT_EQ(state->cellStyle(r, c).alignment, shown);
+                ASSERT_EQ(window->styles().cellStyle(r, c).alignment, shown);
             }
         EXPECT_EQ(read(keys::cellAlignment(keys::cellNumber(3, 2))), convert::intText(choice));
         flushDeletes();
@@ -353,16 +351,16 @@ class Competition : public FormatPanel {
     void openSettings() {
         rightPress(window->titleBox());
         clickOnPanel("按钮_标题字体设置2");
-        ASSERT_NE(window->competitionSettingsWindow(), nullptr);
+        ASSERT_NE(desk().competitionSettingsWindow(), nullptr);
     }
     template <typename T = QWidget> T* control(const char* name) const {
-        return window->competitionSettingsWindow()->findChild<T*>(QString::fromUtf8(name));
+        return desk().competitionSettingsWindow()->findChild<T*>(QString::fromUtf8(name));
     }
 };
 
 TEST_F(Competition, EditBoxesShowAndWriteTheStoredForms) {
     openSettings();
-    EXPECT_EQ(window->competitionSettingsWindow()->size(), QSize(404, 232));
+    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 232));
     EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), "9");
     EXPECT_EQ(control<QLineEdit>("编辑框2")->text(), "15");
     EXPECT_EQ(control<QLineEdit>("编辑框3")->text(), "0.01");
@@ -395,14 +393,14 @@ TEST_F(Competition, EditBoxesShowAndWriteTheStoredForms) {
         EXPECT_EQ(box->text(), c.shown);
         EXPECT_EQ(read(c.key), c.stored);
     }
-    EXPECT_EQ(state->settings.teamCount, 20);
-    EXPECT_EQ(state->settings.judgeCount, 3);
-    EXPECT_EQ(state->settings.supportWeight, 13.0f);
+    EXPECT_EQ(app->engine().storedSettings().teamCount, 20);
+    EXPECT_EQ(app->engine().storedSettings().judgeCount, 3);
+    EXPECT_EQ(app->engine().storedSettings().supportWeight, 13.0f);
 
     // The board keeps its shape until the window closes.
     EXPECT_EQ(window->grid().columns(), 20);
-    window->competitionSettingsWindow()->close();
-    EXPECT_EQ(state->settingsWindowOpen, 0);
+    desk().competitionSettingsWindow()->close();
+    EXPECT_EQ(desk().competitionSettingsWindow(), nullptr);
     EXPECT_EQ(window->grid().columns(), 3 + 5);
     EXPECT_EQ(window->grid().rows(), 20);
 }
@@ -418,7 +416,7 @@ TEST_F(Competition, SwitchesShowOnlyOneAsCheckedAndWriteOnEveryClick) {
     EXPECT_EQ(read(keys::dropHighest()), "0");
     QTest::mouseClick(control<QCheckBox>("选择框8"), Qt::LeftButton);
     EXPECT_EQ(read(keys::showAverage()), "0");
-    EXPECT_EQ(state->settings.showAverage, 0);
+    EXPECT_EQ(app->engine().storedSettings().showAverage, 0);
 }
 
 TEST_F(Competition, InitialiseAnswersClearsMarksKeepsNamesAndTellsTheHost) {
@@ -438,19 +436,19 @@ TEST_F(Competition, InitialiseAnswersClearsMarksKeepsNamesAndTellsTheHost) {
     EXPECT_EQ(read(keys::cellValue(2, 2)), g("一中"));
     EXPECT_EQ(window->grid().text(1, 0), g("张三"));
     ASSERT_EQ(net.sent.size(), 1u);
-    EXPECT_EQ(net.sent[0], msg::contestantUpdate(9, state->contestantSummary));
+    EXPECT_EQ(net.sent[0], msg::contestantUpdate(9, contest().contestantSummary));
     EXPECT_TRUE(net.sent[0].startsWith(g("主持人:修改选手:9:1:张三:"))) << sbtest::u(net.sent[0]);
-    EXPECT_NE(window->competitionSettingsWindow(), nullptr) << "the window stays open";
+    EXPECT_NE(desk().competitionSettingsWindow(), nullptr) << "the window stays open";
 }
 
 TEST_F(Competition, ClosingThePanelClosesTheWindowAndRelaysTheBoard) {
     openSettings();
     QTest::keyClick(control<QLineEdit>("编辑框1"), Qt::Key_Backspace); // 9 -> empty: 1 row
-    window->closeFormatWindow();
-    EXPECT_EQ(window->competitionSettingsWindow(), nullptr);
-    EXPECT_EQ(state->settingsWindowOpen, 0);
+    desk().closeFormatWindow();
+    EXPECT_EQ(desk().competitionSettingsWindow(), nullptr);
+    EXPECT_EQ(desk().competitionSettingsWindow(), nullptr);
     EXPECT_EQ(window->grid().rows(), 1);
-    window->closeFormatWindow(); // harmless again
+    desk().closeFormatWindow(); // harmless again
     flushDeletes();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Shared fixtures: a temporary folder for the settings file, and a recording transport.
-#include "board/mainwindow.h"
-#include "board/scoreboard.h"
+#include "app/scoreboardapp.h"
 #include "core/gbk.h"
 
 #include <QByteArray>
@@ -26,7 +25,9 @@ void writeFile(const QString& path, const QByteArray& bytes);
 
 class RecordingTransport : public sb::Transport {
   public:
-    void send(const QByteArray& payload) override { sent.push_back(payload); }
+    void sendAll(const std::vector<QByteArray>& payloads) override {
+        sent.insert(sent.end(), payloads.begin(), payloads.end());
+    }
     std::vector<QByteArray> sent;
     // The messages as UTF-8, for comparisons.
     std::vector<std::string> texts() const;
@@ -49,12 +50,13 @@ class TempSettings {
 
 // A started board on a settings file, with a recording transport instead of a socket.
 struct StartedBoard {
-    explicit StartedBoard(const QString& settingsPath) : store(settingsPath) {}
-    sb::AppState state;
+    explicit StartedBoard(const QString& settingsPath) : store(settingsPath) { app.start(); }
     sb::SettingsStore store;
     bool loaded = store.load();
     RecordingTransport transport;
-    sb::MainWindow window{state, store, &transport};
+    sb::ScoreboardApp app{store, &transport};
+    sb::MainWindow& window = app.window();
+    const sb::ContestState& state = app.engine().state();
 };
 
 } // namespace sbtest

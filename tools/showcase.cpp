@@ -1,8 +1,8 @@
 // Opens the board on a sample contest with the format panel called up on the table, and with
 // "competition" also the competition settings window, for the README's screenshots. It has
 // no socket: the board's messages go nowhere. Prints "ready" once the windows are up.
+#include "app/scoreboardapp.h"
 #include "board/fonts.h"
-#include "board/mainwindow.h"
 #include "core/convert.h"
 #include "core/gbk.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 class Nowhere : public sb::Transport {
   public:
-    void send(const QByteArray&) override {}
+    void sendAll(const std::vector<QByteArray>&) override {}
 };
 
 void writeSample(sb::SettingsStore& store) {
@@ -59,17 +59,18 @@ int main(int argc, char* argv[]) {
     sb::SettingsStore store(dir.filePath(sb::SettingsStore::fileName()));
     store.load();
     writeSample(store);
-    sb::AppState state;
     Nowhere nowhere;
-    sb::MainWindow window(state, store, &nowhere);
+    sb::ScoreboardApp board(store, &nowhere);
+    board.start();
+    sb::MainWindow& window = board.window();
     window.showFullScreen();
 
     QTimer::singleShot(500, &window, [&] {
         // As if the operator right-clicked a mark in the table's lower right part.
         QCursor::setPos(window.width() * 3 / 4, window.height() * 2 / 3);
-        window.openFormatWindow(100, 3);
+        board.desk().openFormatWindow(100, 3);
         if (competition)
-            window.openCompetitionSettings();
+            board.desk().openCompetitionSettings();
         std::puts("ready");
         std::fflush(stdout);
     });

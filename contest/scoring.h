@@ -1,15 +1,15 @@
 #pragma once
 // Highest and lowest marks, scores, dense ranks and the contestant summary. The mix of 32-bit
 // and 64-bit arithmetic is deliberate: it decides ties and the printed digits.
-#include "core/appstate.h"
+#include "contest/state.h"
 
 namespace sb {
 
-void recomputeBoard(AppState& state);
-void updateHighestMark(AppState& state, int row);
-void updateLowestMark(AppState& state, int row);
-void computeRowScore(AppState& state, int row);
-void rankContestants(AppState& state);
+void recomputeBoard(ContestState& state);
+void updateHighestMark(ContestState& state, int row);
+void updateLowestMark(ContestState& state, int row);
+void computeRowScore(ContestState& state, int row);
+void rankContestants(ContestState& state);
 
 // A 64-bit value stored as a 32-bit float, saturating instead of overflowing.
 float narrow(double value);

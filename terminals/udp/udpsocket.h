@@ -1,7 +1,7 @@
 #pragma once
 // The datagram socket 数据报1: receives every terminal's messages on port 23532 and
 // broadcasts the board's messages on every IPv4 network the computer is on.
-#include "board/scoreboard.h"
+#include "terminals/udp/transport.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -18,14 +18,22 @@ namespace sb {
 // its interfaces; anything else on the wire is not a terminal of this hall.
 bool senderAllowed(const QHostAddress& sender, const QList<QNetworkAddressEntry>& local);
 
-class UdpLink : public QObject, public Transport {
+// What the socket hands on: the datagrams read together, as one batch.
+class DatagramSink {
+  public:
+    virtual ~DatagramSink() = default;
+    virtual void beginBatch() = 0;
+    virtual void datagram(QByteArrayView payload) = 0;
+    virtual void endBatch() = 0;
+};
+
+class UdpSocket : public QObject, public Transport {
     Q_OBJECT
   public:
-    explicit UdpLink(Scoreboard& board, QObject* parent = nullptr);
-    ~UdpLink() override;
+    explicit UdpSocket(DatagramSink& sink, QObject* parent = nullptr);
+    ~UdpSocket() override;
 
     bool bind(quint16 port);
-    void send(const QByteArray& payload) override;
     void sendAll(const std::vector<QByteArray>& payloads) override;
     // Re-reads the interfaces (addresses, subnets, broadcast addresses).
     void refreshInterfaces();
@@ -34,7 +42,7 @@ class UdpLink : public QObject, public Transport {
     void readPending();
     bool allowed(const sockaddr_in& from);
 
-    Scoreboard& board_;
+    DatagramSink& sink_;
     int fd_ = -1;
     quint16 port_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;

@@ -7,20 +7,18 @@ class QButtonGroup;
 
 namespace sb {
 
-class MainWindow;
-class Scoreboard;
+class OperatorDesk;
 
 class AlignmentWindow : public ToolWindow {
     Q_OBJECT
   public:
-    explicit AlignmentWindow(MainWindow& main);
+    explicit AlignmentWindow(OperatorDesk& desk);
 
   protected:
     void closing() override;
 
   private:
-    MainWindow& main_;
-    Scoreboard& board_;
+    OperatorDesk& desk_;
     QButtonGroup* choices_ = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Which table column shows which board column: shown columns packed from the left in the
 // fixed order contestant, unit, judges, audience support, score, rank.
-#include "core/appstate.h"
+#include "contest/state.h"
 
 #include <array>
 

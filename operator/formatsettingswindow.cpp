@@ -1,9 +1,9 @@
 #include "formatsettingswindow.h"
 
-#include "board/mainwindow.h"
 #include "cellstyles.h"
 #include "choosers.h"
 #include "core/convert.h"
+#include "operatordesk.h"
 #include "placement.h"
 
 #include <QCursor>
@@ -23,8 +23,9 @@ void setCaptionColour(QPushButton* button, QRgb rgb) {
 
 } // namespace
 
-FormatSettingsWindow::FormatSettingsWindow(MainWindow& main)
-    : ToolWindow(&main), main_(main), state_(main.board().state), board_(main.board()) {
+FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int styleNumber)
+    : ToolWindow(&desk.main()), desk_(desk), main_(desk.main()), mask_(mask),
+      styleNumber_(styleNumber) {
     setObjectName(QStringLiteral("FormatSettingsWindow"));
     setWindowTitle(QString::fromUtf8("格式设置"));
     setFixedSize(kSize);
@@ -44,14 +45,13 @@ FormatSettingsWindow::FormatSettingsWindow(MainWindow& main)
             &QPushButton::clicked, this, &FormatSettingsWindow::chooseRangeColour);
     connect(addButton(tableGroup_, "按钮_表格选择区域对齐方式", "表格选择区域对齐方式",
                       {9, 60, 137, 31}),
-            &QPushButton::clicked, &main_, &MainWindow::openAlignmentWindow);
+            &QPushButton::clicked, &desk_, &OperatorDesk::openAlignmentWindow);
     connect(addButton(tableGroup_, "按钮_表格选择区域字体", "表格选择区域字体", {8, 86, 137, 31}),
             &QPushButton::clicked, this, &FormatSettingsWindow::chooseRangeFont);
     connect(addButton(teamGroup, "按钮_标题字体设置2", "参赛队设置", {16, 10, 137, 33}),
-            &QPushButton::clicked, &main_, &MainWindow::openCompetitionSettings);
+            &QPushButton::clicked, &desk_, &OperatorDesk::openCompetitionSettings);
 
     // Only the groups that fit the element called up on can be pressed; team settings always.
-    const int mask = state_.formatGroupMask;
     enableGroup(backgroundGroup_, mask % 10 == 1);
     enableGroup(textGroup_, mask % 100 / 10 == 1);
     enableGroup(tableGroup_, mask % 1000 / 100 == 1);
@@ -85,56 +85,52 @@ void FormatSettingsWindow::enableGroup(QGroupBox* group, bool enabled) {
 }
 
 void FormatSettingsWindow::closing() {
-    main_.closeCompetitionSettings();
-    main_.closeAlignmentWindow();
-    state_.formatWindowOpen = 0;
+    desk_.closeCompetitionSettings();
+    desk_.closeAlignmentWindow();
 }
 
 void FormatSettingsWindow::chooseBackground() {
-    chooseStyleColour(state_.formatStyleNumber);
+    chooseStyleColour(styleNumber_);
 }
 
 void FormatSettingsWindow::chooseTableBackground() {
-    state_.formatStyleNumber = 3;
+    styleNumber_ = 3;
     chooseStyleColour(3);
 }
 
 void FormatSettingsWindow::chooseStyleColour(int n) {
     n = std::clamp(n, 1, kStyleCount);
-    TextStyle& style = state_.style(n);
+    TextStyle& style = main_.styles().style(n);
     if (const std::optional<int32_t> chosen = chooseColour(this, style.colour)) {
-        EventScope event(board_);
         style.colour = *chosen;
-        board_.store.write(keys::styleColour(n), convert::intText(*chosen));
+        desk_.store().write(keys::styleColour(n), convert::intText(*chosen));
         if (n == 1)
             main_.setWindowBackground(*chosen);
         else if (n == 3)
             main_.layoutBoard();
     }
-    main_.closeFormatWindow();
+    desk_.closeFormatWindow();
 }
 
 void FormatSettingsWindow::chooseRangeColour() {
     // Style #10 is the sixth header box's text colour; a cell colour leaves it alone.
-    if (const std::optional<int32_t> chosen = chooseColour(this, state_.style(10).colour)) {
-        EventScope event(board_);
-        applyRangeBackground(board_, *chosen);
-    }
-    main_.closeFormatWindow();
+    if (const std::optional<int32_t> chosen = chooseColour(this, main_.styles().style(10).colour))
+        applyRangeBackground(main_, desk_.store(), *chosen);
+    desk_.closeFormatWindow();
 }
 
 void FormatSettingsWindow::chooseStyleFont() {
-    const int n = std::clamp(state_.formatStyleNumber, 1, kStyleCount);
-    TextStyle& style = state_.style(n);
+    const int n = std::clamp(styleNumber_, 1, kStyleCount);
+    TextStyle& style = main_.styles().style(n);
     const std::optional<FontChoice> chosen = chooseFont(this, {style.font, style.colour});
-    EventScope event(board_);
     if (chosen) {
         using namespace convert;
         const int32_t angle = style.font.angle;
         style.font = chosen->font;
         style.font.angle = angle;
         style.colour = chosen->colour;
-        SettingsStore& store = board_.store;
+        SettingsStore& store = desk_.store();
+        WriteBatch batch(store);
         store.write(keys::styleFace(n), style.font.faceName);
         store.write(keys::styleSize(n), intText(style.font.size));
         store.write(keys::styleColour(n), intText(style.colour));
@@ -145,23 +141,24 @@ void FormatSettingsWindow::chooseStyleFont() {
         if (n == 2)
             main_.applyTitleStyle();
     }
-    main_.closeFormatWindow();
+    desk_.closeFormatWindow();
     // The header boxes and the label take their styles from the layout.
     if (n >= 5 && n <= 11)
         main_.layoutBoard();
 }
 
 void FormatSettingsWindow::chooseRangeFont() {
-    const CellRange range = selectedRange(state_);
-    TextStyle first = state_.cellStyle(range.firstRow + 1, range.firstColumn + 1).style;
+    const CellRange range = main_.selection();
+    TextStyle first = main_.styles().cellStyle(range.firstRow + 1, range.firstColumn + 1).style;
     // The style bits are not kept in memory after a layout; the stored ones are the cell's,
     // so a bold cell does not turn plain when the operator changes only its size.
-    setStyleFlags(first.font, board_.storedStyleBits(range.firstRow, range.firstColumn));
+    setStyleFlags(first.font,
+                  main_.boardTable().storedStyleBits(range.firstRow, range.firstColumn));
     const std::optional<FontChoice> chosen = chooseFont(this, {first.font, first.colour});
     if (!chosen)
         return; // nothing changes and the panel stays open
-    applyRangeFont(board_, main_.cellFontSaver(), *chosen);
-    main_.closeFormatWindow();
+    applyRangeFont(main_, desk_.cellFontSaver(), *chosen);
+    desk_.closeFormatWindow();
 }
 
 } // namespace sb

@@ -13,28 +13,16 @@ size_t indexOf(int r, int c) {
 
 } // namespace
 
-CellRange selectedRange(const AppState& state) {
-    const CellStyle& s = state.selection;
-    auto clampCell = [](int v) { return std::clamp(v, 0, kBoardSize - 1); };
-    CellRange range;
-    range.firstRow = clampCell(std::min(s.startRow, s.endRow));
-    range.lastRow = clampCell(std::max(s.startRow, s.endRow));
-    range.firstColumn = clampCell(std::min(s.startCol, s.endCol));
-    range.lastColumn = clampCell(std::max(s.startCol, s.endCol));
-    return range;
-}
-
-CellFonts readCellFonts(const Scoreboard& board) {
+CellFonts readCellFonts(const BoardTable& table) {
     CellFonts fonts;
     for (int r = 1; r <= kBoardSize; ++r)
         for (int c = 1; c <= kBoardSize; ++c) {
-            const GridCell& cell = board.grid.cell(r - 1, c - 1);
+            const GridCell& cell = table.grid().cell(r - 1, c - 1);
             CellFont& font = fonts[indexOf(r, c)];
             font = {cell.face, cell.size, cell.textColour, cell.styleBits};
-            if (board.showsDroppedMarking(r - 1, c - 1)) {
-                font.colour = board.state.cellStyles[static_cast<size_t>(r)][static_cast<size_t>(c)]
-                                  .style.colour;
-                font.styleBits = board.storedStyleBits(r - 1, c - 1);
+            if (table.showsDroppedMarking(r - 1, c - 1)) {
+                font.colour = table.styles().cellStyle(r, c).style.colour;
+                font.styleBits = table.storedStyleBits(r - 1, c - 1);
             }
         }
     return fonts;
@@ -100,23 +88,24 @@ void CellFontSaver::run() {
     }
 }
 
-void applyRangeFont(Scoreboard& board, CellFontSaver& saver, const FontChoice& choice) {
-    const CellRange range = selectedRange(board.state);
+void applyRangeFont(MainWindow& main, CellFontSaver& saver, const FontChoice& choice) {
+    const CellRange range = main.selection();
     const int32_t bits = styleBitsOf(choice.font);
-    board.grid.forRange(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn,
-                        [&](int r, int c) {
-                            board.grid.setFace(r, c, choice.font.faceName);
-                            board.grid.setSize(r, c, choice.font.size);
-                            board.grid.setTextColour(r, c, choice.colour);
-                            board.grid.setStyleBits(r, c, bits);
-                        });
+    GridModel& grid = main.grid();
+    grid.forRange(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn,
+                  [&](int r, int c) {
+                      grid.setFace(r, c, choice.font.faceName);
+                      grid.setSize(r, c, choice.font.size);
+                      grid.setTextColour(r, c, choice.colour);
+                      grid.setStyleBits(r, c, bits);
+                  });
 
-    // Read on the GUI thread: the worker never touches the table or the state.
-    CellFonts fonts = readCellFonts(board);
+    // Read on the GUI thread: the worker never touches the table or the styles.
+    CellFonts fonts = readCellFonts(main.boardTable());
     for (int r = 1; r <= kBoardSize; ++r)
         for (int c = 1; c <= kBoardSize; ++c) {
             const CellFont& f = fonts[indexOf(r, c)];
-            TextStyle& style = board.state.cellStyle(r, c).style;
+            TextStyle& style = main.styles().cellStyle(r, c).style;
             style.font.faceName = f.face;
             style.font.size = f.size;
             style.colour = f.colour;
@@ -125,44 +114,45 @@ void applyRangeFont(Scoreboard& board, CellFontSaver& saver, const FontChoice& c
     saver.save(std::move(fonts));
 }
 
-void applyRangeBackground(Scoreboard& board, int32_t bgr) {
-    AppState& s = board.state;
-    const CellRange range = selectedRange(s);
-    board.grid.forRange(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn,
-                        [&](int r, int c) { board.grid.setBackground(r, c, bgr); });
+void applyRangeBackground(MainWindow& main, SettingsStore& store, int32_t bgr) {
+    const CellRange range = main.selection();
+    GridModel& grid = main.grid();
+    grid.forRange(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn,
+                  [&](int r, int c) { grid.setBackground(r, c, bgr); });
     // Every cell keeps its own background outside the range. The stored one is taken rather
     // than the table's, which is blinking in the current contestant's name cell.
     std::vector<std::pair<SettingKey, QByteArray>> values;
     values.reserve(kBoardSize * kBoardSize);
     for (int r = 1; r <= kBoardSize; ++r)
         for (int c = 1; c <= kBoardSize; ++c) {
-            CellStyle& style = s.cellStyle(r, c);
+            CellStyle& style = main.styles().cellStyle(r, c);
             const bool inRange = r - 1 >= range.firstRow && r - 1 <= range.lastRow &&
                                  c - 1 >= range.firstColumn && c - 1 <= range.lastColumn;
             if (inRange)
                 style.background = bgr;
             values.emplace_back(keys::cellBackground(r, c), convert::intText(style.background));
         }
-    board.store.writeMany(values);
+    store.writeMany(values);
 }
 
-void applyRangeAlignment(Scoreboard& board, int32_t alignment) {
-    const CellRange range = selectedRange(board.state);
-    board.grid.forRange(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn,
-                        [&](int r, int c) { board.grid.setAlignment(r, c, alignment); });
+void applyRangeAlignment(MainWindow& main, int32_t alignment) {
+    const CellRange range = main.selection();
+    GridModel& grid = main.grid();
+    grid.forRange(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn,
+                  [&](int r, int c) { grid.setAlignment(r, c, alignment); });
 }
 
-void storeAlignments(Scoreboard& board) {
+void storeAlignments(BoardTable& table, SettingsStore& store) {
     std::vector<std::pair<SettingKey, QByteArray>> values;
     values.reserve(kBoardSize * kBoardSize);
     for (int r = 1; r <= kBoardSize; ++r)
         for (int c = 1; c <= kBoardSize; ++c) {
-            const int32_t alignment = board.grid.cell(r - 1, c - 1).alignment;
-            board.state.cellStyle(r, c).alignment = alignment;
+            const int32_t alignment = table.grid().cell(r - 1, c - 1).alignment;
+            table.styles().cellStyle(r, c).alignment = alignment;
             values.emplace_back(keys::cellAlignment(keys::cellNumber(r, c)),
                                 convert::intText(alignment));
         }
-    board.store.writeMany(values);
+    store.writeMany(values);
 }
 
 } // namespace sb

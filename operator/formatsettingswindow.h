@@ -11,14 +11,18 @@ class QGroupBox;
 namespace sb {
 
 class MainWindow;
-struct AppState;
-class Scoreboard;
+class OperatorDesk;
 
 class FormatSettingsWindow : public ToolWindow {
     Q_OBJECT
   public:
-    // Places itself at the mouse cursor and enables the groups of state.formatGroupMask.
-    explicit FormatSettingsWindow(MainWindow& main);
+    // Places itself at the mouse cursor and enables the groups of mask (1 background, 10
+    // text, 100 table) for style #styleNumber.
+    FormatSettingsWindow(OperatorDesk& desk, int mask, int styleNumber);
+
+    // The groups enabled (1 background, 10 text, 100 table) and the style they edit.
+    int mask() const { return mask_; }
+    int styleNumber() const { return styleNumber_; }
 
   protected:
     void closing() override;
@@ -36,9 +40,10 @@ class FormatSettingsWindow : public ToolWindow {
     // The colour chooser on style #n: stores it and shows it where style #n is drawn.
     void chooseStyleColour(int n);
 
+    OperatorDesk& desk_;
     MainWindow& main_;
-    AppState& state_;
-    Scoreboard& board_;
+    int mask_ = 0;
+    int styleNumber_ = 0;
     QGroupBox* backgroundGroup_ = nullptr;
     QGroupBox* textGroup_ = nullptr;
     QGroupBox* tableGroup_ = nullptr;

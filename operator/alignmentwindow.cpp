@@ -1,8 +1,8 @@
 #include "alignmentwindow.h"
 
-#include "board/mainwindow.h"
 #include "cellstyles.h"
 #include "formatsettingswindow.h"
+#include "operatordesk.h"
 #include "placement.h"
 
 #include <QButtonGroup>
@@ -17,8 +17,8 @@ constexpr int kDesignTop = 50;
 
 } // namespace
 
-AlignmentWindow::AlignmentWindow(MainWindow& main)
-    : ToolWindow(&main), main_(main), board_(main.board()) {
+AlignmentWindow::AlignmentWindow(OperatorDesk& desk) : ToolWindow(&desk.main()), desk_(desk) {
+    MainWindow& main = desk_.main();
     setObjectName(QStringLiteral("AlignmentWindow"));
     setWindowTitle(QString::fromUtf8("对齐方式"));
     setFixedSize(kSize);
@@ -40,29 +40,27 @@ AlignmentWindow::AlignmentWindow(MainWindow& main)
     }
 
     // The table's live cursor cell, not the recorded range, shows which is in effect.
-    const QModelIndex cursor = main_.table()->currentIndex();
+    const QModelIndex cursor = main.table()->currentIndex();
     const int32_t current =
-        board_.grid
+        main.grid()
             .cell(cursor.isValid() ? cursor.row() : 0, cursor.isValid() ? cursor.column() : 0)
             .alignment;
     if (QAbstractButton* shown = choices_->button(current))
         shown->setChecked(true);
 
     connect(choices_, &QButtonGroup::idClicked, this,
-            [this](int id) { applyRangeAlignment(board_, id); });
+            [this](int id) { applyRangeAlignment(desk_.main(), id); });
 
     // Beside the format panel on the side facing the middle, at the designed height.
-    const QRect anchor = main_.formatWindow() ? main_.formatWindow()->geometry()
+    const QRect anchor = desk_.formatWindow() ? desk_.formatWindow()->geometry()
                                               : QRect(QCursor::pos(), QSize(0, 0));
-    const int left = besideLeft(QCursor::pos().x() - main_.x(), main_.width(), anchor, width());
+    const int left = besideLeft(QCursor::pos().x() - main.x(), main.width(), anchor, width());
     const QRect screen = cursorScreen();
     setGeometry({keepOnScreen({left, screen.top() + kDesignTop}, kSize, screen), kSize});
 }
 
 void AlignmentWindow::closing() {
-    EventScope event(board_);
-    storeAlignments(board_);
-    board_.state.alignmentWindowOpen = 0;
+    storeAlignments(desk_.main().boardTable(), desk_.store());
 }
 
 } // namespace sb

@@ -2,7 +2,7 @@
 // Styling a selected range of table cells (colour, font, alignment) and keeping the 400 cell
 // styles in the settings file in step with the table. The font pass is written by a worker
 // thread from a copy of the fonts, so the GUI never waits on the file.
-#include "board/scoreboard.h"
+#include "board/mainwindow.h"
 #include "choosers.h"
 
 #include <QObject>
@@ -16,15 +16,6 @@
 
 namespace sb {
 
-// The recorded selection as an ordered range inside the board's 20 x 20 cells.
-struct CellRange {
-    int firstRow = 0;
-    int firstColumn = 0;
-    int lastRow = 0;
-    int lastColumn = 0;
-};
-CellRange selectedRange(const AppState& state);
-
 // One cell's font as the table shows it.
 struct CellFont {
     QByteArray face;
@@ -37,7 +28,7 @@ using CellFonts = std::array<CellFont, kBoardSize * kBoardSize>;
 
 // The table's fonts; a cell struck out as a dropped mark counts with its stored style, since
 // the marking belongs to this round only.
-CellFonts readCellFonts(const Scoreboard& board);
+CellFonts readCellFonts(const BoardTable& table);
 // The seven keys of every cell, in the order 字体名称, 字体大小, 加粗, 倾斜, 删除线, 下划线,
 // 字体颜色, cell 1 to 400.
 std::vector<std::pair<SettingKey, QByteArray>> cellFontValues(const CellFonts& fonts);
@@ -64,14 +55,14 @@ class CellFontSaver : public QObject {
     std::thread thread_;
 };
 
-// Gives the range the chosen font, keeps cellStyles' fonts equal to the table's and hands the
-// 400 fonts to the saver.
-void applyRangeFont(Scoreboard& board, CellFontSaver& saver, const FontChoice& choice);
-// Colours the range and stores all 400 cell backgrounds.
-void applyRangeBackground(Scoreboard& board, int32_t bgr);
-// Aligns the range (1 left, 2 centre, 3 right) in the table only.
-void applyRangeAlignment(Scoreboard& board, int32_t alignment);
-// Reads the 400 alignments back from the table into cellStyles and the file.
-void storeAlignments(Scoreboard& board);
+// Gives the selected range the chosen font, keeps the cell styles' fonts equal to the table's
+// and hands the 400 fonts to the saver.
+void applyRangeFont(MainWindow& main, CellFontSaver& saver, const FontChoice& choice);
+// Colours the selected range and stores all 400 cell backgrounds.
+void applyRangeBackground(MainWindow& main, SettingsStore& store, int32_t bgr);
+// Aligns the selected range (1 left, 2 centre, 3 right) in the table only.
+void applyRangeAlignment(MainWindow& main, int32_t alignment);
+// Reads the 400 alignments back from the table into the cell styles and the file.
+void storeAlignments(BoardTable& table, SettingsStore& store);
 
 } // namespace sb

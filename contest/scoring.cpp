@@ -20,7 +20,7 @@ float narrow(double value) {
 
 namespace {
 
-double markAt(const AppState& state, int row, int column) {
+double markAt(const ContestState& state, int row, int column) {
     return convert::toDouble(state.cell(row, column).text);
 }
 
@@ -30,7 +30,7 @@ struct RowMarks {
     int count = 0;
 };
 
-RowMarks readMarks(const AppState& state, int row) {
+RowMarks readMarks(const ContestState& state, int row) {
     RowMarks marks;
     marks.count = state.judges();
     for (int j = 0; j < marks.count; ++j)
@@ -38,7 +38,7 @@ RowMarks readMarks(const AppState& state, int row) {
     return marks;
 }
 
-void highestOf(AppState& state, int row, const RowMarks& marks) {
+void highestOf(ContestState& state, int row, const RowMarks& marks) {
     float highest = 0.0f;
     for (int j = 0; j < marks.count; ++j) {
         const double v = marks.value[static_cast<size_t>(j)];
@@ -49,7 +49,7 @@ void highestOf(AppState& state, int row, const RowMarks& marks) {
     state.cell(row, 1).highest = convert::floatText(highest);
 }
 
-void lowestOf(AppState& state, int row, const RowMarks& marks) {
+void lowestOf(ContestState& state, int row, const RowMarks& marks) {
     float lowest = 10000.0f;
     for (int j = 0; j < marks.count; ++j) {
         const double v = marks.value[static_cast<size_t>(j)];
@@ -60,7 +60,7 @@ void lowestOf(AppState& state, int row, const RowMarks& marks) {
     state.cell(row, 1).lowest = convert::floatText(lowest);
 }
 
-void scoreOf(AppState& state, int row, const RowMarks& marks) {
+void scoreOf(ContestState& state, int row, const RowMarks& marks) {
     const CompetitionSettings& s = state.settings;
     const int J = marks.count;
     float total = 0.0f;
@@ -90,17 +90,17 @@ void scoreOf(AppState& state, int row, const RowMarks& marks) {
 
 } // namespace
 
-void updateHighestMark(AppState& state, int row) {
+void updateHighestMark(ContestState& state, int row) {
     highestOf(state, row, readMarks(state, row));
 }
-void updateLowestMark(AppState& state, int row) {
+void updateLowestMark(ContestState& state, int row) {
     lowestOf(state, row, readMarks(state, row));
 }
-void computeRowScore(AppState& state, int row) {
+void computeRowScore(ContestState& state, int row) {
     scoreOf(state, row, readMarks(state, row));
 }
 
-void rankContestants(AppState& state) {
+void rankContestants(ContestState& state) {
     const int R = state.rows();
     const int J = state.judges();
     std::vector<float> list;
@@ -125,7 +125,7 @@ void rankContestants(AppState& state) {
     state.computeRequested = 0;
 }
 
-void recomputeBoard(AppState& state) {
+void recomputeBoard(ContestState& state) {
     const int R = state.rows();
     for (int r = 2; r <= R; ++r) {
         BoardCell& contestant = state.cell(r, 1);

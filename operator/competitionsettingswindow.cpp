@@ -1,10 +1,8 @@
 #include "competitionsettingswindow.h"
 
-#include "board/mainwindow.h"
 #include "core/convert.h"
 #include "formatsettingswindow.h"
-#include "link/handlers.h"
-#include "link/messages.h"
+#include "operatordesk.h"
 #include "placement.h"
 
 #include <QCheckBox>
@@ -46,13 +44,12 @@ class CountValidator : public QValidator {
 
 } // namespace
 
-CompetitionSettingsWindow::CompetitionSettingsWindow(MainWindow& main)
-    : ToolWindow(&main), main_(main), state_(main.board().state), board_(main.board()) {
+CompetitionSettingsWindow::CompetitionSettingsWindow(OperatorDesk& desk)
+    : ToolWindow(&desk.main()), desk_(desk), typed_(desk.engine().storedSettings()) {
     setObjectName(QStringLiteral("CompetitionSettingsWindow"));
     setWindowTitle(QString());
     setFixedSize(kSize);
-    CompetitionSettings& s = state_.settings;
-    SettingsStore& store = board_.store;
+    const CompetitionSettings& s = typed_;
 
     QLineEdit* maxMark = addEdit("编辑框4", "最高分值", {27, 38, 81, 40}, {113, 43, 88, 32});
     QLineEdit* teams = addEdit("编辑框1", "参赛队伍数量", {24, 71, 96, 40}, {114, 77, 84, 32});
@@ -77,37 +74,23 @@ CompetitionSettingsWindow::CompetitionSettingsWindow(MainWindow& main)
     weight->setText(shown(convert::floatText(s.supportWeight)));
     maxMark->setText(shown(convert::intText(s.maxMark)));
 
-    connect(teams, &QLineEdit::textChanged, this, [this, &s, &store](const QString& text) {
-        s.teamCount = convert::toInt(text.toLatin1()) + 1;
-        EventScope event(board_);
-        store.write(keys::teamCount(), convert::intText(s.teamCount));
-    });
-    connect(judges, &QLineEdit::textChanged, this, [this, &s, &store](const QString& text) {
-        s.judgeCount = convert::toInt(text.toLatin1());
-        EventScope event(board_);
-        store.write(keys::judgeCount(), convert::intText(s.judgeCount));
-    });
-    connect(weight, &QLineEdit::textChanged, this, [this, &s, &store](const QString& text) {
-        s.supportWeight = convert::toFloat(text.toLatin1());
-        EventScope event(board_);
-        store.write(keys::supportWeight(), convert::floatText(s.supportWeight));
-    });
-    connect(maxMark, &QLineEdit::textChanged, this, [this, &s, &store](const QString& text) {
-        s.maxMark = convert::toInt(text.toLatin1());
-        EventScope event(board_);
-        store.write(keys::maxMark(), convert::intText(s.maxMark));
-    });
+    // The teams box counts teams; the settings hold rows, one more.
+    bindEdit(
+        teams, &CompetitionSettings::teamCount,
+        +[](QByteArrayView text) { return convert::toInt(text) + 1; });
+    bindEdit(judges, &CompetitionSettings::judgeCount, &convert::toInt);
+    bindEdit(weight, &CompetitionSettings::supportWeight, &convert::toFloat);
+    bindEdit(maxMark, &CompetitionSettings::maxMark, &convert::toInt);
 
-    addSwitch("选择框7", "是否显示参赛单位", {248, 28, 128, 24}, s.showUnit, &keys::showUnit);
-    addSwitch("选择框1", "显示得分", {248, 47, 128, 24}, s.showScore, &keys::showScore);
-    addSwitch("选择框2", "显示排名", {248, 71, 128, 24}, s.showRank, &keys::showRank);
-    addSwitch("选择框3", "去掉一个最高分", {248, 95, 128, 24}, s.dropHighest, &keys::dropHighest);
-    addSwitch("选择框4", "去掉一个最低分", {248, 116, 128, 24}, s.dropLowest, &keys::dropLowest);
-    addSwitch("选择框5", "是否显示观众支持", {248, 138, 128, 24}, s.showSupport,
-              &keys::showSupport);
-    addSwitch("选择框6", "是否观众支持计入评分", {248, 161, 152, 24}, s.supportCounts,
-              &keys::supportCounts);
-    addSwitch("选择框8", "是否显示平均分", {248, 183, 152, 24}, s.showAverage, &keys::showAverage);
+    using C = CompetitionSettings;
+    addSwitch("选择框7", "是否显示参赛单位", {248, 28, 128, 24}, &C::showUnit);
+    addSwitch("选择框1", "显示得分", {248, 47, 128, 24}, &C::showScore);
+    addSwitch("选择框2", "显示排名", {248, 71, 128, 24}, &C::showRank);
+    addSwitch("选择框3", "去掉一个最高分", {248, 95, 128, 24}, &C::dropHighest);
+    addSwitch("选择框4", "去掉一个最低分", {248, 116, 128, 24}, &C::dropLowest);
+    addSwitch("选择框5", "是否显示观众支持", {248, 138, 128, 24}, &C::showSupport);
+    addSwitch("选择框6", "是否观众支持计入评分", {248, 161, 152, 24}, &C::supportCounts);
+    addSwitch("选择框8", "是否显示平均分", {248, 183, 152, 24}, &C::showAverage);
 
     auto* initialise = new QPushButton(QString::fromUtf8("答题初始化"), this);
     initialise->setObjectName(QStringLiteral("按钮1"));
@@ -115,9 +98,10 @@ CompetitionSettingsWindow::CompetitionSettingsWindow(MainWindow& main)
     connect(initialise, &QPushButton::clicked, this, &CompetitionSettingsWindow::initialiseAnswers);
 
     // Level with the format panel, beside it on the side facing the middle of the board.
-    const QRect anchor = main_.formatWindow() ? main_.formatWindow()->geometry()
+    const QWidget& main = desk_.main();
+    const QRect anchor = desk_.formatWindow() ? desk_.formatWindow()->geometry()
                                               : QRect(QCursor::pos(), QSize(0, 0));
-    const int left = besideLeft(QCursor::pos().x() - main_.x(), main_.width(), anchor, width());
+    const int left = besideLeft(QCursor::pos().x() - main.x(), main.width(), anchor, width());
     setGeometry({keepOnScreen({left, anchor.top()}, kSize, cursorScreen()), kSize});
 }
 
@@ -133,32 +117,34 @@ QLineEdit* CompetitionSettingsWindow::addEdit(const char* name, const char* capt
     return edit;
 }
 
+template <typename T>
+void CompetitionSettingsWindow::bindEdit(QLineEdit* edit, T CompetitionSettings::*field,
+                                         T (*fromText)(QByteArrayView)) {
+    connect(edit, &QLineEdit::textChanged, this, [this, field, fromText](const QString& text) {
+        typed_.*field = fromText(text.toLatin1());
+        desk_.engine().storeSettings(typed_);
+    });
+}
+
 void CompetitionSettingsWindow::addSwitch(const char* name, const char* caption, QRect rect,
-                                          int32_t& value, SettingKey (*key)()) {
+                                          int32_t CompetitionSettings::*field) {
     auto* box = new QCheckBox(QString::fromUtf8(caption), this);
     box->setObjectName(QString::fromUtf8(name));
     box->setGeometry(rect);
-    box->setChecked(isOn(value));
-    connect(box, &QCheckBox::clicked, this, [this, &value, key](bool checked) {
-        value = checked ? 1 : 0;
-        EventScope event(board_);
-        board_.store.write(key(), convert::intText(value));
+    box->setChecked(isOn(typed_.*field));
+    connect(box, &QCheckBox::clicked, this, [this, field](bool checked) {
+        typed_.*field = checked ? 1 : 0;
+        desk_.engine().storeSettings(typed_);
     });
 }
 
 void CompetitionSettingsWindow::initialiseAnswers() {
-    EventScope event(board_);
-    resetAnswers(board_);
-    board_.recompute();
-    board_.refreshBoard();
-    board_.sendToTerminals(msg::contestantUpdate(state_.rows() - 1, state_.contestantSummary));
-    board_.refreshBoard();
+    desk_.engine().initialiseAnswers();
 }
 
 void CompetitionSettingsWindow::closing() {
     // The parameters typed here shape the board only now, all at once.
-    main_.layoutBoard();
-    state_.settingsWindowOpen = 0;
+    desk_.main().layoutBoard();
 }
 
 } // namespace sb

@@ -1,6 +1,4 @@
-#include "udplink.h"
-
-#include "link/handlers.h"
+#include "udpsocket.h"
 
 #include <QNetworkInterface>
 
@@ -38,20 +36,20 @@ bool senderAllowed(const QHostAddress& sender, const QList<QNetworkAddressEntry>
     return false;
 }
 
-UdpLink::UdpLink(Scoreboard& board, QObject* parent)
-    : QObject(parent), board_(board),
+UdpSocket::UdpSocket(DatagramSink& sink, QObject* parent)
+    : QObject(parent), sink_(sink),
       buffers_(std::make_unique_for_overwrite<char[]>(kReceiveChunk * kSlotSize)) {
     setObjectName(QStringLiteral("数据报1"));
     refreshInterfaces();
 }
 
-UdpLink::~UdpLink() {
+UdpSocket::~UdpSocket() {
     notifier_.reset();
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-void UdpLink::refreshInterfaces() {
+void UdpSocket::refreshInterfaces() {
     entries_.clear();
     broadcasts_.clear();
     lastAllowed_.s_addr = 0;
@@ -79,7 +77,7 @@ void UdpLink::refreshInterfaces() {
     sinceRefresh_.start();
 }
 
-bool UdpLink::bind(quint16 port) {
+bool UdpSocket::bind(quint16 port) {
     port_ = port;
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd_ < 0)
@@ -101,15 +99,11 @@ bool UdpLink::bind(quint16 port) {
         return false;
     }
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &UdpLink::readPending);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &UdpSocket::readPending);
     return true;
 }
 
-void UdpLink::send(const QByteArray& payload) {
-    sendAll({payload});
-}
-
-void UdpLink::sendAll(const std::vector<QByteArray>& payloads) {
+void UdpSocket::sendAll(const std::vector<QByteArray>& payloads) {
     if (fd_ < 0)
         return;
     if (sinceRefresh_.elapsed() > 5000)
@@ -145,7 +139,7 @@ void UdpLink::sendAll(const std::vector<QByteArray>& payloads) {
     }
 }
 
-bool UdpLink::allowed(const sockaddr_in& from) {
+bool UdpSocket::allowed(const sockaddr_in& from) {
     if (lastAllowed_.s_addr != 0 && from.sin_addr.s_addr == lastAllowed_.s_addr)
         return true;
     const QHostAddress sender(ntohl(from.sin_addr.s_addr));
@@ -160,12 +154,12 @@ bool UdpLink::allowed(const sockaddr_in& from) {
     return true;
 }
 
-void UdpLink::readPending() {
+void UdpSocket::readPending() {
     // Everything waiting is handled as one event: one save of the settings file, then the
     // replies. The batch is bounded so that the window keeps painting under a flood; what is
     // left wakes the notifier again.
     constexpr int kBatchLimit = 2048;
-    EventScope event(board_);
+    sink_.beginBatch();
     sockaddr_in from[kReceiveChunk];
     iovec parts[kReceiveChunk];
     mmsghdr messages[kReceiveChunk];
@@ -189,10 +183,11 @@ void UdpLink::readPending() {
             break;
         for (int i = 0; i < n; ++i)
             if (allowed(from[i]))
-                onDatagram(board_, QByteArrayView(static_cast<const char*>(parts[i].iov_base),
-                                                  messages[i].msg_len));
+                sink_.datagram(QByteArrayView(static_cast<const char*>(parts[i].iov_base),
+                                              messages[i].msg_len));
         handled += n;
     }
+    sink_.endBatch();
 }
 
 } // namespace sb

@@ -1,0 +1,35 @@
+#pragma once
+// The composition root: the engine on the settings store, the board window, the operator's
+// desk and the UDP terminals. Nothing else knows all of them.
+#include "board/mainwindow.h"
+#include "contest/engine.h"
+#include "operator/operatordesk.h"
+#include "terminals/udp/udpterminals.h"
+
+#include <memory>
+
+namespace sb {
+
+class ScoreboardApp {
+  public:
+    // With a transport given (tests), no socket is opened.
+    explicit ScoreboardApp(SettingsStore& store, Transport* transport = nullptr);
+    ~ScoreboardApp();
+
+    // Reads the contest and the styles, lays the board out, opens the socket and asks the
+    // terminals for the current contestant.
+    void start();
+
+    ContestEngine& engine() { return engine_; }
+    MainWindow& window() { return *window_; }
+    OperatorDesk& desk() { return *desk_; }
+    UdpTerminals& terminals() { return *terminals_; }
+
+  private:
+    ContestEngine engine_;
+    std::unique_ptr<MainWindow> window_;
+    OperatorDesk* desk_ = nullptr; // a child of the window
+    std::unique_ptr<UdpTerminals> terminals_;
+};
+
+} // namespace sb

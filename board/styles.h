@@ -1,0 +1,26 @@
+#pragma once
+// The board's look as stored: styles #1 to #50 (window, title, table, header boxes, label)
+// and each cell's colour, font and alignment.
+#include "core/records.h"
+#include "core/settingsstore.h"
+
+namespace sb {
+
+struct Styles {
+    std::array<TextStyle, kStyleCount + 1> styleTable{}; // indexed from 1
+    Board<CellStyle> cellStyles{};
+
+    TextStyle& style(int n) { return styleTable.at(static_cast<size_t>(n)); }
+    const TextStyle& style(int n) const { return styleTable.at(static_cast<size_t>(n)); }
+    CellStyle& cellStyle(int r, int c) {
+        return cellStyles.at(static_cast<size_t>(r)).at(static_cast<size_t>(c));
+    }
+    const CellStyle& cellStyle(int r, int c) const {
+        return cellStyles.at(static_cast<size_t>(r)).at(static_cast<size_t>(c));
+    }
+};
+
+// Reads the 50 styles.
+void readStyles(Styles& styles, const SettingsStore& store);
+
+} // namespace sb

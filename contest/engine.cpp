@@ -1,0 +1,325 @@
+#include "engine.h"
+
+#include "contest/columnmap.h"
+#include "contest/scoring.h"
+#include "core/convert.h"
+
+#include <algorithm>
+
+namespace sb {
+
+ContestEngine::ContestEngine(SettingsStore& store) : store_(store) {}
+
+void ContestEngine::addObserver(ContestObserver* observer) {
+    observers_.push_back(observer);
+}
+
+void ContestEngine::removeObserver(ContestObserver* observer) {
+    std::erase(observers_, observer);
+}
+
+void ContestEngine::begin() {
+    if (depth_++ == 0)
+        store_.beginBatch();
+}
+
+void ContestEngine::end() {
+    if (--depth_ > 0)
+        return;
+    // Saved first; then every observer hears of it, in the order it happened.
+    store_.endBatch();
+    std::vector<Event> events;
+    events.swap(events_);
+    if (events.empty())
+        return;
+    for (const Event& event : events)
+        for (ContestObserver* observer : observers_)
+            event(*observer);
+    for (ContestObserver* observer : observers_)
+        observer->eventsDelivered();
+}
+
+void ContestEngine::report(Event event) {
+    Transaction transaction(*this);
+    events_.push_back(std::move(event));
+}
+
+void ContestEngine::start() {
+    using namespace convert;
+    CompetitionSettings& s = stored_;
+    s.maxMark = toInt(store_.read(keys::maxMark()));
+    s.teamCount = toInt(store_.read(keys::teamCount()));
+    s.judgeCount = toInt(store_.read(keys::judgeCount()));
+    s.supportWeight = toFloat(store_.read(keys::supportWeight()));
+    s.showScore = toInt(store_.read(keys::showScore()));
+    s.showRank = toInt(store_.read(keys::showRank()));
+    s.dropHighest = toInt(store_.read(keys::dropHighest()));
+    s.dropLowest = toInt(store_.read(keys::dropLowest()));
+    s.showSupport = toInt(store_.read(keys::showSupport()));
+    s.supportCounts = toInt(store_.read(keys::supportCounts()));
+    s.showUnit = toInt(store_.read(keys::showUnit()));
+    s.showAverage = toInt(store_.read(keys::showAverage()));
+    state_.settings = stored_;
+    state_.currentRow = 1;
+}
+
+void ContestEngine::layout() {
+    Transaction transaction(*this);
+    state_.settings = stored_;
+    loadBoard();
+    recomputeBoard(state_);
+    refresh();
+}
+
+void ContestEngine::loadBoard() {
+    using convert::toFloat;
+    store_.reload();
+    for (int r = 1; r <= kBoardSize; ++r) {
+        state_.droppedLowest[static_cast<size_t>(r)] = toFloat(store_.read(keys::droppedLowest(r)));
+        state_.droppedHighest[static_cast<size_t>(r)] =
+            toFloat(store_.read(keys::droppedHighest(r)));
+        for (int c = 1; c <= kBoardSize; ++c)
+            state_.cell(r, c).text = store_.read(keys::cellValue(r, c));
+    }
+}
+
+void ContestEngine::refresh() {
+    const CompetitionSettings& s = state_.settings;
+    const int J = state_.judges();
+    const QByteArray& marker = GBK("↓↓↓");
+    state_.cell(1, 1).text = marker;
+    if (isOn(s.showUnit))
+        state_.cell(1, 2).text = marker;
+    if (isOn(s.showSupport))
+        state_.cell(1, J + 3).text = marker;
+    if (isOn(s.showScore))
+        state_.cell(1, J + 4).text = marker;
+    if (isOn(s.showRank))
+        state_.cell(1, J + 5).text = marker;
+    report([](ContestObserver& o) { o.boardRefreshed(); });
+}
+
+void ContestEngine::apply(const Command& command) {
+    Transaction transaction(*this);
+    std::visit(
+        [this](const auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, HostJoin>)
+                hostJoin(c);
+            else if constexpr (std::is_same_v<T, JudgeJoin> || std::is_same_v<T, AudienceJoin>)
+                terminalJoin();
+            else if constexpr (std::is_same_v<T, SelectContestant>)
+                select(c.row);
+            else if constexpr (std::is_same_v<T, DropMark>)
+                dropMark(c);
+            else if constexpr (std::is_same_v<T, Initialise>)
+                initialise();
+            else if constexpr (std::is_same_v<T, Compute>)
+                compute();
+            else if constexpr (std::is_same_v<T, JudgeMark>)
+                judgeMark(c);
+            else if constexpr (std::is_same_v<T, Vote>)
+                vote(c);
+        },
+        command);
+}
+
+void ContestEngine::sendContestantInfo() {
+    const int row = state_.currentRow;
+    report([row, name = state_.cell(row + 1, 1).text, maxMark = state_.settings.maxMark](
+               ContestObserver& o) { o.contestantInfoReady(row, name, maxMark); });
+}
+
+void ContestEngine::announceContestants() {
+    recomputeBoard(state_);
+    report([n = contestantCount(), summary = state_.contestantSummary](ContestObserver& o) {
+        o.contestantUpdateReady(n, summary);
+    });
+}
+
+void ContestEngine::hostJoin(const HostJoin& command) {
+    recomputeBoard(state_);
+    report([n = contestantCount(), summary = state_.contestantSummary](ContestObserver& o) {
+        o.joinGranted(n, summary);
+    });
+    if (command.row && *command.row > 0 && *command.row < state_.rows())
+        state_.currentRow = *command.row;
+}
+
+void ContestEngine::terminalJoin() {
+    sendContestantInfo();
+}
+
+void ContestEngine::setHeaderText(int box, const QByteArray& text) {
+    store_.write(keys::styleText(box + 4), text);
+    report([box, text](ContestObserver& o) { o.headerTextChanged(box, text); });
+}
+
+void ContestEngine::select(int row) {
+    ContestState& s = state_;
+    if (row < 0 || row >= s.rows())
+        return;
+    s.currentRow = row;
+    setHeaderText(1, convert::intText(row) + GBK("号选手"));
+    if (s.currentRow != s.previousRow) {
+        sendContestantInfo();
+        report([previous = s.previousRow, current = s.currentRow](ContestObserver& o) {
+            o.currentContestantChanged(previous, current);
+        });
+    }
+    s.previousRow = s.currentRow;
+}
+
+void ContestEngine::dropMark(const DropMark& command) {
+    const int r = state_.currentRow;
+    if (!isContestantRow(r))
+        return;
+    const size_t slot = static_cast<size_t>(r + 1);
+    if (command.kind == DropKind::Highest) {
+        state_.droppedHighest[slot] = command.value;
+        store_.write(keys::droppedHighest(r + 1), convert::floatText(command.value));
+    } else {
+        state_.droppedLowest[slot] = command.value;
+        store_.write(keys::droppedLowest(r + 1), convert::floatText(command.value));
+    }
+    markDroppedMark(r, command.value, command.kind);
+}
+
+void ContestEngine::markDroppedMark(int row, float value, DropKind kind) {
+    // The first shown cell holding the named mark is struck out; the support and score
+    // columns are searched too, as the terminals have always seen it.
+    const ColumnMap map(state_.settings);
+    for (int b = 3; b <= state_.judges() + 4; ++b) {
+        if (map.tablePosition(b) == 0)
+            continue;
+        if (narrow(convert::toDouble(state_.cell(row + 1, b).text)) != value)
+            continue;
+        report([row, b, highest = kind == DropKind::Highest](ContestObserver& o) {
+            o.markDropped(row + 1, b, highest);
+        });
+        refresh();
+        return;
+    }
+}
+
+void ContestEngine::resetAnswers() {
+    const int R = state_.rows();
+    for (int r = 2; r <= R; ++r) {
+        for (int c = 3; c <= kBoardSize; ++c) {
+            BoardCell& cell = state_.cell(r, c);
+            cell.text.clear();
+            cell.highest.clear();
+            cell.lowest.clear();
+            cell.score.clear();
+            cell.rank.clear();
+            store_.write(keys::cellValue(r, c), {});
+        }
+        // The contestant's computed results go too, so no stale score or rank survives.
+        BoardCell& contestant = state_.cell(r, 1);
+        contestant.highest.clear();
+        contestant.lowest.clear();
+        contestant.score.clear();
+        contestant.rank.clear();
+        store_.write(keys::droppedHighest(r), {});
+        store_.write(keys::droppedLowest(r), {});
+        state_.droppedLowest[static_cast<size_t>(r)] = 0.0f;
+        state_.droppedHighest[static_cast<size_t>(r)] = 0.0f;
+    }
+    // Cleared cells lose any dropped-mark strike-out, so a new mark never shows as dropped.
+    report([](ContestObserver& o) { o.droppedMarksCleared(); });
+}
+
+void ContestEngine::initialise() {
+    resetAnswers();
+    announceContestants();
+    refresh();
+}
+
+void ContestEngine::compute() {
+    state_.computeRequested = 1;
+    announceContestants();
+    announceContestants();
+    refresh();
+}
+
+void ContestEngine::judgeMark(const JudgeMark& command) {
+    ContestState& s = state_;
+    if (isContestantRow(s.currentRow)) {
+        const ColumnMap map(s.settings);
+        const int r = s.currentRow + 1;
+        for (int b = 3; b <= s.judges() + 3; ++b) {
+            if (map.tablePosition(b) == 0 || s.cell(1, b).text != command.heading)
+                continue;
+            s.cell(r, b).text = command.mark;
+            store_.write(keys::cellValue(r, b), command.mark);
+            report([r, b](ContestObserver& o) { o.cellChanged(r, b); });
+            break;
+        }
+    }
+    announceContestants();
+    recomputeBoard(state_);
+}
+
+void ContestEngine::vote(const Vote& command) {
+    ContestState& s = state_;
+    if (!isContestantRow(s.currentRow))
+        return;
+    const int r = s.currentRow + 1;
+    const int column = s.judges() + 3;
+    BoardCell& cell = s.cell(r, column);
+    cell.text = convert::intText(int64_t{convert::toInt(cell.text)} + 1);
+    store_.write(keys::cellValue(r, column), cell.text);
+    report([r, column](ContestObserver& o) { o.cellChanged(r, column); });
+    if (command.echo)
+        report([echo = *command.echo](ContestObserver& o) { o.voteConfirmed(echo); });
+}
+
+void ContestEngine::editCell(int row, int column, const QByteArray& text) {
+    Transaction transaction(*this);
+    state_.cell(row, column).text = text;
+    store_.write(keys::cellValue(row, column), text);
+    report([row, column](ContestObserver& o) { o.cellChanged(row, column); });
+    announceContestants();
+    recomputeBoard(state_);
+}
+
+void ContestEngine::storeSettings(const CompetitionSettings& typed) {
+    using namespace convert;
+    Transaction transaction(*this);
+    CompetitionSettings& s = stored_;
+    // Only what changed is written, so a value stored in another spelling stays as it is.
+    auto store = [this](auto& field, auto value, const SettingKey& key, const QByteArray& text) {
+        if (field == value)
+            return;
+        field = value;
+        store_.write(key, text);
+    };
+    store(s.maxMark, typed.maxMark, keys::maxMark(), intText(typed.maxMark));
+    store(s.teamCount, typed.teamCount, keys::teamCount(), intText(typed.teamCount));
+    store(s.judgeCount, typed.judgeCount, keys::judgeCount(), intText(typed.judgeCount));
+    store(s.supportWeight, typed.supportWeight, keys::supportWeight(),
+          floatText(typed.supportWeight));
+    store(s.showScore, typed.showScore, keys::showScore(), intText(typed.showScore));
+    store(s.showRank, typed.showRank, keys::showRank(), intText(typed.showRank));
+    store(s.dropHighest, typed.dropHighest, keys::dropHighest(), intText(typed.dropHighest));
+    store(s.dropLowest, typed.dropLowest, keys::dropLowest(), intText(typed.dropLowest));
+    store(s.showSupport, typed.showSupport, keys::showSupport(), intText(typed.showSupport));
+    store(s.supportCounts, typed.supportCounts, keys::supportCounts(),
+          intText(typed.supportCounts));
+    store(s.showUnit, typed.showUnit, keys::showUnit(), intText(typed.showUnit));
+    store(s.showAverage, typed.showAverage, keys::showAverage(), intText(typed.showAverage));
+    state_.settings = stored_;
+}
+
+void ContestEngine::initialiseAnswers() {
+    Transaction transaction(*this);
+    resetAnswers();
+    recomputeBoard(state_);
+    refresh();
+    report([n = contestantCount(), summary = state_.contestantSummary](ContestObserver& o) {
+        o.contestantUpdateReady(n, summary);
+    });
+    refresh();
+}
+
+} // namespace sb

@@ -1,0 +1,49 @@
+#pragma once
+// The operator's side of the board: the format panel called up on the main window, and the
+// windows it opens (competition settings, alignment, the choosers). It changes the board's
+// styles in the settings file and the contest through the engine.
+#include "board/mainwindow.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace sb {
+
+class FormatSettingsWindow;
+class CompetitionSettingsWindow;
+class AlignmentWindow;
+class CellFontSaver;
+
+class OperatorDesk : public QObject {
+    Q_OBJECT
+  public:
+    OperatorDesk(MainWindow& main, ContestEngine& engine, SettingsStore& store);
+
+    MainWindow& main() { return main_; }
+    ContestEngine& engine() { return engine_; }
+    SettingsStore& store() { return store_; }
+
+    // A new panel replaces an open one.
+    void openFormatWindow(int mask, int styleNumber);
+    void closeFormatWindow();
+    // Opening a window that is already open brings it to the front.
+    void openCompetitionSettings();
+    void closeCompetitionSettings();
+    void openAlignmentWindow();
+    void closeAlignmentWindow();
+    FormatSettingsWindow* formatWindow() const;
+    CompetitionSettingsWindow* competitionSettingsWindow() const;
+    AlignmentWindow* alignmentWindow() const;
+    CellFontSaver& cellFontSaver();
+
+  private:
+    MainWindow& main_;
+    ContestEngine& engine_;
+    SettingsStore& store_;
+    QPointer<FormatSettingsWindow> formatWindow_;
+    QPointer<CompetitionSettingsWindow> settingsWindow_;
+    QPointer<AlignmentWindow> alignmentWindow_;
+    CellFontSaver* fontSaver_ = nullptr; // a child; its deletion waits for a running pass
+};
+
+} // namespace sb

@@ -1,0 +1,55 @@
+#pragma once
+// The UDP terminals' adapter: datagrams from the host, judge and audience terminals become
+// the engine's commands, and the engine's events become the catalogue's messages, broadcast
+// after the change they report is saved. It owns the socket and the handshake.
+#include "contest/engine.h"
+#include "terminals/udp/transport.h"
+#include "terminals/udp/udpsocket.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+namespace sb {
+
+inline constexpr quint16 kUdpPort = 23532;
+
+class UdpTerminals : public QObject, public ContestObserver, public DatagramSink {
+    Q_OBJECT
+  public:
+    // With a transport given (tests), no socket is opened.
+    explicit UdpTerminals(ContestEngine& engine, Transport* transport = nullptr,
+                          QObject* parent = nullptr);
+    ~UdpTerminals() override;
+
+    // Binds the port and asks the terminals for the current contestant.
+    void start();
+    // The last datagram handled, up to its first zero byte.
+    const QByteArray& lastDatagram() const { return lastDatagram_; }
+
+    // Datagrams read together are handled as one transaction: one save, then the replies.
+    void beginBatch() override;
+    void datagram(QByteArrayView payload) override;
+    void endBatch() override;
+
+    void joinGranted(int contestants, const QByteArray& summary) override;
+    void contestantUpdateReady(int contestants, const QByteArray& summary) override;
+    void contestantInfoReady(int row, const QByteArray& name, int maxMark) override;
+    void voteConfirmed(const QByteArray& echo) override;
+    void eventsDelivered() override;
+
+    // Every five seconds: tells the terminals the board is there.
+    void handshake();
+
+  private:
+    ContestEngine& engine_;
+    std::unique_ptr<UdpSocket> socket_;
+    Transport* transport_ = nullptr;
+    QTimer handshake_;
+    std::optional<ContestEngine::Transaction> batch_;
+    std::vector<QByteArray> outbox_;
+    QByteArray lastDatagram_;
+};
+
+} // namespace sb

@@ -1,0 +1,83 @@
+// The engine alone: typed commands in, events and the settings file out, with no widgets and
+// no sockets.
+#include "contest/engine.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace sb;
+using sbtest::g;
+using sbtest::TempSettings;
+
+namespace {
+
+// Records each event with the settings file as it was on disk when the event arrived.
+class Recorder : public ContestObserver {
+  public:
+    explicit Recorder(const TempSettings& dir) : dir_(dir) {}
+    void cellChanged(int row, int column) override {
+        add("cell " + std::to_string(row) + "," + std::to_string(column));
+    }
+    void contestantUpdateReady(int, const QByteArray&) override { add("update"); }
+    void contestantInfoReady(int row, const QByteArray&, int) override {
+        add("info " + std::to_string(row));
+    }
+    void voteConfirmed(const QByteArray& echo) override { add("confirm " + echo.toStdString()); }
+    void currentContestantChanged(int previous, int current) override {
+        add("current " + std::to_string(previous) + ">" + std::to_string(current));
+    }
+
+    std::vector<std::string> events;
+    std::vector<QByteArray> files;
+
+  private:
+    void add(std::string event) {
+        events.push_back(std::move(event));
+        files.push_back(dir_.read());
+    }
+    const TempSettings& dir_;
+};
+
+struct Engine {
+    Engine() {
+        dir.write(g("[表头参数]\r\n全参赛队数=4\r\n全评委数=2\r\n显示数值1OOXX3=甲\r\n"
+                    "显示数值1OOXX4=乙\r\n"));
+        store.load();
+        engine.start();
+        engine.layout();
+        engine.addObserver(&recorder);
+    }
+    TempSettings dir;
+    SettingsStore store{dir.path()};
+    ContestEngine engine{store};
+    Recorder recorder{dir};
+};
+
+} // namespace
+
+TEST(Engine, CommandsReportTheirEventsInOrderOnlyOnceSaved) {
+    Engine e;
+    {
+        ContestEngine::Transaction batch(e.engine);
+        e.engine.apply(SelectContestant{2});
+        e.engine.apply(JudgeMark{g("乙"), "9.5"});
+        e.engine.apply(Vote{QByteArray("seat-7")});
+        EXPECT_TRUE(e.recorder.events.empty()) << "nothing is reported before the save";
+    }
+    const std::vector<std::string> expected{"info 2", "current 0>2", "cell 3,4",
+                                            "update", "cell 3,5",    "confirm seat-7"};
+    EXPECT_EQ(e.recorder.events, expected);
+    for (const QByteArray& file : e.recorder.files) {
+        EXPECT_TRUE(file.contains(g("显示数值3OOXX4=9.5")));
+        EXPECT_TRUE(file.contains(g("显示数值3OOXX5=1")));
+    }
+    EXPECT_EQ(e.store.replacements(), 1) << "one save for the transaction";
+}
+
+TEST(Engine, AMarkForAnUnknownHeadingChangesNoCellButStillUpdatesTheHost) {
+    Engine e;
+    const QByteArray before = e.dir.read();
+    e.engine.apply(JudgeMark{g("丙"), "7"});
+    EXPECT_EQ(e.recorder.events, std::vector<std::string>{"update"});
+    EXPECT_EQ(e.dir.read(), before);
+}
