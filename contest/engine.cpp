@@ -28,20 +28,24 @@ void ContestEngine::end() {
         return;
     // Saved first; then every observer hears of it, in the order it happened.
     store_.endBatch();
-    std::vector<Event> events;
+    std::vector<Queued> events;
     events.swap(events_);
     if (events.empty())
         return;
-    for (const Event& event : events)
-        for (ContestObserver* observer : observers_)
-            event(*observer);
+    // While the file cannot be written nothing is confirmed that a crash would lose; the
+    // change stays in memory and is saved with the next write that succeeds.
+    const bool saved = !store_.failing();
+    for (const Queued& event : events)
+        if (saved || !event.needsSave)
+            for (ContestObserver* observer : observers_)
+                event.deliver(*observer);
     for (ContestObserver* observer : observers_)
         observer->eventsDelivered();
 }
 
-void ContestEngine::report(Event event) {
+void ContestEngine::report(Event event, bool needsSave) {
     Transaction transaction(*this);
-    events_.push_back(std::move(event));
+    events_.push_back({std::move(event), needsSave});
 }
 
 void ContestEngine::start() {
@@ -271,7 +275,7 @@ void ContestEngine::vote(const Vote& command) {
     store_.write(keys::cellValue(r, column), cell.text);
     report([r, column](ContestObserver& o) { o.cellChanged(r, column); });
     if (command.echo)
-        report([echo = *command.echo](ContestObserver& o) { o.voteConfirmed(echo); });
+        report([echo = *command.echo](ContestObserver& o) { o.voteConfirmed(echo); }, true);
 }
 
 void ContestEngine::editCell(int row, int column, const QByteArray& text) {
@@ -308,7 +312,6 @@ void ContestEngine::storeSettings(const CompetitionSettings& typed) {
           intText(typed.supportCounts));
     store(s.showUnit, typed.showUnit, keys::showUnit(), intText(typed.showUnit));
     store(s.showAverage, typed.showAverage, keys::showAverage(), intText(typed.showAverage));
-    state_.settings = stored_;
 }
 
 void ContestEngine::initialiseAnswers() {

@@ -81,9 +81,14 @@ class ContestEngine {
 
   private:
     using Event = std::function<void(ContestObserver&)>;
+    struct Queued {
+        Event deliver;
+        // A confirmation tells a terminal its change is kept: it goes only once saved.
+        bool needsSave = false;
+    };
     void begin();
     void end();
-    void report(Event event);
+    void report(Event event, bool needsSave = false);
 
     void hostJoin(const HostJoin& command);
     void terminalJoin();
@@ -109,7 +114,7 @@ class ContestEngine {
     CompetitionSettings stored_;
     std::vector<ContestObserver*> observers_;
     int depth_ = 0;
-    std::vector<Event> events_;
+    std::vector<Queued> events_;
 };
 
 } // namespace sb

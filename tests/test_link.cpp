@@ -5,6 +5,7 @@
 #include "terminals/udp/udpsocket.h"
 #include "testutil.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace sb;
@@ -160,6 +161,38 @@ TEST_F(Contest, VotesWithFifteenJudgesAndAHiddenAudienceColumn) {
     EXPECT_EQ(sent(), Texts{"电脑:确认支持成功:7"});
     for (int c = 0; c < grid().columns(); ++c)
         EXPECT_NE(grid().text(2, c), "2") << "hidden column: no table cell changes";
+}
+
+TEST_F(Contest, NoVoteIsConfirmedWhileTheFileCannotBeWritten) {
+    select(2);
+    const QString folder = dir->dir();
+    ASSERT_TRUE(QDir().rename(folder, folder + "-away"));
+    EXPECT_EQ(receive("观众:支持选手:7"), Texts{}) << "a crash would lose it: no confirmation";
+    EXPECT_EQ(receive("评委:得分:甲:9").size(), 1u) << "the host's updates go on";
+    EXPECT_EQ(state().cell(3, 6).text, "1") << "the vote is kept in memory";
+    ASSERT_TRUE(QDir().rename(folder + "-away", folder));
+    EXPECT_EQ(receive("观众:支持选手:8"), Texts{"电脑:确认支持成功:8"});
+    EXPECT_EQ(stored(keys::cellValue(3, 6)), "2") << "saved with the next write";
+    EXPECT_EQ(stored(keys::cellValue(3, 3)), "9");
+}
+
+TEST_F(Contest, TypedSettingsShapeNothingUntilTheNextLayout) {
+    select(2);
+    CompetitionSettings typed = engine->storedSettings();
+    typed.judgeCount = 5; // the table still shows 3 judges
+    typed.showUnit = 0;
+    engine->storeSettings(typed);
+    EXPECT_EQ(stored(keys::judgeCount()), "5") << "stored at once";
+    receive("观众:支持选手:1");
+    receive("评委:得分:丙:9");
+    EXPECT_EQ(state().cell(3, 6).text, "1") << "the vote counts in the shown support column";
+    EXPECT_EQ(grid().text(2, 5), "1");
+    EXPECT_EQ(stored(keys::cellValue(3, 8)), "") << "not under the rank column's key";
+    EXPECT_EQ(grid().text(2, 4), "9") << "judge 丙 is still table column 4";
+
+    layout();
+    EXPECT_EQ(state().judges(), 5);
+    EXPECT_EQ(grid().text(2, 3), "9") << "without the unit column 丙 moves left";
 }
 
 TEST_F(Contest, DroppedMarksStrikeTheFirstEqualCell) {
