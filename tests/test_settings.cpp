@@ -1,16 +1,20 @@
 #include "core/appstate.h"
 #include "core/convert.h"
+#include "core/filelock.h"
 #include "core/inidocument.h"
 #include "core/settingsstore.h"
 #include "core/startup.h"
 #include "testutil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace sb;
@@ -210,4 +214,76 @@ TEST(SettingsStore, KillingTheWriterNeverLeavesATornFile) {
     // No temporary files are left behind but the ones of killed writers.
     SettingsStore store(dir.path());
     EXPECT_TRUE(store.load());
+}
+
+// ---- One board per settings file ----
+
+TEST(SettingsLock, ASecondBoardIsRefusedUntilTheFirstReleases) {
+    TempSettings dir;
+    std::optional<SettingsLock> first = SettingsLock::acquire(dir.path());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(sbtest::readFile(dir.path() + ".lock"),
+              QByteArray::number(::getpid()) + '\n' + QFile::encodeName(dir.path()) + '\n');
+    EXPECT_FALSE(dir.exists()) << "locking does not create the settings file";
+
+    // The second acquire opens the file itself, as a second board would: flock locks belong to
+    // the open file description, so it is refused although it is the same process.
+    QString message;
+    EXPECT_FALSE(SettingsLock::acquire(dir.path(), &message));
+    EXPECT_TRUE(message.startsWith(dir.path() + " is in use by another board (process " +
+                                   QString::number(::getpid()) + ")"))
+        << message.toStdString();
+
+    // Moving keeps the lock; ending the holder releases it.
+    std::optional<SettingsLock> moved = std::move(first);
+    first.reset();
+    EXPECT_FALSE(SettingsLock::acquire(dir.path()));
+    moved.reset();
+    EXPECT_TRUE(SettingsLock::acquire(dir.path()));
+}
+
+TEST(SettingsLock, ALockLeftByAKilledBoardIsTakenAgain) {
+    TempSettings dir;
+    const QString path = dir.path();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t board = ::fork();
+    ASSERT_GE(board, 0);
+    if (board == 0) {
+        const std::optional<SettingsLock> lock = SettingsLock::acquire(path);
+        const char done = lock ? 'y' : 'n';
+        if (::write(ready[1], &done, 1) == 1)
+            ::pause();
+        ::_exit(1);
+    }
+    ::close(ready[1]);
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(done, 'y');
+
+    QString message;
+    EXPECT_FALSE(SettingsLock::acquire(path, &message));
+    EXPECT_TRUE(message.contains("(process " + QString::number(board) + ")"))
+        << message.toStdString();
+
+    ::kill(board, SIGKILL);
+    ::waitpid(board, nullptr, 0);
+    EXPECT_TRUE(sbtest::readFile(path + ".lock").startsWith(QByteArray::number(board) + '\n'))
+        << "the killed board's record is still there";
+    EXPECT_TRUE(SettingsLock::acquire(path));
+    EXPECT_TRUE(sbtest::readFile(path + ".lock").startsWith(QByteArray::number(::getpid()) + '\n'));
+}
+
+TEST(SettingsLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
+    TempSettings dir;
+    const QString target = QDir(dir.dir()).filePath("target");
+    sbtest::writeFile(target, "untouched");
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                        QFile::encodeName(dir.path() + ".lock").constData()),
+              0);
+    QString message;
+    EXPECT_FALSE(SettingsLock::acquire(dir.path(), &message));
+    EXPECT_TRUE(message.startsWith(dir.path() + " cannot be locked")) << message.toStdString();
+    EXPECT_EQ(sbtest::readFile(target), "untouched");
 }
