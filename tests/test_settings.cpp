@@ -216,6 +216,43 @@ TEST(SettingsStore, KillingTheWriterNeverLeavesATornFile) {
     EXPECT_TRUE(store.load());
 }
 
+TEST(SettingsStore, ReplacesPastAnythingUnderTheOldTemporaryName) {
+    const struct {
+        const char* name;
+        bool link;
+    } cases[] = {{"a link to another file", true}, {"a folder", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSettings dir;
+        dir.write(g("[表头参数]\r\n全评委数=5\r\n"));
+        const QByteArray file = QFile::encodeName(dir.path());
+        ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+        const QByteArray planted = file + ".tmp";
+        const QString target = QDir(dir.dir()).filePath("target");
+        sbtest::writeFile(target, "untouched");
+        if (c.link)
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), planted.constData()), 0);
+        else
+            ASSERT_EQ(::mkdir(planted.constData(), 0700), 0);
+
+        SettingsStore store(dir.path());
+        store.load();
+        store.write(keys::judgeCount(), "7");
+        store.write(keys::maxMark(), "20");
+        EXPECT_FALSE(store.failing());
+        EXPECT_EQ(dir.read(), g("[表头参数]\r\n全评委数=7\r\n全最高分值=20\r\n"));
+        struct stat st {};
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file keeps its permissions";
+        EXPECT_EQ(sbtest::readFile(target), "untouched");
+        ASSERT_EQ(::lstat(planted.constData(), &st), 0);
+        EXPECT_EQ(c.link ? S_ISLNK(st.st_mode) : S_ISDIR(st.st_mode), true);
+        // Nothing of the replacements is left behind.
+        EXPECT_EQ(QDir(dir.dir()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{"target", "写配置项.ini", "写配置项.ini.tmp"}));
+    }
+}
+
 // ---- One board per settings file ----
 
 TEST(SettingsLock, ASecondBoardIsRefusedUntilTheFirstReleases) {
