@@ -2,6 +2,7 @@
 // range font pass, driven through the real main window.
 #include "boardfixture.h"
 #include "core/convert.h"
+#include "core/inidocument.h"
 #include "link/handlers.h"
 #include "link/messages.h"
 #include "settings/alignmentwindow.h"
@@ -10,6 +11,9 @@
 #include "settings/formatsettingswindow.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -28,6 +32,14 @@ class FormatPanel : public sbtest::BoardFixture {
     }
     void openOnTable() { rightPress(viewport(), cellCentre(1, 1)); }
 };
+
+// A value as the settings file on disk holds it, read apart from the store: nullopt when the
+// key is not in the file.
+std::optional<QByteArray> inFile(const sbtest::TempSettings& settings, const SettingKey& key) {
+    const QByteArray bytes = settings.read();
+    const auto value = IniDocument::parse(bytes).value(key.section, key.name);
+    return value ? std::optional<QByteArray>(value->toByteArray()) : std::nullopt;
+}
 
 FontChoice heavyFont() {
     FontChoice c;
@@ -151,6 +163,74 @@ TEST(FontChooser, ReportsFaceSizeFlagsAndColourAsOpened) {
     initial.font.underline = 1;
     initial.font.strikeout = 0;
     EXPECT_EQ(FontChooserDialog(initial).choice(), initial);
+}
+
+// The operator picks an entry in one of the font dialog's lists (family, style or size),
+// found by an entry only that list holds.
+void pickInFontDialog(FontChooserDialog& dialog, const QString& listHolding, const QString& entry) {
+    for (QListView* list : dialog.findChild<QFontDialog*>()->findChildren<QListView*>()) {
+        const QModelIndexList held = list->model()->match(
+            list->model()->index(0, 0), Qt::DisplayRole, listHolding, 1, Qt::MatchExactly);
+        if (held.isEmpty())
+            continue;
+        const QModelIndexList picked = list->model()->match(
+            list->model()->index(0, 0), Qt::DisplayRole, entry, 1, Qt::MatchExactly);
+        ASSERT_FALSE(picked.isEmpty()) << entry.toStdString();
+        list->setCurrentIndex(picked.front());
+        return;
+    }
+    FAIL() << "no list holds " << listHolding.toStdString();
+}
+
+// An installed family with a "Bold" style and a regular one of its own (DejaVu Sans has Book).
+std::pair<QString, QString> familyWithBoldAndRegular() {
+    for (const QString& family : QFontDatabase::families()) {
+        const QStringList styles = QFontDatabase::styles(family);
+        if (!styles.contains(QStringLiteral("Bold")))
+            continue;
+        for (const QString& style : styles)
+            if (!QFontDatabase::bold(family, style) && !QFontDatabase::italic(family, style))
+                return {family, style};
+    }
+    return {};
+}
+
+TEST_F(FormatPanel, FontChooserGoesBackToRegularAndKeepsBoldTheFaceLacks) {
+    const auto [family, regular] = familyWithBoldAndRegular();
+    ASSERT_FALSE(family.isEmpty()) << "needs a font with a bold and a regular style";
+    const struct {
+        QString face;
+        QString list; // an entry only the list to pick in holds
+        QString pick;
+        const char* storedBold;
+        const char* storedSize;
+    } cases[] = {
+        // The family's own regular style after its bold one clears bold.
+        {family, QStringLiteral("Bold"), regular, "假", "30"},
+        // A face with no bold style is drawn bold by the board: another size keeps it bold.
+        {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("72"), QStringLiteral("28"), "真",
+         "28"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face.toStdString());
+        FontChoice bold = heavyFont();
+        bold.font.faceName = gbk::encode(c.face);
+        rightPress(window->titleBox());
+        ChooserScript::answerNextFont(bold);
+        clickOnPanel("按钮_标题字体设置");
+        ASSERT_EQ(inFile(settings, keys::styleBold(2)), g("真"));
+
+        rightPress(window->titleBox());
+        ChooserScript::answerNextFont([&](const FontChoice& shown) -> std::optional<FontChoice> {
+            FontChooserDialog dialog(shown);
+            pickInFontDialog(dialog, c.list, c.pick);
+            return dialog.choice();
+        });
+        clickOnPanel("按钮_标题字体设置");
+        EXPECT_EQ(inFile(settings, keys::styleBold(2)), g(c.storedBold));
+        EXPECT_EQ(inFile(settings, keys::styleSize(2)), c.storedSize);
+        EXPECT_EQ(window->titleBox()->font().bold(), c.storedBold == std::string("真"));
+    }
 }
 
 // ---- Range fonts ----
