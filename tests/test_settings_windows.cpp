@@ -33,12 +33,27 @@ class FormatPanel : public sbtest::BoardFixture {
     void openOnTable() { rightPress(viewport(), cellCentre(1, 1)); }
 };
 
-// A value as the settings file on disk holds it, read apart from the store: nullopt when the
-// key is not in the file.
+// The settings file as it is on disk, parsed apart from the store, so that a value the store
+// holds only in memory does not pass for a stored one.
+class FileOnDisk {
+  public:
+    explicit FileOnDisk(const sbtest::TempSettings& settings)
+        : document_(IniDocument::parse(settings.read())) {}
+    // nullopt when the file does not hold the key.
+    std::optional<QByteArray> value(const SettingKey& key) const {
+        const auto v = document_.value(key.section, key.name);
+        return v ? std::optional<QByteArray>(v->toByteArray()) : std::nullopt;
+    }
+    // The file's value, or the key's default where the file has none: a value equal to the
+    // default of a key the file lacks is not written.
+    QByteArray inEffect(const SettingKey& key) const { return value(key).value_or(key.fallback); }
+
+  private:
+    IniDocument document_;
+};
+
 std::optional<QByteArray> inFile(const sbtest::TempSettings& settings, const SettingKey& key) {
-    const QByteArray bytes = settings.read();
-    const auto value = IniDocument::parse(bytes).value(key.section, key.name);
-    return value ? std::optional<QByteArray>(value->toByteArray()) : std::nullopt;
+    return FileOnDisk(settings).value(key);
 }
 
 FontChoice heavyFont() {
@@ -99,28 +114,6 @@ TEST_F(FormatPanel, WindowBackgroundColourRepaintsTheTitleBackground) {
     EXPECT_EQ(window->palette().color(QPalette::Window), chosen);
     EXPECT_EQ(window->titleBox()->palette().color(QPalette::Base), chosen);
     EXPECT_EQ(read(keys::styleColour(1)), "3368601");
-    EXPECT_EQ(panel(), nullptr);
-}
-
-TEST_F(FormatPanel, RangeColourRewritesAll400BackgroundsAndLeavesStyle10) {
-    highlightTick(window->board()); // the current contestant's name cell is mid-blink
-    dragCells(1, 1, 2, 3);
-    openOnTable();
-    ChooserScript::answerNextColour(0x00FF00);
-    clickOnPanel("按钮_表格选择区域颜色");
-
-    for (int r = 1; r <= kBoardSize; ++r)
-        for (int c = 1; c <= kBoardSize; ++c) {
-            const bool inRange = r >= 2 && r <= 3 && c >= 2 && c <= 4;
-            const int32_t expected = inRange ? 0x00FF00 : 0xFF8800;
-            ASSERT_EQ(convert::toInt(read(keys::cellBackground(r, c))), expected) << r << "," << c;
-            ASSERT_EQ(state->cellStyle(r, c).background, expected);
-            if (inRange) {
-                ASSERT_EQ(window->grid().cell(r - 1, c - 1).background, expected);
-            }
-        }
-    EXPECT_EQ(state->style(10).colour, 0);
-    EXPECT_EQ(read(keys::styleColour(10)), "0");
     EXPECT_EQ(panel(), nullptr);
 }
 
@@ -237,20 +230,23 @@ TEST_F(FormatPanel, FontChooserGoesBackToRegularAndKeepsBoldTheFaceLacks) {
 
 using CellFont = FormatPanel;
 
-void expectKeysEqualTableFonts(const SettingsStore& store, const GridModel& grid) {
+// All 400 cells' fonts in the file on disk are the ones the table shows.
+void expectFileHoldsTableFonts(const sbtest::TempSettings& settings, const GridModel& grid) {
+    const FileOnDisk file(settings);
     for (int r = 1; r <= kBoardSize; ++r)
         for (int c = 1; c <= kBoardSize; ++c) {
             const int k = keys::cellNumber(r, c);
             const GridCell& cell = grid.cell(r - 1, c - 1);
-            ASSERT_EQ(store.read(keys::cellFace(k)), cell.face) << k;
-            ASSERT_EQ(convert::toInt(store.read(keys::cellSize(k))), cell.size) << k;
-            ASSERT_EQ(convert::toInt(store.read(keys::cellColour(k))), cell.textColour) << k;
-            ASSERT_EQ(convert::toFlag(store.read(keys::cellBold(k))), bool(cell.styleBits & Bold));
-            ASSERT_EQ(convert::toFlag(store.read(keys::cellItalic(k))),
+            ASSERT_EQ(file.inEffect(keys::cellFace(k)), cell.face) << k;
+            ASSERT_EQ(convert::toInt(file.inEffect(keys::cellSize(k))), cell.size) << k;
+            ASSERT_EQ(convert::toInt(file.inEffect(keys::cellColour(k))), cell.textColour) << k;
+            ASSERT_EQ(convert::toFlag(file.inEffect(keys::cellBold(k))),
+                      bool(cell.styleBits & Bold));
+            ASSERT_EQ(convert::toFlag(file.inEffect(keys::cellItalic(k))),
                       bool(cell.styleBits & Italic));
-            ASSERT_EQ(convert::toFlag(store.read(keys::cellUnderline(k))),
+            ASSERT_EQ(convert::toFlag(file.inEffect(keys::cellUnderline(k))),
                       bool(cell.styleBits & Underline));
-            ASSERT_EQ(convert::toFlag(store.read(keys::cellStrikeout(k))),
+            ASSERT_EQ(convert::toFlag(file.inEffect(keys::cellStrikeout(k))),
                       bool(cell.styleBits & StrikeOut));
         }
 }
@@ -271,7 +267,7 @@ TEST_F(CellFont, RangeInTableRow1IsStoredAsCells21To40) {
         EXPECT_EQ(read(keys::cellBold(k)), inRange ? g("真") : g("假")) << k;
         EXPECT_EQ(read(keys::cellColour(k)), inRange ? "255" : "0") << k;
     }
-    expectKeysEqualTableFonts(*store, window->grid());
+    expectFileHoldsTableFonts(settings, window->grid());
     EXPECT_EQ(state->cellStyle(2, 3).style.font.faceName, g("黑体"));
     EXPECT_EQ(state->cellStyle(2, 3).style.font.bold, 1);
 
@@ -321,7 +317,7 @@ TEST_F(CellFont, TwoQuickPassesEndWithTheTablesFonts) {
     EXPECT_EQ(read(keys::cellBold(keys::cellNumber(4, 1))), g("假"));
     EXPECT_EQ(read(keys::cellStrikeout(keys::cellNumber(4, 1))), g("真"));
     EXPECT_EQ(window->grid().cell(3, 0).styleBits, StrikeOut);
-    expectKeysEqualTableFonts(*store, window->grid());
+    expectFileHoldsTableFonts(settings, window->grid());
 }
 
 // The worker alone, against a store written from this thread at the same time: run under
@@ -381,20 +377,79 @@ TEST_F(Alignment, ShowsTheCursorCellsAlignment) {
     EXPECT_FALSE(radio("单选框1")->isChecked());
 }
 
-TEST_F(Alignment, ChoiceAlignsTheRangeAtOnceAndClosingStoresAll400) {
+TEST_F(Alignment, ClosingTheBoardStoresAlignmentsOfAnOpenWindow) {
+    dragCells(2, 2, 2, 2);
+    openAlignment();
+    QTest::mouseClick(radio("单选框3"), Qt::LeftButton);
+    window->close();
+    EXPECT_EQ(read(keys::cellAlignment(keys::cellNumber(3, 3))), "3");
+}
+
+// ---- Every cell's key in the file ----
+
+// A file as the earlier board leaves it, holding the background and the alignment of all 400
+// cells, each different from its default, so that a cell reset to its default shows, and
+// every check reads the file on disk.
+class EveryCellInFile : public Alignment {
+  protected:
+    static int32_t ownBackground(int r, int c) { return 0x100000 + keys::cellNumber(r, c); }
+    // 2 in rows 2-4, columns 2-3 (where the alignment test's range lies), else 1 or 3.
+    static int32_t ownAlignment(int r, int c) {
+        if (r >= 2 && r <= 4 && c >= 2 && c <= 3)
+            return 2;
+        return keys::cellNumber(r, c) % 2 ? 1 : 3;
+    }
+    QByteArray initialFile() const override {
+        QByteArray file = "[" + keys::cellBackground(1, 1).section + "]\r\n";
+        for (int r = 1; r <= kBoardSize; ++r)
+            for (int c = 1; c <= kBoardSize; ++c) {
+                for (const auto& [key, value] :
+                     {std::pair{keys::cellBackground(r, c), ownBackground(r, c)},
+                      std::pair{keys::cellAlignment(keys::cellNumber(r, c)), ownAlignment(r, c)}})
+                    file += key.name + "=" + convert::intText(value) + "\r\n";
+            }
+        return file;
+    }
+};
+
+TEST_F(EveryCellInFile, RangeColourRewritesAll400BackgroundsAndLeavesStyle10) {
+    highlightTick(window->board()); // the current contestant's name cell is mid-blink
+    dragCells(1, 1, 2, 3);
+    openOnTable();
+    ChooserScript::answerNextColour(0x00FF00);
+    clickOnPanel("按钮_表格选择区域颜色");
+
+    const FileOnDisk file(settings);
+    for (int r = 1; r <= kBoardSize; ++r)
+        for (int c = 1; c <= kBoardSize; ++c) {
+            const bool inRange = r >= 2 && r <= 3 && c >= 2 && c <= 4;
+            const int32_t expected = inRange ? 0x00FF00 : ownBackground(r, c);
+            ASSERT_EQ(file.value(keys::cellBackground(r, c)), convert::intText(expected))
+                << r << "," << c;
+            ASSERT_EQ(state->cellStyle(r, c).background, expected);
+            if (inRange) {
+                ASSERT_EQ(window->grid().cell(r - 1, c - 1).background, expected);
+            }
+        }
+    EXPECT_EQ(state->style(10).colour, 0);
+    EXPECT_EQ(file.value(keys::styleColour(10)), std::nullopt);
+    EXPECT_EQ(panel(), nullptr);
+}
+
+TEST_F(EveryCellInFile, ChoiceAlignsTheRangeAtOnceAndClosingStoresAll400) {
     // Closed by itself, or by the panel closing it.
     for (bool viaPanel : {false, true}) {
         SCOPED_TRACE(viaPanel ? "panel closed" : "window closed");
         dragCells(1, 1, 3, 2);
         openAlignment();
-        const int replacements = store->replacements();
+        const QByteArray before = settings.read();
         const int32_t choice = viaPanel ? 3 : 1;
         QTest::mouseClick(radio(viaPanel ? "单选框3" : "单选框1"), Qt::LeftButton);
         for (int r = 1; r <= 3; ++r)
             for (int c = 1; c <= 2; ++c)
                 EXPECT_EQ(window->grid().cell(r, c).alignment, choice);
-        EXPECT_EQ(window->grid().cell(0, 0).alignment, 2);
-        EXPECT_EQ(store->replacements(), replacements) << "nothing is stored before closing";
+        EXPECT_EQ(window->grid().cell(0, 0).alignment, ownAlignment(1, 1));
+        EXPECT_EQ(settings.read(), before) << "nothing is stored before closing";
 
         if (viaPanel)
             leftPress(window.get(), background());
@@ -402,23 +457,19 @@ TEST_F(Alignment, ChoiceAlignsTheRangeAtOnceAndClosingStoresAll400) {
             window->alignmentWindow()->close();
         EXPECT_EQ(window->alignmentWindow(), nullptr);
         EXPECT_EQ(state->alignmentWindowOpen, 0);
+        const FileOnDisk file(settings);
         for (int r = 1; r <= kBoardSize; ++r)
             for (int c = 1; c <= kBoardSize; ++c) {
-                const int32_t shown = window->grid().cell(r - 1, c - 1).alignment;
-                ASSERT_EQ(convert::toInt(read(keys::cellAlignment(keys::cellNumber(r, c)))), shown);
-                ASSERT_EQ(state->cellStyle(r, c).alignment, shown);
+                const bool inRange = r >= 2 && r <= 4 && c >= 2 && c <= 3;
+                const int32_t expected = inRange ? choice : ownAlignment(r, c);
+                ASSERT_EQ(window->grid().cell(r - 1, c - 1).alignment, expected) << r << "," << c;
+                ASSERT_EQ(file.value(keys::cellAlignment(keys::cellNumber(r, c))),
+                          convert::intText(expected))
+                    << r << "," << c;
+                ASSERT_EQ(state->cellStyle(r, c).alignment, expected);
             }
-        EXPECT_EQ(read(keys::cellAlignment(keys::cellNumber(3, 2))), convert::intText(choice));
         flushDeletes();
     }
-}
-
-TEST_F(Alignment, ClosingTheBoardStoresAlignmentsOfAnOpenWindow) {
-    dragCells(2, 2, 2, 2);
-    openAlignment();
-    QTest::mouseClick(radio("单选框3"), Qt::LeftButton);
-    window->close();
-    EXPECT_EQ(read(keys::cellAlignment(keys::cellNumber(3, 3))), "3");
 }
 
 // ---- Competition settings window ----
