@@ -193,6 +193,7 @@ TEST(SettingsStore, KillingTheWriterNeverLeavesATornFile) {
     TempSettings dir;
     const QString writer = QStringLiteral(SB_BINARY_DIR "/tests/sb_settings_writer");
     std::mt19937 random(12345);
+    long previousSecond = 0; // what the last killed writer left in the second key
     for (int attempt = 0; attempt < 5; ++attempt) {
         QProcess process;
         process.start(writer, {dir.path()});
@@ -208,8 +209,14 @@ TEST(SettingsStore, KillingTheWriterNeverLeavesATornFile) {
         ASSERT_FALSE(first.isEmpty()) << "the writer made no complete write";
         for (int r = 2; r <= 20; ++r)
             EXPECT_EQ(store.read(keys::cellValue(r, 1)), first) << "torn at row " << r;
+        // Each round writes the group, then the second key. A writer counts its rounds from 1,
+        // so one killed within its first round leaves the last writer's second key.
+        const long round = convert::toInt(first);
         const long second = convert::toInt(store.read(keys::cellValue(1, 2)));
-        EXPECT_TRUE(second == convert::toInt(first) || second == convert::toInt(first) - 1);
+        EXPECT_TRUE(second == round || second == round - 1 ||
+                    (round == 1 && second == previousSecond))
+            << "group " << round << ", second key " << second;
+        previousSecond = second;
     }
     // No temporary files are left behind but the ones of killed writers.
     SettingsStore store(dir.path());
