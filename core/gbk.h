@@ -7,17 +7,24 @@
 
 namespace sb::gbk {
 
-// Decodes GBK (read as GB18030, its superset) for display. Bytes that are not valid are kept
-// out of the result as U+FFFD each, so nothing invalid ever reaches a widget.
+// Decodes GBK as Windows code page 936 has it (0x80 is the euro sign), and the rest of
+// GB18030, its superset, for display. Each byte that still cannot be decoded shows as one
+// U+FFFD, so nothing invalid ever reaches a widget.
 QString decode(QByteArrayView bytes);
 
-// Encodes text typed into a widget. GB18030 is a superset of GBK, so no character is lost.
+// Encodes text typed into a widget: as code page 936 where it has the character (the euro is
+// 0x80), otherwise as GB18030, so no character is lost.
 QByteArray encode(QStringView text);
+
+// Encodes text shown in a widget that was decoded from `original`: the original bytes when
+// the text was not changed, so bytes that showed as U+FFFD, or a euro stored as 0xA2E3, are
+// written back as they were; otherwise encode(shown).
+QByteArray encodeKeeping(QStringView shown, const QByteArray& original);
 
 // UTF-8 source text to GBK bytes; used for the system's own literals.
 QByteArray fromUtf8(std::string_view utf8);
 
-// Whether the bytes form valid GB18030/GBK text.
+// Whether decode needs no U+FFFD for the bytes: valid code page 936 or GB18030 text.
 bool isValid(QByteArrayView bytes);
 
 } // namespace sb::gbk

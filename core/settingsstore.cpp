@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,21 +29,36 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// Creates the temporary file for one replacement, beside the file. Its name is new each time
+// (process id and a counter), and it must not exist yet: a leftover of a crash, or a link or
+// folder someone put under a temporary name, is never followed, truncated or waited for.
+int createTemporary(const QByteArray& path, mode_t mode, QByteArray& tmp) {
+    static std::atomic<unsigned> counter{0};
+    const QByteArray prefix = path + ".tmp-" + QByteArray::number(::getpid()) + '-';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = prefix + QByteArray::number(counter++);
+        const int fd =
+            ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 // Replaces the file through a temporary file in the same folder: write, fsync, rename, then
-// fsync the folder so that the rename itself survives a power cut. Writes are serialised by
-// the store, so one temporary name serves. On success `written` describes the new file.
+// fsync the folder so that the rename itself survives a power cut. On success `written`
+// describes the new file; on failure the temporary file is gone and the file untouched.
 bool replaceFile(const QByteArray& path, const QByteArray& bytes, struct stat& written) {
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray dir = slash >= 0 ? path.left(slash > 0 ? slash : 1) : QByteArray(".");
-    const QByteArray tmp = path + ".tmp";
     struct stat existing {};
     const bool exists = ::stat(path.constData(), &existing) == 0;
-    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                          exists ? (existing.st_mode & 07777) : 0644);
+    QByteArray tmp;
+    const int fd = createTemporary(path, exists ? (existing.st_mode & 07777) : 0644, tmp);
     if (fd < 0)
         return false;
     bool ok = true;
-    // The file keeps its permissions; a temporary file left by a crash may have others.
+    // The file keeps its permissions, which the umask may have narrowed on creation.
     struct stat created {};
     if (exists && ::fstat(fd, &created) == 0 &&
         (created.st_mode & 07777) != (existing.st_mode & 07777))

@@ -98,13 +98,18 @@ FontChooserDialog::FontChooserDialog(const FontChoice& initial, QWidget* parent)
     italic_ = new QCheckBox(QString::fromUtf8("斜体"), this);
     italic_->setObjectName(QStringLiteral("fontItalic"));
     italic_->setChecked(initial.font.italic == 1);
-    // A style picked from the family's own list counts too.
-    connect(fonts_, &QFontDialog::currentFontChanged, this, [this](const QFont& font) {
-        if (font.bold())
-            bold_->setChecked(true);
-        if (font.italic())
-            italic_->setChecked(true);
-    });
+    // A style picked from the family's own list counts too, both ways: picking "Bold" checks
+    // the box and picking "Regular" after it clears it. Only a change of the list's style
+    // moves a box, so a box checked for a family without that style stays checked when the
+    // face or size changes.
+    connect(fonts_, &QFontDialog::currentFontChanged, this,
+            [this, shown = fonts_->currentFont()](const QFont& font) mutable {
+                if (font.bold() != shown.bold())
+                    bold_->setChecked(font.bold());
+                if (font.italic() != shown.italic())
+                    italic_->setChecked(font.italic());
+                shown = font;
+            });
 
     colourButton_ = new QPushButton(QString::fromUtf8("颜色..."), this);
     colourButton_->setObjectName(QStringLiteral("fontColour"));

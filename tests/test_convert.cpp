@@ -84,3 +84,40 @@ TEST(Text, TruncationTowardZeroSaturates) {
     EXPECT_EQ(truncToInt(1e20), 2147483647);
     EXPECT_EQ(truncToInt(std::nan("")), 0);
 }
+
+TEST(Gbk, ReadsCodePage936AndKeepsUndecodableBytesWhenUnedited) {
+    const QString replacement(QChar(0xFFFD));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString shown;
+        bool valid;
+    } cases[] = {
+        {"euro of code page 936", QByteArray("\x80"), QString::fromUtf8("€"), true},
+        {"0x80 as a second byte is not a euro", QByteArray("\x81\x80"), QString::fromUtf8("亐"),
+         true},
+        {"euro as GB18030 writes it", QByteArray("\xA2\xE3"), QString::fromUtf8("€"), true},
+        {"invalid pair", QByteArray("\x81\x20"), replacement + " ", false},
+        {"lead byte at the end", QByteArray("ab\xB0"), "ab" + replacement, false},
+        {"plain ASCII", QByteArray("Team 7: 9.5"), QStringLiteral("Team 7: 9.5"), true},
+        {"GBK text", g("主持人:评委甲"), QString::fromUtf8("主持人:评委甲"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gbk::decode(c.bytes), c.shown);
+        EXPECT_EQ(gbk::isValid(c.bytes), c.valid);
+        EXPECT_EQ(gbk::encodeKeeping(gbk::decode(c.bytes), c.bytes), c.bytes);
+        // Edited text is encoded afresh.
+        const QString edited = gbk::decode(c.bytes) + QString::fromUtf8("分");
+        EXPECT_EQ(gbk::encodeKeeping(edited, c.bytes), gbk::encode(edited));
+    }
+}
+
+TEST(Gbk, EuroIsWrittenAsCodePage936WritesIt) {
+    EXPECT_EQ(gbk::encode(QString::fromUtf8("€")), QByteArray("\x80"));
+    EXPECT_EQ(gbk::encode(QString::fromUtf8("奖金€5")), g("奖金") + "\x80"
+                                                                    "5");
+    EXPECT_EQ(g("€€"), QByteArray("\x80\x80"));
+    EXPECT_EQ(gbk::encodeKeeping(QString::fromUtf8("€1"), QByteArray("\xA2\xE3")), QByteArray("\x80"
+                                                                                              "1"));
+}

@@ -104,6 +104,32 @@ TEST(Scoring, ScoreCases) {
     }
 }
 
+// Marks are added up in single precision, one at a time. For these marks a sum in double
+// precision prints differently in the fourth decimal (541.9900, 77.4271 and 79.6327).
+TEST(Scoring, MarksAreSummedInSinglePrecision) {
+    const std::vector<const char*> seven = {"75.45", "70.07", "64.60", "78.90",
+                                            "89.32", "76.22", "87.43"};
+    const std::vector<const char*> fifteen = {"90.00", "68.87", "66.22", "64.56", "61.55",
+                                              "99.63", "82.57", "69.93", "84.60", "77.17",
+                                              "96.19", "92.99", "99.94", "74.94", "65.33"};
+    const struct {
+        const std::vector<const char*>& marks;
+        int average;
+        const char* score;
+    } cases[] = {{seven, 0, "541.9901"}, {seven, 1, "77.4272"}, {fifteen, 1, "79.6326"}};
+    for (const auto& c : cases) {
+        const int judges = static_cast<int>(c.marks.size());
+        ContestState s = boardWith(judges, 3);
+        s.settings.dropHighest = s.settings.dropLowest = s.settings.supportCounts = 0;
+        s.settings.showAverage = c.average;
+        for (int j = 0; j < judges; ++j)
+            s.cell(2, 3 + j).text = c.marks[static_cast<size_t>(j)];
+        compute(s);
+        EXPECT_EQ(s.cell(2, 1).score, QByteArray(c.score))
+            << judges << " judges, average " << c.average;
+    }
+}
+
 TEST(Scoring, NothingLeftToDivideByGivesTheUndividedTotal) {
     const struct {
         int judges, dropLowest;

@@ -1,16 +1,20 @@
 #include "board/styles.h"
 #include "contest/engine.h"
 #include "core/convert.h"
+#include "core/filelock.h"
 #include "core/inidocument.h"
 #include "core/settingsstore.h"
 #include "testutil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace sb;
@@ -191,6 +195,7 @@ TEST(SettingsStore, KillingTheWriterNeverLeavesATornFile) {
     TempSettings dir;
     const QString writer = QStringLiteral(SB_BINARY_DIR "/tests/sb_settings_writer");
     std::mt19937 random(12345);
+    long previousSecond = 0; // what the last killed writer left in the second key
     for (int attempt = 0; attempt < 5; ++attempt) {
         QProcess process;
         process.start(writer, {dir.path()});
@@ -206,10 +211,125 @@ TEST(SettingsStore, KillingTheWriterNeverLeavesATornFile) {
         ASSERT_FALSE(first.isEmpty()) << "the writer made no complete write";
         for (int r = 2; r <= 20; ++r)
             EXPECT_EQ(store.read(keys::cellValue(r, 1)), first) << "torn at row " << r;
+        // Each round writes the group, then the second key. A writer counts its rounds from 1,
+        // so one killed within its first round leaves the last writer's second key.
+        const long round = convert::toInt(first);
         const long second = convert::toInt(store.read(keys::cellValue(1, 2)));
-        EXPECT_TRUE(second == convert::toInt(first) || second == convert::toInt(first) - 1);
+        EXPECT_TRUE(second == round || second == round - 1 ||
+                    (round == 1 && second == previousSecond))
+            << "group " << round << ", second key " << second;
+        previousSecond = second;
     }
     // No temporary files are left behind but the ones of killed writers.
     SettingsStore store(dir.path());
     EXPECT_TRUE(store.load());
+}
+
+TEST(SettingsStore, ReplacesPastAnythingUnderTheOldTemporaryName) {
+    const struct {
+        const char* name;
+        bool link;
+    } cases[] = {{"a link to another file", true}, {"a folder", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSettings dir;
+        dir.write(g("[表头参数]\r\n全评委数=5\r\n"));
+        const QByteArray file = QFile::encodeName(dir.path());
+        ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+        const QByteArray planted = file + ".tmp";
+        const QString target = QDir(dir.dir()).filePath("target");
+        sbtest::writeFile(target, "untouched");
+        if (c.link)
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), planted.constData()), 0);
+        else
+            ASSERT_EQ(::mkdir(planted.constData(), 0700), 0);
+
+        SettingsStore store(dir.path());
+        store.load();
+        store.write(keys::judgeCount(), "7");
+        store.write(keys::maxMark(), "20");
+        EXPECT_FALSE(store.failing());
+        EXPECT_EQ(dir.read(), g("[表头参数]\r\n全评委数=7\r\n全最高分值=20\r\n"));
+        struct stat st {};
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file keeps its permissions";
+        EXPECT_EQ(sbtest::readFile(target), "untouched");
+        ASSERT_EQ(::lstat(planted.constData(), &st), 0);
+        EXPECT_EQ(c.link ? S_ISLNK(st.st_mode) : S_ISDIR(st.st_mode), true);
+        // Nothing of the replacements is left behind.
+        EXPECT_EQ(QDir(dir.dir()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{"target", "写配置项.ini", "写配置项.ini.tmp"}));
+    }
+}
+
+// ---- One board per settings file ----
+
+TEST(SettingsLock, ASecondBoardIsRefusedUntilTheFirstReleases) {
+    TempSettings dir;
+    std::optional<SettingsLock> first = SettingsLock::acquire(dir.path());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(sbtest::readFile(dir.path() + ".lock"),
+              QByteArray::number(::getpid()) + '\n' + QFile::encodeName(dir.path()) + '\n');
+    EXPECT_FALSE(dir.exists()) << "locking does not create the settings file";
+
+    // The second acquire opens the file itself, as a second board would: flock locks belong to
+    // the open file description, so it is refused although it is the same process.
+    QString message;
+    EXPECT_FALSE(SettingsLock::acquire(dir.path(), &message));
+    EXPECT_TRUE(message.startsWith(dir.path() + " is in use by another board (process " +
+                                   QString::number(::getpid()) + ")"))
+        << message.toStdString();
+
+    // Moving keeps the lock; ending the holder releases it.
+    std::optional<SettingsLock> moved = std::move(first);
+    first.reset();
+    EXPECT_FALSE(SettingsLock::acquire(dir.path()));
+    moved.reset();
+    EXPECT_TRUE(SettingsLock::acquire(dir.path()));
+}
+
+TEST(SettingsLock, ALockLeftByAKilledBoardIsTakenAgain) {
+    TempSettings dir;
+    const QString path = dir.path();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t board = ::fork();
+    ASSERT_GE(board, 0);
+    if (board == 0) {
+        const std::optional<SettingsLock> lock = SettingsLock::acquire(path);
+        const char done = lock ? 'y' : 'n';
+        if (::write(ready[1], &done, 1) == 1)
+            ::pause();
+        ::_exit(1);
+    }
+    ::close(ready[1]);
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(done, 'y');
+
+    QString message;
+    EXPECT_FALSE(SettingsLock::acquire(path, &message));
+    EXPECT_TRUE(message.contains("(process " + QString::number(board) + ")"))
+        << message.toStdString();
+
+    ::kill(board, SIGKILL);
+    ::waitpid(board, nullptr, 0);
+    EXPECT_TRUE(sbtest::readFile(path + ".lock").startsWith(QByteArray::number(board) + '\n'))
+        << "the killed board's record is still there";
+    EXPECT_TRUE(SettingsLock::acquire(path));
+    EXPECT_TRUE(sbtest::readFile(path + ".lock").startsWith(QByteArray::number(::getpid()) + '\n'));
+}
+
+TEST(SettingsLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
+    TempSettings dir;
+    const QString target = QDir(dir.dir()).filePath("target");
+    sbtest::writeFile(target, "untouched");
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                        QFile::encodeName(dir.path() + ".lock").constData()),
+              0);
+    QString message;
+    EXPECT_FALSE(SettingsLock::acquire(dir.path(), &message));
+    EXPECT_TRUE(message.startsWith(dir.path() + " cannot be locked")) << message.toStdString();
+    EXPECT_EQ(sbtest::readFile(target), "untouched");
 }

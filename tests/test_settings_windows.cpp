@@ -2,6 +2,7 @@
 // range font pass, driven through the real main window.
 #include "boardfixture.h"
 #include "core/convert.h"
+#include "core/inidocument.h"
 #include "operator/alignmentwindow.h"
 #include "operator/cellstyles.h"
 #include "operator/competitionsettingswindow.h"
@@ -9,6 +10,9 @@
 #include "terminals/udp/messages.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -27,6 +31,29 @@ class FormatPanel : public sbtest::BoardFixture {
     }
     void openOnTable() { rightPress(viewport(), cellCentre(1, 1)); }
 };
+
+// The settings file as it is on disk, parsed apart from the store, so that a value the store
+// holds only in memory does not pass for a stored one.
+class FileOnDisk {
+  public:
+    explicit FileOnDisk(const sbtest::TempSettings& settings)
+        : document_(IniDocument::parse(settings.read())) {}
+    // nullopt when the file does not hold the key.
+    std::optional<QByteArray> value(const SettingKey& key) const {
+        const auto v = document_.value(key.section, key.name);
+        return v ? std::optional<QByteArray>(v->toByteArray()) : std::nullopt;
+    }
+    // The file's value, or the key's default where the file has none: a value equal to the
+    // default of a key the file lacks is not written.
+    QByteArray inEffect(const SettingKey& key) const { return value(key).value_or(key.fallback); }
+
+  private:
+    IniDocument document_;
+};
+
+std::optional<QByteArray> inFile(const sbtest::TempSettings& settings, const SettingKey& key) {
+    return FileOnDisk(settings).value(key);
+}
 
 FontChoice heavyFont() {
     FontChoice c;
@@ -89,28 +116,6 @@ TEST_F(FormatPanel, WindowBackgroundColourRepaintsTheTitleBackground) {
     EXPECT_EQ(panel(), nullptr);
 }
 
-TEST_F(FormatPanel, RangeColourRewritesAll400BackgroundsAndLeavesStyle10) {
-    window->boardTable().blink(); // the current contestant's name cell is mid-blink
-    dragCells(1, 1, 2, 3);
-    openOnTable();
-    ChooserScript::answerNextColour(0x00FF00);
-    clickOnPanel("按钮_表格选择区域颜色");
-
-    for (int r = 1; r <= kBoardSize; ++r)
-        for (int c = 1; c <= kBoardSize; ++c) {
-            const bool inRange = r >= 2 && r <= 3 && c >= 2 && c <= 4;
-            const int32_t expected = inRange ? 0x00FF00 : 0xFF8800;
-            ASSERT_EQ(convert::toInt(read(keys::cellBackground(r, c))), expected) << r << "," << c;
-            ASSERT_EQ(window->styles().cellStyle(r, c).background, expected);
-            if (inRange) {
-                ASSERT_EQ(window->grid().cell(r - 1, c - 1).background, expected);
-            }
-        }
-    EXPECT_EQ(window->styles().style(10).colour, 0);
-    EXPECT_EQ(read(keys::styleColour(10)), "0");
-    EXPECT_EQ(panel(), nullptr);
-}
-
 TEST_F(FormatPanel, TableBackgroundColourRelaysTheBoard) {
     openOnTable();
     ChooserScript::answerNextColour(0x202020);
@@ -151,24 +156,95 @@ TEST(FontChooser, ReportsFaceSizeFlagsAndColourAsOpened) {
     EXPECT_EQ(FontChooserDialog(initial).choice(), initial);
 }
 
+// The operator picks an entry in one of the font dialog's lists (family, style or size),
+// found by an entry only that list holds.
+void pickInFontDialog(FontChooserDialog& dialog, const QString& listHolding, const QString& entry) {
+    for (QListView* list : dialog.findChild<QFontDialog*>()->findChildren<QListView*>()) {
+        const QModelIndexList held = list->model()->match(
+            list->model()->index(0, 0), Qt::DisplayRole, listHolding, 1, Qt::MatchExactly);
+        if (held.isEmpty())
+            continue;
+        const QModelIndexList picked = list->model()->match(
+            list->model()->index(0, 0), Qt::DisplayRole, entry, 1, Qt::MatchExactly);
+        ASSERT_FALSE(picked.isEmpty()) << entry.toStdString();
+        list->setCurrentIndex(picked.front());
+        return;
+    }
+    FAIL() << "no list holds " << listHolding.toStdString();
+}
+
+// An installed family with a "Bold" style and a regular one of its own (DejaVu Sans has Book).
+std::pair<QString, QString> familyWithBoldAndRegular() {
+    for (const QString& family : QFontDatabase::families()) {
+        const QStringList styles = QFontDatabase::styles(family);
+        if (!styles.contains(QStringLiteral("Bold")))
+            continue;
+        for (const QString& style : styles)
+            if (!QFontDatabase::bold(family, style) && !QFontDatabase::italic(family, style))
+                return {family, style};
+    }
+    return {};
+}
+
+TEST_F(FormatPanel, FontChooserGoesBackToRegularAndKeepsBoldTheFaceLacks) {
+    const auto [family, regular] = familyWithBoldAndRegular();
+    ASSERT_FALSE(family.isEmpty()) << "needs a font with a bold and a regular style";
+    const struct {
+        QString face;
+        QString list; // an entry only the list to pick in holds
+        QString pick;
+        const char* storedBold;
+        const char* storedSize;
+    } cases[] = {
+        // The family's own regular style after its bold one clears bold.
+        {family, QStringLiteral("Bold"), regular, "假", "30"},
+        // A face with no bold style is drawn bold by the board: another size keeps it bold.
+        {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("72"), QStringLiteral("28"), "真",
+         "28"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face.toStdString());
+        FontChoice bold = heavyFont();
+        bold.font.faceName = gbk::encode(c.face);
+        rightPress(window->titleBox());
+        ChooserScript::answerNextFont(bold);
+        clickOnPanel("按钮_标题字体设置");
+        ASSERT_EQ(inFile(settings, keys::styleBold(2)), g("真"));
+
+        rightPress(window->titleBox());
+        ChooserScript::answerNextFont([&](const FontChoice& shown) -> std::optional<FontChoice> {
+            FontChooserDialog dialog(shown);
+            pickInFontDialog(dialog, c.list, c.pick);
+            return dialog.choice();
+        });
+        clickOnPanel("按钮_标题字体设置");
+        EXPECT_EQ(inFile(settings, keys::styleBold(2)), g(c.storedBold));
+        EXPECT_EQ(inFile(settings, keys::styleSize(2)), c.storedSize);
+        EXPECT_EQ(window->titleBox()->font().bold(), c.storedBold == std::string("真"));
+    }
+}
+
 // ---- Range fonts ----
 
 using CellFont = FormatPanel;
 
-void expectKeysEqualTableFonts(const SettingsStore& store, const GridModel& grid) {
+// All 400 cells' fonts in the file on disk are the ones the table shows.
+void expectFileHoldsTableFonts(const sbtest::TempSettings& settings, const GridModel& grid) {
+    const FileOnDisk file(settings);
     for (int r = 1; r <= kBoardSize; ++r)
         for (int c = 1; c <= kBoardSize; ++c) {
             const int k = keys::cellNumber(r, c);
             const GridCell& cell = grid.cell(r - 1, c - 1);
-            ASSERT_EQ(store.read(keys::cellFace(k)), cell.face) << k;
-            ASSERT_EQ(convert::toInt(store.read(keys::cellSize(k))), cell.size) << k;
-            ASSERT_EQ(convert::toInt(store.read(keys::cellColour(k))), cell.textColour) << k;
-            ASSERT_EQ(convert::toFlag(store.read(keys::cellBold(k))), bool(cell.styleBits & Bold));
-            ASSERT_EQ(convert::toFlag(store.read(keys::cellItalic(k))),
+            ASSERT_EQ(file.inEffect(keys::cellFace(k)), cell.face) << k;
+            ASSERT_EQ(convert::toInt(file.inEffect(keys::cellSize(k))), cell.size) << k;
+            ASSERT_EQ(convert::toInt(file.inEffect(keys::cellColour(k))), cell.textColour) << k;
+            ASSERT_EQ(convert::toFlag(file.inEffect(keys::cellBold(k))),
+                      bool(cell.styleBits & Bold));
+            ASSERT_EQ(convert::toFlag(file.inEffect(keys::cellItalic(k))),
                       bool(cell.styleBits & Italic));
-            ASSERT_EQ(convert::toFlag(store.read(keys::cellUnderline(k))),
+            ASSERT_EQ(convert::toFlag(file.inEffect(keys::cellUnderline(k))),
                       bool(cell.styleBits & Underline));
-            ASSERT_EQ(convert::toFlag(store.read(keys::cellStrikeout(k))),
+            ASSERT_EQ(convert::toFlag(file.inEffect(keys::cellStrikeout(k))),
                       bool(cell.styleBits & StrikeOut));
         }
 }
@@ -189,7 +265,7 @@ TEST_F(CellFont, RangeInTableRow1IsStoredAsCells21To40) {
         EXPECT_EQ(read(keys::cellBold(k)), inRange ? g("真") : g("假")) << k;
         EXPECT_EQ(read(keys::cellColour(k)), inRange ? "255" : "0") << k;
     }
-    expectKeysEqualTableFonts(*store, window->grid());
+    expectFileHoldsTableFonts(settings, window->grid());
     EXPECT_EQ(window->styles().cellStyle(2, 3).style.font.faceName, g("黑体"));
     EXPECT_EQ(window->styles().cellStyle(2, 3).style.font.bold, 1);
 
@@ -239,7 +315,7 @@ TEST_F(CellFont, TwoQuickPassesEndWithTheTablesFonts) {
     EXPECT_EQ(read(keys::cellBold(keys::cellNumber(4, 1))), g("假"));
     EXPECT_EQ(read(keys::cellStrikeout(keys::cellNumber(4, 1))), g("真"));
     EXPECT_EQ(window->grid().cell(3, 0).styleBits, StrikeOut);
-    expectKeysEqualTableFonts(*store, window->grid());
+    expectFileHoldsTableFonts(settings, window->grid());
 }
 
 // The worker alone, against a store written from this thread at the same time: run under
@@ -299,20 +375,79 @@ TEST_F(Alignment, ShowsTheCursorCellsAlignment) {
     EXPECT_FALSE(radio("单选框1")->isChecked());
 }
 
-TEST_F(Alignment, ChoiceAlignsTheRangeAtOnceAndClosingStoresAll400) {
+TEST_F(Alignment, ClosingTheBoardStoresAlignmentsOfAnOpenWindow) {
+    dragCells(2, 2, 2, 2);
+    openAlignment();
+    QTest::mouseClick(radio("单选框3"), Qt::LeftButton);
+    window->close();
+    EXPECT_EQ(read(keys::cellAlignment(keys::cellNumber(3, 3))), "3");
+}
+
+// ---- Every cell's key in the file ----
+
+// A file as the earlier board leaves it, holding the background and the alignment of all 400
+// cells, each different from its default, so that a cell reset to its default shows, and
+// every check reads the file on disk.
+class EveryCellInFile : public Alignment {
+  protected:
+    static int32_t ownBackground(int r, int c) { return 0x100000 + keys::cellNumber(r, c); }
+    // 2 in rows 2-4, columns 2-3 (where the alignment test's range lies), else 1 or 3.
+    static int32_t ownAlignment(int r, int c) {
+        if (r >= 2 && r <= 4 && c >= 2 && c <= 3)
+            return 2;
+        return keys::cellNumber(r, c) % 2 ? 1 : 3;
+    }
+    QByteArray initialFile() const override {
+        QByteArray file = "[" + keys::cellBackground(1, 1).section + "]\r\n";
+        for (int r = 1; r <= kBoardSize; ++r)
+            for (int c = 1; c <= kBoardSize; ++c) {
+                for (const auto& [key, value] :
+                     {std::pair{keys::cellBackground(r, c), ownBackground(r, c)},
+                      std::pair{keys::cellAlignment(keys::cellNumber(r, c)), ownAlignment(r, c)}})
+                    file += key.name + "=" + convert::intText(value) + "\r\n";
+            }
+        return file;
+    }
+};
+
+TEST_F(EveryCellInFile, RangeColourRewritesAll400BackgroundsAndLeavesStyle10) {
+    window->boardTable().blink(); // the current contestant's name cell is mid-blink
+    dragCells(1, 1, 2, 3);
+    openOnTable();
+    ChooserScript::answerNextColour(0x00FF00);
+    clickOnPanel("按钮_表格选择区域颜色");
+
+    const FileOnDisk file(settings);
+    for (int r = 1; r <= kBoardSize; ++r)
+        for (int c = 1; c <= kBoardSize; ++c) {
+            const bool inRange = r >= 2 && r <= 3 && c >= 2 && c <= 4;
+            const int32_t expected = inRange ? 0x00FF00 : ownBackground(r, c);
+            ASSERT_EQ(file.value(keys::cellBackground(r, c)), convert::intText(expected))
+                << r << "," << c;
+            ASSERT_EQ(window->styles().cellStyle(r, c).background, expected);
+            if (inRange) {
+                ASSERT_EQ(window->grid().cell(r - 1, c - 1).background, expected);
+            }
+        }
+    EXPECT_EQ(window->styles().style(10).colour, 0);
+    EXPECT_EQ(file.value(keys::styleColour(10)), std::nullopt);
+    EXPECT_EQ(panel(), nullptr);
+}
+
+TEST_F(EveryCellInFile, ChoiceAlignsTheRangeAtOnceAndClosingStoresAll400) {
     // Closed by itself, or by the panel closing it.
     for (bool viaPanel : {false, true}) {
         SCOPED_TRACE(viaPanel ? "panel closed" : "window closed");
         dragCells(1, 1, 3, 2);
         openAlignment();
-        const int replacements = store->replacements();
+        const QByteArray before = settings.read();
         const int32_t choice = viaPanel ? 3 : 1;
         QTest::mouseClick(radio(viaPanel ? "单选框3" : "单选框1"), Qt::LeftButton);
         for (int r = 1; r <= 3; ++r)
             for (int c = 1; c <= 2; ++c)
                 EXPECT_EQ(window->grid().cell(r, c).alignment, choice);
-        EXPECT_EQ(window->grid().cell(0, 0).alignment, 2);
-        EXPECT_EQ(store->replacements(), replacements) << "nothing is stored before closing";
+        EXPECT_EQ(window->grid().cell(0, 0).alignment, ownAlignment(1, 1));
+        EXPECT_EQ(settings.read(), before) << "nothing is stored before closing";
 
         if (viaPanel)
             leftPress(window, background());
@@ -320,23 +455,19 @@ TEST_F(Alignment, ChoiceAlignsTheRangeAtOnceAndClosingStoresAll400) {
             desk().alignmentWindow()->close();
         EXPECT_EQ(desk().alignmentWindow(), nullptr);
         EXPECT_EQ(desk().alignmentWindow(), nullptr);
+        const FileOnDisk file(settings);
         for (int r = 1; r <= kBoardSize; ++r)
             for (int c = 1; c <= kBoardSize; ++c) {
-                const int32_t shown = window->grid().cell(r - 1, c - 1).alignment;
-                ASSERT_EQ(convert::toInt(read(keys::cellAlignment(keys::cellNumber(r, c)))), shown);
-                ASSERT_EQ(window->styles().cellStyle(r, c).alignment, shown);
+                const bool inRange = r >= 2 && r <= 4 && c >= 2 && c <= 3;
+                const int32_t expected = inRange ? choice : ownAlignment(r, c);
+                ASSERT_EQ(window->grid().cell(r - 1, c - 1).alignment, expected) << r << "," << c;
+                ASSERT_EQ(file.value(keys::cellAlignment(keys::cellNumber(r, c))),
+                          convert::intText(expected))
+                    << r << "," << c;
+                ASSERT_EQ(window->styles().cellStyle(r, c).alignment, expected);
             }
-        EXPECT_EQ(read(keys::cellAlignment(keys::cellNumber(3, 2))), convert::intText(choice));
         flushDeletes();
     }
-}
-
-TEST_F(Alignment, ClosingTheBoardStoresAlignmentsOfAnOpenWindow) {
-    dragCells(2, 2, 2, 2);
-    openAlignment();
-    QTest::mouseClick(radio("单选框3"), Qt::LeftButton);
-    window->close();
-    EXPECT_EQ(read(keys::cellAlignment(keys::cellNumber(3, 3))), "3");
 }
 
 // ---- Competition settings window ----
