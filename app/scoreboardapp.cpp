@@ -5,7 +5,10 @@ namespace sb {
 ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
     : engine_(store), window_(std::make_unique<MainWindow>(engine_, store)),
       desk_(new OperatorDesk(*window_, engine_, store)),
-      terminals_(std::make_unique<UdpTerminals>(engine_, transport)) {}
+      terminals_(std::make_unique<UdpTerminals>(engine_, transport)) {
+    QObject::connect(terminals_.get(), &UdpTerminals::statusChanged, window_.get(),
+                     [this] { showTerminalStatus(); });
+}
 
 ScoreboardApp::~ScoreboardApp() {
     terminals_.reset();
@@ -16,6 +19,22 @@ void ScoreboardApp::start() {
     engine_.start();
     window_->start();
     terminals_->start();
+    showTerminalStatus();
+}
+
+void ScoreboardApp::showTerminalStatus() {
+    const UdpTerminals& t = *terminals_;
+    window_->setNotice(QStringLiteral("udp"),
+                       t.listening()
+                           ? QString()
+                           : QString::fromUtf8("⚠ UDP端口 %1 被占用,终端无法连接 (UDP port %1 is "
+                                               "in use: terminals are not heard)")
+                                 .arg(t.port()));
+    window_->setNotice(QStringLiteral("network"),
+                       t.hallNetworkUp()
+                           ? QString()
+                           : QString::fromUtf8("未连接会场网络,仅本机终端可用 (no hall "
+                                               "network: only terminals on this computer)"));
 }
 
 } // namespace sb

@@ -26,6 +26,8 @@ class ScoreboardApp {
     UdpTerminals& terminals() { return *terminals_; }
 
   private:
+    void showTerminalStatus();
+
     ContestEngine engine_;
     std::unique_ptr<MainWindow> window_;
     OperatorDesk* desk_ = nullptr; // a child of the window

@@ -162,9 +162,7 @@ void MainWindow::layoutBoard() {
     // 14. Final table size.
     table_->setGeometry(g.tableFinal.left, g.tableFinal.top, g.tableFinal.width,
                         g.tableFinal.height);
-    warning_->adjustSize();
-    warning_->move(8, area.height() - warning_->height() - 8);
-    warning_->raise();
+    placeNotices();
     // 15. The cells' stored styles; their texts follow with the refreshed board.
     templateLeft_ = g.templateBox.left;
     templateWidth_ = g.templateBox.width;
@@ -260,8 +258,38 @@ void MainWindow::cellEdited(int row, int column) {
 
 void MainWindow::setWarningVisible(bool visible) {
     warning_->setVisible(visible);
-    if (visible)
-        warning_->raise();
+    placeNotices();
+}
+
+void MainWindow::setNotice(const QString& id, const QString& text) {
+    const QString name = QStringLiteral("notice-") + id;
+    QLabel* notice = findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
+    if (!notice) {
+        if (text.isEmpty())
+            return;
+        notice = new QLabel(this);
+        notice->setObjectName(name);
+        notice->setStyleSheet(QStringLiteral(
+            "background: rgba(60,60,60,200); color: white; padding: 4px 8px; border-radius: 4px;"));
+        notices_.append(notice);
+    }
+    notice->setText(text);
+    notice->setVisible(!text.isEmpty());
+    placeNotices();
+}
+
+void MainWindow::placeNotices() {
+    // Stacked upwards from the lower left corner, the save warning lowest.
+    int bottom = height() - 8;
+    QList<QLabel*> labels{warning_};
+    labels += notices_;
+    for (QLabel* label : labels) {
+        label->adjustSize();
+        label->move(8, bottom - label->height());
+        label->raise();
+        if (label->isVisibleTo(this))
+            bottom -= label->height() + 4;
+    }
 }
 
 void MainWindow::setWindowBackground(int32_t bgr) {

@@ -38,6 +38,9 @@ class MainWindow : public QWidget, public ContestObserver {
     void setWindowBackground(int32_t bgr);
     // The title box takes style #2's font and colour and is fitted again.
     void applyTitleStyle();
+    // A small notice for the operator in the lower left corner, one per id; an empty text
+    // takes it away.
+    void setNotice(const QString& id, const QString& text);
 
     void boardRefreshed() override;
     void headerTextChanged(int box, const QByteArray& text) override;
@@ -67,6 +70,7 @@ class MainWindow : public QWidget, public ContestObserver {
     void headerEdited(QLineEdit* box, const QString& text);
     void cellEdited(int row, int column);
     void setWarningVisible(bool visible);
+    void placeNotices();
     void setBackground(QWidget* widget, int32_t bgr);
     void setTextColour(QWidget* widget, int32_t bgr);
     QLineEdit* copyTemplate();
@@ -80,6 +84,7 @@ class MainWindow : public QWidget, public ContestObserver {
     QTableView* table_ = nullptr;
     QLabel* label_ = nullptr;
     QLabel* warning_ = nullptr;
+    QList<QLabel*> notices_;
     QTimer* highlight_ = nullptr;
     int32_t windowBackground_ = 0;
     int templateLeft_ = 0;

@@ -36,8 +36,8 @@ bool senderAllowed(const QHostAddress& sender, const QList<QNetworkAddressEntry>
     return false;
 }
 
-UdpSocket::UdpSocket(DatagramSink& sink, QObject* parent)
-    : QObject(parent), sink_(sink),
+UdpSocket::UdpSocket(DatagramSink& sink, AddressLister addresses, QObject* parent)
+    : QObject(parent), sink_(sink), addresses_(std::move(addresses)),
       buffers_(std::make_unique_for_overwrite<char[]>(kReceiveChunk * kSlotSize)) {
     setObjectName(QStringLiteral("数据报1"));
     refreshInterfaces();
@@ -49,35 +49,51 @@ UdpSocket::~UdpSocket() {
         ::close(fd_);
 }
 
-void UdpSocket::refreshInterfaces() {
-    entries_.clear();
-    broadcasts_.clear();
-    lastAllowed_.s_addr = 0;
+QList<LocalAddress> systemAddresses() {
+    QList<LocalAddress> out;
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& iface : interfaces) {
         const auto flags = iface.flags();
         if (!(flags & QNetworkInterface::IsUp))
             continue;
-        for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
-            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
-                continue;
-            entries_.append(entry);
-            if (!(flags & QNetworkInterface::CanBroadcast) ||
-                (flags & QNetworkInterface::IsLoopBack) || entry.broadcast().isNull())
-                continue;
-            in_addr target{};
-            target.s_addr = htonl(entry.broadcast().toIPv4Address());
-            bool known = false;
-            for (const in_addr& b : broadcasts_)
-                known = known || b.s_addr == target.s_addr;
-            if (!known)
-                broadcasts_.push_back(target);
-        }
+        const bool broadcasts =
+            (flags & QNetworkInterface::CanBroadcast) && !(flags & QNetworkInterface::IsLoopBack);
+        for (const QNetworkAddressEntry& entry : iface.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                out.append({entry, broadcasts && !entry.broadcast().isNull()});
+    }
+    return out;
+}
+
+void UdpSocket::refreshInterfaces() {
+    entries_.clear();
+    broadcasts_.clear();
+    lastAllowed_.s_addr = 0;
+    for (const LocalAddress& local : addresses_()) {
+        entries_.append(local.entry);
+        if (!local.broadcasts)
+            continue;
+        in_addr target{};
+        target.s_addr = htonl(local.entry.broadcast().toIPv4Address());
+        bool known = false;
+        for (const in_addr& b : broadcasts_)
+            known = known || b.s_addr == target.s_addr;
+        if (!known)
+            broadcasts_.push_back(target);
+    }
+    hallNetworkUp_ = !broadcasts_.empty();
+    if (!hallNetworkUp_) {
+        // Wi-Fi off or cable out: terminals on this computer still hear the board.
+        in_addr loopback{};
+        loopback.s_addr = htonl(kLoopbackBroadcast);
+        broadcasts_.push_back(loopback);
     }
     sinceRefresh_.start();
 }
 
 bool UdpSocket::bind(quint16 port) {
+    if (fd_ >= 0)
+        return true;
     port_ = port;
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd_ < 0)

@@ -1,6 +1,8 @@
 #pragma once
 // The datagram socket 数据报1: receives every terminal's messages on port 23532 and
-// broadcasts the board's messages on every IPv4 network the computer is on.
+// broadcasts the board's messages on every IPv4 network the computer is on, or on the
+// loopback network when no other can broadcast, so terminals on the board's own computer
+// always hear it.
 #include "terminals/udp/transport.h"
 
 #include <QElapsedTimer>
@@ -8,6 +10,7 @@
 #include <QNetworkAddressEntry>
 #include <QObject>
 #include <QSocketNotifier>
+#include <functional>
 #include <memory>
 #include <netinet/in.h>
 #include <vector>
@@ -17,6 +20,18 @@ namespace sb {
 // A datagram is taken only from the board's own computer or from inside a subnet of one of
 // its interfaces; anything else on the wire is not a terminal of this hall.
 bool senderAllowed(const QHostAddress& sender, const QList<QNetworkAddressEntry>& local);
+
+// One IPv4 address of this computer, and whether the board broadcasts on its network.
+struct LocalAddress {
+    QNetworkAddressEntry entry;
+    bool broadcasts = false; // up, able to broadcast, not loopback
+};
+using AddressLister = std::function<QList<LocalAddress>()>;
+// The computer's IPv4 addresses on interfaces that are up.
+QList<LocalAddress> systemAddresses();
+
+// The loopback network's broadcast address.
+inline constexpr quint32 kLoopbackBroadcast = 0x7FFFFFFF; // 127.255.255.255
 
 // What the socket hands on: the datagrams read together, as one batch.
 class DatagramSink {
@@ -30,19 +45,28 @@ class DatagramSink {
 class UdpSocket : public QObject, public Transport {
     Q_OBJECT
   public:
-    explicit UdpSocket(DatagramSink& sink, QObject* parent = nullptr);
+    explicit UdpSocket(DatagramSink& sink, AddressLister addresses = systemAddresses,
+                       QObject* parent = nullptr);
     ~UdpSocket() override;
 
+    // False while the port cannot be bound (another program holds it); try again later.
     bool bind(quint16 port);
+    bool bound() const { return fd_ >= 0; }
     void sendAll(const std::vector<QByteArray>& payloads) override;
     // Re-reads the interfaces (addresses, subnets, broadcast addresses).
     void refreshInterfaces();
+    // Whether a network other than loopback can be broadcast on: the hall's network is up.
+    bool hallNetworkUp() const { return hallNetworkUp_; }
+    // Where messages go, in network byte order.
+    const std::vector<in_addr>& targets() const { return broadcasts_; }
 
   private:
     void readPending();
     bool allowed(const sockaddr_in& from);
 
     DatagramSink& sink_;
+    AddressLister addresses_;
+    bool hallNetworkUp_ = false;
     int fd_ = -1;
     quint16 port_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;

@@ -6,9 +6,17 @@
 namespace sb {
 
 UdpTerminals::UdpTerminals(ContestEngine& engine, Transport* transport, QObject* parent)
-    : QObject(parent), engine_(engine), transport_(transport) {
-    if (!transport_) {
-        socket_ = std::make_unique<UdpSocket>(*this);
+    : UdpTerminals(engine, kUdpPort, transport ? AddressLister{} : AddressLister{systemAddresses},
+                   parent) {
+    if (transport)
+        transport_ = transport;
+}
+
+UdpTerminals::UdpTerminals(ContestEngine& engine, quint16 port, AddressLister addresses,
+                           QObject* parent)
+    : QObject(parent), engine_(engine), port_(port) {
+    if (addresses) {
+        socket_ = std::make_unique<UdpSocket>(*this, std::move(addresses));
         transport_ = socket_.get();
     }
     handshake_.setObjectName(QStringLiteral("时钟1"));
@@ -21,8 +29,7 @@ UdpTerminals::~UdpTerminals() {
 }
 
 void UdpTerminals::start() {
-    if (socket_)
-        socket_->bind(kUdpPort);
+    checkSocket();
     handshake_.start(5000);
     transport_->send(msg::indexRequest());
 }
@@ -30,7 +37,21 @@ void UdpTerminals::start() {
 void UdpTerminals::handshake() {
     // The tick also retries a save that failed, as every transaction's end does.
     { ContestEngine::Transaction retry(engine_); }
+    checkSocket();
     transport_->send(msg::handshake());
+}
+
+void UdpTerminals::checkSocket() {
+    if (!socket_)
+        return;
+    socket_->bind(port_);
+    // A network that came up (or went) since is used at once.
+    socket_->refreshInterfaces();
+    if (socket_->bound() == listening_ && socket_->hallNetworkUp() == hallNetworkUp_)
+        return;
+    listening_ = socket_->bound();
+    hallNetworkUp_ = socket_->hallNetworkUp();
+    emit statusChanged();
 }
 
 void UdpTerminals::beginBatch() {

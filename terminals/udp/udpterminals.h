@@ -21,10 +21,19 @@ class UdpTerminals : public QObject, public ContestObserver, public DatagramSink
     // With a transport given (tests), no socket is opened.
     explicit UdpTerminals(ContestEngine& engine, Transport* transport = nullptr,
                           QObject* parent = nullptr);
+    // On a socket of its own, on any port, with the computer's addresses as given.
+    UdpTerminals(ContestEngine& engine, quint16 port, AddressLister addresses,
+                 QObject* parent = nullptr);
     ~UdpTerminals() override;
 
     // Binds the port and asks the terminals for the current contestant.
     void start();
+    // Whether the port is bound: the board hears its terminals.
+    bool listening() const { return !socket_ || socket_->bound(); }
+    // Whether a network other than loopback is up for the terminals.
+    bool hallNetworkUp() const { return !socket_ || socket_->hallNetworkUp(); }
+    quint16 port() const { return port_; }
+
     // The last datagram handled, up to its first zero byte.
     const QByteArray& lastDatagram() const { return lastDatagram_; }
 
@@ -39,13 +48,22 @@ class UdpTerminals : public QObject, public ContestObserver, public DatagramSink
     void voteConfirmed(const QByteArray& echo) override;
     void eventsDelivered() override;
 
-    // Every five seconds: tells the terminals the board is there.
+    // Every five seconds: looks at the interfaces again, retries the port while it cannot
+    // be bound, and tells the terminals the board is there.
     void handshake();
 
+  signals:
+    // listening() or hallNetworkUp() changed.
+    void statusChanged();
+
   private:
+    void checkSocket();
     ContestEngine& engine_;
     std::unique_ptr<UdpSocket> socket_;
     Transport* transport_ = nullptr;
+    quint16 port_ = kUdpPort;
+    bool listening_ = true;
+    bool hallNetworkUp_ = true;
     QTimer handshake_;
     std::optional<ContestEngine::Transaction> batch_;
     std::vector<QByteArray> outbox_;

@@ -1,0 +1,163 @@
+// The datagram socket on loopback, as any user may run it: batched receive, the loopback
+// broadcast when no hall network is up, a fresh look at the interfaces, and a port that is
+// taken. Nothing here sends beyond 127.0.0.0/8.
+#include "contest/engine.h"
+#include "terminals/udp/udpterminals.h"
+#include "testutil.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace sb;
+
+namespace {
+
+class Sink : public DatagramSink {
+  public:
+    void beginBatch() override {
+        ASSERT_FALSE(open);
+        open = true;
+        ++batches;
+    }
+    void datagram(QByteArrayView payload) override {
+        ASSERT_TRUE(open) << "every datagram arrives inside a batch";
+        received.emplace_back(payload.data(), payload.size());
+    }
+    void endBatch() override { open = false; }
+    bool open = false;
+    int batches = 0;
+    std::vector<QByteArray> received;
+};
+
+// A plain UDP socket on loopback, closed with the test.
+struct PlainSocket {
+    explicit PlainSocket(quint16 port = 0, bool share = false) {
+        fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        int on = 1;
+        if (share)
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(port);
+        at.sin_addr.s_addr = htonl(share ? INADDR_ANY : INADDR_LOOPBACK);
+        bound = ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+        socklen_t length = sizeof at;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length);
+        this->port = ntohs(at.sin_port);
+        timeval wait{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
+    ~PlainSocket() { ::close(fd); }
+    void sendTo(quint16 to, const QByteArray& payload) const {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(to);
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::sendto(fd, payload.constData(), static_cast<size_t>(payload.size()), 0,
+                 reinterpret_cast<sockaddr*>(&at), sizeof at);
+    }
+    QByteArray receive() const {
+        char buffer[2048];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        return n < 0 ? QByteArray() : QByteArray(buffer, n);
+    }
+    int fd = -1;
+    quint16 port = 0;
+    bool bound = false;
+};
+
+// A port nobody uses right now.
+quint16 freePort() {
+    return PlainSocket().port;
+}
+
+LocalAddress address(const char* ip, int prefix, bool broadcasts) {
+    QNetworkAddressEntry entry;
+    entry.setIp(QHostAddress(QString::fromLatin1(ip)));
+    entry.setPrefixLength(prefix);
+    entry.setBroadcast(QHostAddress(entry.ip().toIPv4Address() | ~entry.netmask().toIPv4Address()));
+    return {entry, broadcasts};
+}
+
+QList<LocalAddress> loopbackOnly() {
+    return {address("127.0.0.1", 8, false)};
+}
+
+} // namespace
+
+TEST(UdpSocket, DatagramsOnLoopbackArriveWholeInBatches) {
+    Sink sink;
+    UdpSocket socket(sink, loopbackOnly);
+    const quint16 port = freePort();
+    ASSERT_TRUE(socket.bind(port));
+    PlainSocket terminal;
+    std::vector<QByteArray> sent;
+    for (int i = 0; i < 300; ++i) {
+        sent.push_back(sbtest::g("观众:支持选手:") + QByteArray::number(i));
+        terminal.sendTo(port, sent.back());
+    }
+    terminal.sendTo(port, QByteArray(65507, 'x'));
+    sent.push_back(QByteArray(65507, 'x'));
+    QTRY_COMPARE_WITH_TIMEOUT(sink.received.size(), sent.size(), 5000);
+    EXPECT_EQ(sink.received, sent) << "in order, byte for byte, the largest one too";
+    EXPECT_LT(sink.batches, 300) << "datagrams waiting together are one batch";
+    EXPECT_FALSE(sink.open);
+}
+
+TEST(UdpSocket, WithNoHallNetworkTheBoardBroadcastsOnLoopback) {
+    Sink sink;
+    UdpSocket socket(sink, loopbackOnly);
+    EXPECT_FALSE(socket.hallNetworkUp());
+    ASSERT_EQ(socket.targets().size(), 1u);
+    EXPECT_EQ(ntohl(socket.targets()[0].s_addr), kLoopbackBroadcast);
+
+    const quint16 port = freePort();
+    ASSERT_TRUE(socket.bind(port));
+    PlainSocket terminal(port, true); // a terminal on the same computer shares the port
+    ASSERT_TRUE(terminal.bound);
+    socket.send(sbtest::g("电脑:握手"));
+    EXPECT_EQ(terminal.receive(), sbtest::g("电脑:握手"));
+}
+
+TEST(UdpSocket, InterfacesAreLookedUpAgain) {
+    Sink sink;
+    QList<LocalAddress> addresses = loopbackOnly();
+    UdpSocket socket(sink, [&] { return addresses; });
+    EXPECT_FALSE(socket.hallNetworkUp());
+    addresses.append(address("10.99.0.7", 24, true)); // Wi-Fi comes up
+    addresses.append(address("10.99.0.8", 24, true)); // a second address on the same network
+    socket.refreshInterfaces();
+    EXPECT_TRUE(socket.hallNetworkUp());
+    ASSERT_EQ(socket.targets().size(), 1u) << "one broadcast per network, loopback no more";
+    EXPECT_EQ(QHostAddress(ntohl(socket.targets()[0].s_addr)).toString(), "10.99.0.255");
+}
+
+TEST(UdpTerminals, APortTakenByAnotherProgramIsRetriedAtEveryHandshake) {
+    sbtest::TempSettings dir;
+    SettingsStore store(dir.path());
+    store.load();
+    ContestEngine engine(store);
+    engine.start();
+    const quint16 port = freePort();
+    auto blocker = std::make_unique<PlainSocket>(port); // holds it without sharing
+    ASSERT_TRUE(blocker->bound);
+    UdpTerminals terminals(engine, port, loopbackOnly);
+    QSignalSpy status(&terminals, &UdpTerminals::statusChanged);
+    terminals.start();
+    EXPECT_FALSE(terminals.listening());
+    EXPECT_FALSE(terminals.hallNetworkUp());
+    EXPECT_EQ(status.count(), 1);
+
+    terminals.handshake();
+    EXPECT_FALSE(terminals.listening()) << "still taken";
+    EXPECT_EQ(status.count(), 1) << "no news, no signal";
+
+    blocker.reset();
+    terminals.handshake();
+    EXPECT_TRUE(terminals.listening());
+    EXPECT_EQ(status.count(), 2);
+}
