@@ -68,7 +68,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    setText(index.row(), index.column(), gbk::encode(value.toString()));
+    // An edit that changed nothing keeps the cell's bytes, even those no decoder maps.
+    setText(index.row(), index.column(),
+            gbk::encodeKeeping(value.toString(), text(index.row(), index.column())));
     emit cellEdited(index.row(), index.column());
     return true;
 }

@@ -229,7 +229,8 @@ void MainWindow::headerTextChanged(int box, const QByteArray& text) {
 }
 
 void MainWindow::titleEdited(const QString& text) {
-    const QByteArray bytes = gbk::encode(text);
+    // Shown again at a layout, the title keeps its stored bytes: only an edit changes them.
+    const QByteArray bytes = gbk::encodeKeeping(text, styles().style(2).text);
     const Rect fitted = fitTitle(width(), byteLength(bytes), styles().style(2).font.size,
                                  {title_->x(), title_->y(), title_->width(), title_->height()});
     title_->setGeometry(fitted.left, fitted.top, fitted.width, fitted.height);
@@ -243,7 +244,7 @@ void MainWindow::headerEdited(QLineEdit* box, const QString& text) {
     const int k = box->property("tag").toString().toInt();
     if (k < 5 || k > 10)
         return;
-    const QByteArray bytes = gbk::encode(text);
+    const QByteArray bytes = gbk::encodeKeeping(text, styles().style(k).text);
     styles().style(k).text = bytes;
     store_.write(keys::styleText(k), bytes);
 }

@@ -135,6 +135,30 @@ TEST(MainWindowStart, FirstStartShowsDefaultsAndCreatesNoFile) {
     ASSERT_NE(window.findChild<QObject*>(QStringLiteral("透明标签1")), nullptr);
 }
 
+TEST(MainWindowStart, AnOldProgramsFileIsByteIdenticalAfterAStartAndAClose) {
+    TempSettings dir;
+    // CRLF, a comment, unknown keys and sections, a euro as code page 936 writes it (0x80),
+    // an invalid pair and a lone lead byte.
+    const QByteArray file = "; hall 2\r\n" + g("[表头参数]\r\n全评委数=3\r\n全参赛队数=4\r\n") +
+                            g("显示数值1OOXX3=甲") + "\x80\r\n" + g("显示数值2OOXX1=") +
+                            "A\x81\x20" + "B\r\n" + g("显示数值3OOXX1=") + "\xB0\r\n" +
+                            g("未知键=1\r\n[参数]\r\n文字内容2=") + "Prize \x80 100\r\n" +
+                            g("文字内容5=") + "\x81\x20\r\n[other]\r\nx=y\r\n";
+    dir.write(file);
+    {
+        StartedBoard started(dir.path());
+        MainWindow& window = started.window;
+        window.show();
+        EXPECT_EQ(window.titleBox()->text(), QString::fromUtf8("Prize € 100"));
+        EXPECT_EQ(window.grid().text(0, 2), g("甲") + "\x80");
+        window.layoutBoard();
+        window.close();
+        started.store.flush();
+        EXPECT_EQ(started.store.replacements(), 0);
+    }
+    EXPECT_EQ(dir.read(), file);
+}
+
 TEST(MainWindowStart, LayoutTwiceKeepsSixHeaderBoxesPlacedOverTheirColumns) {
     TempSettings dir;
     dir.write(g("[表头参数]\r\n全评委数=3\r\n全是否显示观众支持=0\r\n"));
@@ -205,4 +229,19 @@ TEST(GridModelFrames, ViewsHearOfABurstOfChangesOnceAFrame) {
     grid.setText(20, 20, "outside");
     QTest::qWait(50);
     EXPECT_EQ(changes.count(), 1) << "cells outside the table show nothing";
+}
+
+TEST(GridModelEdits, AnEditThatChangesNothingKeepsTheCellsBytes) {
+    GridModel grid;
+    grid.setDimensions(2, 2);
+    const QModelIndex name = grid.index(1, 0);
+    const QByteArray undecodable("A\x81\x20"
+                                 "B");
+    grid.setText(1, 0, undecodable);
+    ASSERT_TRUE(grid.setData(name, grid.data(name, Qt::EditRole), Qt::EditRole));
+    EXPECT_EQ(grid.text(1, 0), undecodable);
+    ASSERT_TRUE(grid.setData(name, QString::fromUtf8("A€B"), Qt::EditRole));
+    EXPECT_EQ(grid.text(1, 0), "A\x80"
+                               "B")
+        << "an edited text is code page 936";
 }
