@@ -1,4 +1,5 @@
 // The scoring board: full-screen display of a hall's contest, fed by terminals over UDP.
+#include "app/commandline.h"
 #include "app/scoreboardapp.h"
 #include "board/fonts.h"
 #include "core/filelock.h"
@@ -7,29 +8,66 @@
 #include <QMessageBox>
 #include <cstdio>
 
+namespace {
+
+void say(FILE* to, const QString& text) {
+    std::fprintf(to, "%s\n", text.toUtf8().constData());
+}
+
+// Where the board may show a message box: not on the headless platforms.
+bool hasDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // Read before anything opens, so --help works without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const sb::CommandLine line = sb::parseCommandLine(arguments);
+    switch (line.action) {
+    case sb::CommandLine::Action::Help:
+    case sb::CommandLine::Action::Version:
+        say(stdout, line.message);
+        return 0;
+    case sb::CommandLine::Action::Error:
+        say(stderr, QStringLiteral("scoreboard: ") + line.message);
+        return sb::kUsageError;
+    case sb::CommandLine::Action::Run:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scoreboard"));
     sb::registerFontSubstitutes();
 
     // One board per settings file, locked before anything reads it and held until exit.
-    const QString settingsPath = sb::SettingsStore::defaultPath();
+    const QString settingsPath =
+        line.settingsPath.isEmpty() ? sb::SettingsStore::defaultPath() : line.settingsPath;
     QString lockMessage;
     const std::optional<sb::SettingsLock> lock =
         sb::SettingsLock::acquire(settingsPath, &lockMessage);
     if (!lock) {
-        std::fprintf(stderr, "scoreboard: %s\n", lockMessage.toUtf8().constData());
-        const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        say(stderr, QStringLiteral("scoreboard: ") + lockMessage);
+        if (hasDisplay())
             QMessageBox::critical(nullptr, QStringLiteral("Scoreboard"), lockMessage);
         return 3;
     }
 
     sb::SettingsStore store(settingsPath);
+    store.removeLeftovers();
     store.load();
     int code = 0;
     {
         sb::ScoreboardApp board(store);
+        QString wrongScreen;
+        if (!board.chooseScreen(line.screen, &wrongScreen)) {
+            say(stderr, QStringLiteral("scoreboard: ") + wrongScreen);
+            return sb::kUsageError;
+        }
         board.start();
         board.window().showFullScreen();
         code = QApplication::exec();

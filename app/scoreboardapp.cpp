@@ -1,9 +1,15 @@
 #include "scoreboardapp.h"
 
+#include "board/screenchoice.h"
+#include "core/gbk.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace sb {
 
 ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
-    : engine_(store), window_(std::make_unique<MainWindow>(engine_, store)),
+    : store_(store), engine_(store), window_(std::make_unique<MainWindow>(engine_, store)),
       desk_(new OperatorDesk(*window_, engine_, store)),
       terminals_(std::make_unique<UdpTerminals>(engine_, transport)) {
     QObject::connect(terminals_.get(), &UdpTerminals::statusChanged, window_.get(),
@@ -13,6 +19,24 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
 ScoreboardApp::~ScoreboardApp() {
     terminals_.reset();
     window_.reset();
+}
+
+bool ScoreboardApp::chooseScreen(const QString& requested, QString* error) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QStringList names;
+    for (const QScreen* screen : screens)
+        names << screen->name();
+    const int primary = static_cast<int>(screens.indexOf(QGuiApplication::primaryScreen()));
+    const QString remembered = gbk::decode(store_.read(keys::boardScreen()));
+    const ScreenChoice choice = sb::chooseScreen(names, primary, requested, remembered);
+    if (choice.index < 0) {
+        *error = choice.error;
+        return false;
+    }
+    window_->placeOnScreen(screens[choice.index]);
+    if (!requested.isEmpty())
+        window_->rememberScreen(); // the operator's choice, kept for next time
+    return true;
 }
 
 void ScoreboardApp::start() {

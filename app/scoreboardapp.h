@@ -16,6 +16,10 @@ class ScoreboardApp {
     explicit ScoreboardApp(SettingsStore& store, Transport* transport = nullptr);
     ~ScoreboardApp();
 
+    // Puts the board on the screen asked for (a number from 1 or a name), else the one used
+    // last time, else a secondary screen, else the primary. A screen asked for is remembered.
+    // False, with what is wrong, when the screen asked for is not there.
+    bool chooseScreen(const QString& requested, QString* error);
     // Reads the contest and the styles, lays the board out, opens the socket and asks the
     // terminals for the current contestant.
     void start();
@@ -28,6 +32,7 @@ class ScoreboardApp {
   private:
     void showTerminalStatus();
 
+    SettingsStore& store_;
     ContestEngine engine_;
     std::unique_ptr<MainWindow> window_;
     OperatorDesk* desk_ = nullptr; // a child of the window

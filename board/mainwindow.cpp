@@ -73,6 +73,9 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
 
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
+    auto* nextScreen = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+    connect(nextScreen, &QShortcut::activated, this, &MainWindow::moveToNextScreen);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &MainWindow::screenRemoved);
 
     highlight_ = new QTimer(this);
     highlight_->setObjectName(QStringLiteral("时钟2"));
@@ -106,6 +109,42 @@ void setColours(QWidget* widget, QPalette::ColorRole own, QPalette::ColorRole fi
 }
 
 } // namespace
+
+void MainWindow::placeOnScreen(QScreen* screen) {
+    if (!screen)
+        return;
+    setScreen(screen);
+    setGeometry(screen->geometry());
+    if (isVisible()) {
+        layoutBoard();
+        showFullScreen();
+    }
+}
+
+void MainWindow::moveToNextScreen() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        return;
+    const qsizetype here = screens.indexOf(screen());
+    placeOnScreen(screens[(here + 1) % screens.size()]);
+    rememberScreen();
+}
+
+void MainWindow::rememberScreen() {
+    if (screen())
+        store_.write(keys::boardScreen(), gbk::encode(screen()->name()));
+}
+
+void MainWindow::screenRemoved(QScreen* removed) {
+    // The projector was unplugged: the board is laid out on a screen that is left (the
+    // window system may have moved it already). The remembered screen stays, so the next
+    // start finds the projector again.
+    for (QScreen* left : QGuiApplication::screens())
+        if (left != removed && (left == screen() || screen() == removed)) {
+            placeOnScreen(left);
+            return;
+        }
+}
 
 void MainWindow::setBackground(QWidget* widget, int32_t bgr) {
     setColours(widget, QPalette::Window, QPalette::Base, bgr);

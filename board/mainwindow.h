@@ -24,6 +24,12 @@ class MainWindow : public QWidget, public ContestObserver {
     // Reads the styles and lays the board out for the first time.
     void start();
     void layoutBoard();
+    // Puts the board on a screen, laid out again when it is showing.
+    void placeOnScreen(QScreen* screen);
+    // Ctrl+Shift+S: the board moves to the next screen, which is remembered for next time.
+    void moveToNextScreen();
+    // Stores the board's screen, so the next start uses it.
+    void rememberScreen();
 
     BoardTable& boardTable() { return boardTable_; }
     GridModel& grid() { return boardTable_.grid(); }
@@ -62,6 +68,7 @@ class MainWindow : public QWidget, public ContestObserver {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    void screenRemoved(QScreen* screen);
     void installInteractions();
     void recordTableSelection();
     void layoutTable(const LayoutGeometry& g);

@@ -14,6 +14,10 @@ const QByteArray& styleSection() {
 const QByteArray& cellSection() {
     return GBK("单元格参数");
 }
+const QByteArray& boardSection() {
+    static const QByteArray section("scoreboard");
+    return section;
+}
 
 QByteArray numbered(QByteArrayView word, int n) {
     QByteArray key(word.data(), word.size());
@@ -136,6 +140,10 @@ SettingKey cellUnderline(int k) {
 }
 SettingKey cellStrikeout(int k) {
     return {cellSection(), numbered(GBK("删除线"), k), {}};
+}
+
+SettingKey boardScreen() {
+    return {boardSection(), "screen", {}};
 }
 
 } // namespace sb::keys

@@ -61,5 +61,8 @@ SettingKey cellItalic(int k);
 SettingKey cellUnderline(int k);
 SettingKey cellStrikeout(int k);
 
+// Section scoreboard: this board's own settings, which the earlier board ignores.
+SettingKey boardScreen(); // the name of the screen the board was last put on
+
 } // namespace keys
 } // namespace sb

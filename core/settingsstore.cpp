@@ -104,6 +104,16 @@ QString SettingsStore::defaultPath() {
     return QDir(dataDir).filePath(fileName());
 }
 
+void SettingsStore::removeLeftovers() const {
+    const QFileInfo file(path_);
+    QDir folder = file.absoluteDir();
+    const QStringList leftovers = folder.entryList(
+        {file.fileName() + QStringLiteral(".tmp"), file.fileName() + QStringLiteral(".tmp-*")},
+        QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : leftovers)
+        folder.remove(name);
+}
+
 bool SettingsStore::load() {
     std::lock_guard lock(mutex_);
     const QByteArray name = QFile::encodeName(path_);

@@ -25,6 +25,10 @@ class SettingsStore {
 
     QString filePath() const { return path_; }
 
+    // Removes temporary files that a board killed while saving left beside the file. Only
+    // for the holder of the file's lock, so no other board is saving at the time.
+    void removeLeftovers() const;
+
     // Reads the file; a missing file is an empty document. Returns false only for a file
     // that exists but cannot be read.
     bool load();

@@ -262,6 +262,17 @@ TEST(SettingsStore, ReplacesPastAnythingUnderTheOldTemporaryName) {
     }
 }
 
+TEST(SettingsStore, TemporaryFilesLeftByAKilledBoardAreRemovedAtStart) {
+    TempSettings dir;
+    dir.write(g("[表头参数]\r\n全评委数=5\r\n"));
+    for (const char* name : {"写配置项.ini.tmp", "写配置项.ini.tmp-812-0", "写配置项.ini.tmp-812-1",
+                             "other.ini.tmp-1-0", "写配置项.ini.bak"})
+        sbtest::writeFile(QDir(dir.dir()).filePath(QString::fromUtf8(name)), "half");
+    SettingsStore(dir.path()).removeLeftovers();
+    EXPECT_EQ(QDir(dir.dir()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"other.ini.tmp-1-0", "写配置项.ini", "写配置项.ini.bak"}));
+}
+
 // ---- One board per settings file ----
 
 TEST(SettingsLock, ASecondBoardIsRefusedUntilTheFirstReleases) {

@@ -39,6 +39,7 @@ Commands (the message sent is shown on the right):
 
 Options:
   --to ADDRESS     send to this address instead of every network's broadcast address
+                   (with no network but loopback: 127.255.255.255)
   --from ADDRESS   send from this local address
   --port PORT      the board's port (default 23532)
   --repeat N       send the message N times (at most 10000000)
@@ -92,6 +93,12 @@ std::vector<sockaddr_in> broadcastTargets(const Options& o) {
         add(reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr)->sin_addr);
     }
     freeifaddrs(list);
+    if (targets.empty()) {
+        // No hall network: a board on this computer still hears the loopback broadcast.
+        in_addr loopback{};
+        loopback.s_addr = htonl(0x7FFFFFFF);
+        add(loopback);
+    }
     return targets;
 }
 
@@ -290,10 +297,6 @@ int main(int argc, char* argv[]) {
     const bool hear = o.listenSeconds >= 0;
     const int fd = openSocket(o, hear);
     const auto targets = broadcastTargets(o);
-    if (targets.empty()) {
-        std::fprintf(stderr, "sbterm: no network to send on (no broadcast interface; use --to)\n");
-        return 1;
-    }
     for (long n = 0; n < o.repeat; ++n)
         for (const sockaddr_in& t : targets)
             sendto(fd, payload.constData(), static_cast<size_t>(payload.size()), 0,

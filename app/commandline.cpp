@@ -1,0 +1,71 @@
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+namespace sb {
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The full-screen scoring board of a hall's contest, fed by terminals over UDP."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption settings(
+        QStringLiteral("settings"),
+        QStringLiteral("Use this settings file instead of the one beside the program; its "
+                       "folder must exist. One board at a time per file."),
+        QStringLiteral("path"));
+    const QCommandLineOption screen(
+        QStringLiteral("screen"),
+        QStringLiteral("Show the board on this screen: its number (from 1) or its name. "
+                       "Without it: the screen used last time, else a secondary one."),
+        QStringLiteral("n|name"));
+    parser.addOptions({help, version, settings, screen});
+
+    CommandLine line;
+    auto fail = [&line](const QString& message) {
+        line.action = CommandLine::Action::Error;
+        line.message = message + QStringLiteral("\nTry 'scoreboard --help'.");
+        return line;
+    };
+    if (!parser.parse(arguments))
+        return fail(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("Unexpected argument '%1'.")
+                        .arg(parser.positionalArguments().constFirst()));
+    if (parser.isSet(help)) {
+        line.action = CommandLine::Action::Help;
+        // Read before the application exists, which would give the program's name.
+        line.message = parser.helpText();
+        line.message.replace(0, line.message.indexOf(QStringLiteral(" [options]")),
+                             QStringLiteral("Usage: scoreboard"));
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.action = CommandLine::Action::Version;
+        line.message = QStringLiteral("scoreboard %1").arg(QStringLiteral(SB_VERSION));
+        return line;
+    }
+    if (parser.isSet(settings)) {
+        const QFileInfo file(parser.value(settings));
+        if (parser.value(settings).isEmpty() || file.isDir())
+            return fail(QStringLiteral("--settings needs the path of a file."));
+        if (!file.absoluteDir().exists())
+            return fail(QStringLiteral("The folder of the settings file does not exist: %1")
+                            .arg(file.absolutePath()));
+        line.settingsPath = file.absoluteFilePath();
+    }
+    if (parser.isSet(screen)) {
+        line.screen = parser.value(screen).trimmed();
+        if (line.screen.isEmpty())
+            return fail(QStringLiteral("--screen needs a number or a name."));
+    }
+    return line;
+}
+
+} // namespace sb

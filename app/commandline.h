@@ -1,0 +1,25 @@
+#pragma once
+// The board's command line, read before any window or socket opens.
+#include <QString>
+#include <QStringList>
+
+namespace sb {
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    // The settings file to use; empty for the default one beside the program.
+    QString settingsPath;
+    // The screen asked for, by number (from 1) or name; empty when none was.
+    QString screen;
+    // The help or version text, or what is wrong.
+    QString message;
+};
+
+// Reads the arguments, the program's name first. Qt's own options are not taken.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// The exit code of a command line that could not be used.
+inline constexpr int kUsageError = 2;
+
+} // namespace sb

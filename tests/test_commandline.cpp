@@ -1,0 +1,105 @@
+// The command line and the choice of screen, without starting a board.
+#include "app/commandline.h"
+#include "board/screenchoice.h"
+#include "testutil.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace sb;
+using Action = CommandLine::Action;
+
+TEST(CommandLine, OptionsAndTheirErrors) {
+    sbtest::TempSettings dir;
+    const QString file = dir.dir() + QStringLiteral("/hall 2.ini");
+    const struct {
+        QStringList arguments;
+        Action action;
+        QString settings;
+        QString screen;
+        const char* messageHas;
+    } cases[] = {
+        {{}, Action::Run, {}, {}, ""},
+        {{"--help"}, Action::Help, {}, {}, "Usage: scoreboard [options]"},
+        {{"-h"}, Action::Help, {}, {}, "--screen <n|name>"},
+        {{"--version"}, Action::Version, {}, {}, "scoreboard 0."},
+        {{"--settings", file, "--screen", "2"}, Action::Run, file, "2", ""},
+        {{"--settings=" + file}, Action::Run, file, {}, ""},
+        {{"--screen", " HDMI-1 "}, Action::Run, {}, "HDMI-1", ""},
+        {{"--bogus"}, Action::Error, {}, {}, "bogus"},
+        {{"-platform", "xcb"}, Action::Error, {}, {}, "platform"},
+        {{"extra"}, Action::Error, {}, {}, "extra"},
+        {{"--settings"}, Action::Error, {}, {}, "settings"},
+        {{"--settings", dir.dir()}, Action::Error, {}, {}, "path of a file"},
+        {{"--settings", dir.dir() + "/missing/x.ini"}, Action::Error, {}, {}, "does not exist"},
+        {{"--screen", ""}, Action::Error, {}, {}, "number or a name"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parseCommandLine(QStringList{"scoreboard"} + c.arguments);
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(line.action, c.action) << line.message.toStdString();
+        EXPECT_EQ(line.settingsPath, c.settings);
+        EXPECT_EQ(line.screen, c.screen);
+        EXPECT_TRUE(line.message.contains(QString::fromUtf8(c.messageHas)))
+            << line.message.toStdString();
+    }
+}
+
+TEST(ScreenChoice, AskedForThenLastTimeThenSecondaryThenPrimary) {
+    const QStringList two{"eDP-1", "HDMI-1"};
+    const struct {
+        QStringList names;
+        int primary;
+        QString requested, remembered;
+        int index;
+    } cases[] = {
+        {two, 0, "", "", 1},            // a laptop with a projector: the projector
+        {two, 1, "", "", 0},            // whichever is not the primary
+        {{"eDP-1"}, 0, "", "", 0},      // one screen
+        {two, 0, "", "eDP-1", 0},       // the screen used last time
+        {two, 0, "", "DP-3", 1},        // used last time but unplugged now
+        {two, 0, "1", "HDMI-1", 0},     // asked for by number, from 1
+        {two, 0, "HDMI-1", "eDP-1", 1}, // asked for by name
+        {two, 0, "3", "", -1},          // no third screen
+        {two, 0, "0", "", -1},
+        {two, 0, "VGA-1", "", -1},
+    };
+    for (const auto& c : cases) {
+        const ScreenChoice choice = chooseScreen(c.names, c.primary, c.requested, c.remembered);
+        EXPECT_EQ(choice.index, c.index)
+            << c.requested.toStdString() << " / " << c.remembered.toStdString();
+        EXPECT_EQ(choice.error.isEmpty(), c.index >= 0);
+    }
+    EXPECT_TRUE(chooseScreen(two, 0, "VGA-1", "").error.contains("1 eDP-1, 2 HDMI-1"))
+        << "the error lists the screens there are";
+}
+
+// Run with two offscreen screens (see tests/CMakeLists.txt).
+TEST(Screens, TheBoardGoesToTheProjectorAndRemembersWhereTheOperatorMovesIt) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() != 2)
+        GTEST_SKIP() << "needs the two screens of tests/screens.json";
+    sbtest::TempSettings dir;
+    {
+        sbtest::StartedBoard started(dir.path());
+        QString error;
+        ASSERT_TRUE(started.app.chooseScreen({}, &error));
+        started.window.showFullScreen();
+        EXPECT_EQ(started.window.screen()->name(), "PROJECTOR");
+        EXPECT_EQ(started.window.geometry(), screens[1]->geometry());
+        EXPECT_FALSE(dir.exists()) << "a start chooses, it does not store";
+
+        started.window.moveToNextScreen(); // Ctrl+Shift+S
+        EXPECT_EQ(started.window.screen()->name(), "LAPTOP");
+        EXPECT_EQ(started.window.geometry(), screens[0]->geometry());
+        EXPECT_EQ(started.window.grid().rows(), 10) << "laid out again";
+    }
+    sbtest::StartedBoard again(dir.path());
+    QString error;
+    ASSERT_TRUE(again.app.chooseScreen({}, &error));
+    EXPECT_EQ(again.window.screen()->name(), "LAPTOP") << "the screen used last time";
+    EXPECT_FALSE(again.app.chooseScreen("3", &error));
+    EXPECT_TRUE(error.contains("PROJECTOR"));
+}
