@@ -1,0 +1,125 @@
+// The competition settings window.
+#include "formatpanelfixture.h"
+
+using namespace sb;
+using sbtest::FileOnDisk;
+using sbtest::FormatPanel;
+using sbtest::g;
+using sbtest::inFile;
+
+namespace {
+
+// ---- Competition settings window ----
+
+class Competition : public FormatPanel {
+  protected:
+    QByteArray initialFile() const override {
+        return g("[表头参数]\r\n全参赛队数=10\r\n全去最高分=2\r\n"
+                 "显示数值2OOXX1=张三\r\n显示数值2OOXX2=一中\r\n显示数值2OOXX3=8\r\n"
+                 "显示数值10OOXX20=5\r\n全临时最高分2=8\r\n");
+    }
+    void openSettings() {
+        rightPress(window->titleBox());
+        clickOnPanel("按钮_标题字体设置2");
+        ASSERT_NE(desk().competitionSettingsWindow(), nullptr);
+    }
+    template <typename T = QWidget> T* control(const char* name) const {
+        return desk().competitionSettingsWindow()->findChild<T*>(QString::fromUtf8(name));
+    }
+};
+
+TEST_F(Competition, EditBoxesShowAndWriteTheStoredForms) {
+    openSettings();
+    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 232));
+    EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), "9");
+    EXPECT_EQ(control<QLineEdit>("编辑框2")->text(), "15");
+    EXPECT_EQ(control<QLineEdit>("编辑框3")->text(), "0.01");
+    EXPECT_EQ(control<QLineEdit>("编辑框4")->text(), "10");
+
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* shown; // what the box accepted
+        SettingKey key;
+        const char* stored;
+    } cases[] = {
+        {"编辑框1", "12", "12", keys::teamCount(), "13"},
+        {"编辑框1", "", "", keys::teamCount(), "1"},
+        {"编辑框1", "25", "2", keys::teamCount(), "3"}, // 25 teams do not fit the board
+        {"编辑框1", "19", "19", keys::teamCount(), "20"},
+        {"编辑框2", "16", "1", keys::judgeCount(), "1"}, // nor 16 judges
+        {"编辑框2", "7", "7", keys::judgeCount(), "7"},
+        {"编辑框2", "-3", "3", keys::judgeCount(), "3"},
+        {"编辑框3", "0.5", "0.5", keys::supportWeight(), "0.5"},
+        {"编辑框3", "1e3", "13", keys::supportWeight(), "13"},
+        {"编辑框4", "100", "100", keys::maxMark(), "100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        auto* box = control<QLineEdit>(c.box);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(box->text(), c.shown);
+        EXPECT_EQ(read(c.key), c.stored);
+    }
+    EXPECT_EQ(app->engine().storedSettings().teamCount, 20);
+    EXPECT_EQ(app->engine().storedSettings().judgeCount, 3);
+    EXPECT_EQ(app->engine().storedSettings().supportWeight, 13.0f);
+
+    // The board keeps its shape until the window closes.
+    EXPECT_EQ(window->grid().columns(), 20);
+    desk().competitionSettingsWindow()->close();
+    EXPECT_EQ(desk().competitionSettingsWindow(), nullptr);
+    EXPECT_EQ(window->grid().columns(), 3 + 5);
+    EXPECT_EQ(window->grid().rows(), 20);
+}
+
+TEST_F(Competition, SwitchesShowOnlyOneAsCheckedAndWriteOnEveryClick) {
+    openSettings();
+    auto* dropHighest = control<QCheckBox>("选择框3");
+    EXPECT_FALSE(dropHighest->isChecked()) << "a stored 2 is not on";
+    EXPECT_TRUE(control<QCheckBox>("选择框7")->isChecked());
+    QTest::mouseClick(dropHighest, Qt::LeftButton);
+    EXPECT_EQ(read(keys::dropHighest()), "1");
+    QTest::mouseClick(dropHighest, Qt::LeftButton);
+    EXPECT_EQ(read(keys::dropHighest()), "0");
+    QTest::mouseClick(control<QCheckBox>("选择框8"), Qt::LeftButton);
+    EXPECT_EQ(read(keys::showAverage()), "0");
+    EXPECT_EQ(app->engine().storedSettings().showAverage, 0);
+}
+
+TEST_F(Competition, InitialiseAnswersClearsMarksKeepsNamesAndTellsTheHost) {
+    openSettings();
+    ASSERT_EQ(window->grid().text(1, 2), "8");
+    net.clear();
+    QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
+
+    for (int r = 2; r <= 10; ++r) {
+        for (int c = 3; c <= kBoardSize; ++c)
+            ASSERT_EQ(read(keys::cellValue(r, c)), "") << r << "," << c;
+        EXPECT_EQ(read(keys::droppedHighest(r)), "");
+        EXPECT_EQ(read(keys::droppedLowest(r)), "");
+    }
+    EXPECT_EQ(window->grid().text(1, 2), "");
+    EXPECT_EQ(read(keys::cellValue(2, 1)), g("张三"));
+    EXPECT_EQ(read(keys::cellValue(2, 2)), g("一中"));
+    EXPECT_EQ(window->grid().text(1, 0), g("张三"));
+    ASSERT_EQ(net.sent.size(), 1u);
+    EXPECT_EQ(net.sent[0], msg::contestantUpdate(9, contest().contestantSummary));
+    EXPECT_TRUE(net.sent[0].startsWith(g("主持人:修改选手:9:1:张三:"))) << sbtest::u(net.sent[0]);
+    EXPECT_NE(desk().competitionSettingsWindow(), nullptr) << "the window stays open";
+}
+
+TEST_F(Competition, ClosingThePanelClosesTheWindowAndRelaysTheBoard) {
+    openSettings();
+    QTest::keyClick(control<QLineEdit>("编辑框1"), Qt::Key_Backspace); // 9 -> empty: 1 row
+    desk().closeFormatWindow();
+    EXPECT_EQ(desk().competitionSettingsWindow(), nullptr);
+    EXPECT_EQ(desk().competitionSettingsWindow(), nullptr);
+    EXPECT_EQ(window->grid().rows(), 1);
+    desk().closeFormatWindow(); // harmless again
+    flushDeletes();
+}
+
+} // namespace
