@@ -1,0 +1,35 @@
+#pragma once
+// One accepted change to the contest as the record keeps it: who, when, what arrived, and
+// each settings key it changed with the value before and after.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace sb {
+
+struct KeyEffect {
+    QByteArray section; // GBK, as in the settings file
+    QByteArray name;
+    std::optional<QByteArray> before; // nullopt: the key was not in the file
+    std::optional<QByteArray> after;
+
+    bool operator==(const KeyEffect&) const = default;
+};
+
+struct RecordedChange {
+    qint64 id = 0;     // the record's row; 0 before it is stored
+    qint64 timeMs = 0; // UTC milliseconds since 1970
+    int round = 1;
+    QString source;     // "10.23.0.2:23532", "operator", later a web terminal's identity
+    QString kind;       // mark, vote, drop, select, compute, initialise, edit, settings, undo
+    QByteArray command; // as it arrived: the datagram's bytes (GBK), or the operator's action
+    int contestant = 0; // the contestant concerned (table row), 0 for none
+    QByteArray judge;   // the judge's heading for a mark, else empty
+    qint64 undoes = 0;  // the change this one undoes, 0 for none
+    QList<KeyEffect> effects;
+
+    bool operator==(const RecordedChange&) const = default;
+};
+
+} // namespace sb

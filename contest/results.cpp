@@ -1,0 +1,46 @@
+#include "results.h"
+
+#include "contest/scoring.h"
+#include "core/convert.h"
+
+namespace sb {
+namespace {
+
+// The first of the row's marks equal to a designated drop, as the board strikes it out.
+int droppedJudge(const ContestState& state, int row, float dropped) {
+    if (dropped == 0.0f)
+        return -1;
+    for (int j = 0; j < state.judges(); ++j)
+        if (narrow(convert::toDouble(state.cell(row, j + 3).text)) == dropped)
+            return j;
+    return -1;
+}
+
+} // namespace
+
+RoundResult resultsOf(const ContestState& state, int round, const QByteArray& title) {
+    RoundResult result;
+    result.round = round;
+    result.title = title;
+    const int J = state.judges();
+    for (int b = 3; b <= J + 2; ++b)
+        result.judges.append(state.cell(1, b).text);
+    for (int r = 2; r <= state.rows(); ++r) {
+        ContestantResult c;
+        c.number = r - 1;
+        c.name = state.cell(r, 1).text;
+        c.unit = state.cell(r, 2).text;
+        const size_t slot = static_cast<size_t>(r);
+        const int highest = droppedJudge(state, r, state.droppedHighest[slot]);
+        const int lowest = droppedJudge(state, r, state.droppedLowest[slot]);
+        for (int j = 0; j < J; ++j)
+            c.marks.append({state.cell(r, j + 3).text, j == highest, j == lowest});
+        c.votes = state.cell(r, J + 3).text;
+        c.score = state.cell(r, J + 4).text;
+        c.rank = state.cell(r, J + 5).text;
+        result.contestants.append(c);
+    }
+    return result;
+}
+
+} // namespace sb

@@ -1,0 +1,44 @@
+#pragma once
+// A round's results as the board shows them: what the record keeps when a round closes and
+// what the results sheets print.
+#include "contest/state.h"
+
+#include <QList>
+
+namespace sb {
+
+struct ContestantResult {
+    int number = 0; // contestant n is table row n
+    QByteArray name;
+    QByteArray unit;
+    struct Mark {
+        QByteArray text; // as the judge sent it
+        bool droppedHighest = false;
+        bool droppedLowest = false;
+    };
+    QList<Mark> marks; // one per judge, in the judges' order
+    QByteArray votes;
+    QByteArray score; // as shown: four decimals, or empty before a computation
+    QByteArray rank;
+
+    bool operator==(const ContestantResult&) const = default;
+};
+inline bool operator==(const ContestantResult::Mark& a, const ContestantResult::Mark& b) {
+    return a.text == b.text && a.droppedHighest == b.droppedHighest &&
+           a.droppedLowest == b.droppedLowest;
+}
+
+struct RoundResult {
+    int round = 1;
+    qint64 closedMs = 0; // UTC milliseconds; 0 while the round is open
+    QByteArray title;
+    QList<QByteArray> judges; // the judges' headings
+    QList<ContestantResult> contestants;
+
+    bool operator==(const RoundResult&) const = default;
+};
+
+// The results of the board as it stands.
+RoundResult resultsOf(const ContestState& state, int round, const QByteArray& title);
+
+} // namespace sb
