@@ -9,16 +9,25 @@
 namespace sb {
 
 ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
-    : store_(store), engine_(store), window_(std::make_unique<MainWindow>(engine_, store)),
+    : store_(store), record_(store.filePath()), engine_(store),
+      window_(std::make_unique<MainWindow>(engine_, store)),
       desk_(new OperatorDesk(*window_, engine_, store)),
       terminals_(std::make_unique<UdpTerminals>(engine_, transport)) {
     QObject::connect(terminals_.get(), &UdpTerminals::statusChanged, window_.get(),
                      [this] { showTerminalStatus(); });
+    mirrorDelay_.setSingleShot(true);
+    mirrorDelay_.setInterval(300);
+    QObject::connect(&mirrorDelay_, &QTimer::timeout, [this] { engine_.flushMirror(); });
+    engine_.setJournal(&record_, [this] {
+        if (!mirrorDelay_.isActive())
+            mirrorDelay_.start();
+    });
 }
 
 ScoreboardApp::~ScoreboardApp() {
     terminals_.reset();
     window_.reset();
+    engine_.flushMirror();
 }
 
 bool ScoreboardApp::chooseScreen(const QString& requested, QString* error) {
@@ -40,6 +49,7 @@ bool ScoreboardApp::chooseScreen(const QString& requested, QString* error) {
 }
 
 void ScoreboardApp::start() {
+    record_.openExisting();
     engine_.start();
     window_->start();
     terminals_->start();
@@ -54,6 +64,19 @@ void ScoreboardApp::showTerminalStatus() {
                            : QString::fromUtf8("⚠ UDP端口 %1 被占用,终端无法连接 (UDP port %1 is "
                                                "in use: terminals are not heard)")
                                  .arg(t.port()));
+    window_->setNotice(QStringLiteral("record"), record_.notice());
+    if (engine_.replayed() > 0)
+        window_->setNotice(QStringLiteral("replay"),
+                           QString::fromUtf8("已从比赛记录恢复 %1 项更改 (%1 changes restored "
+                                             "from the contest record after a crash)")
+                               .arg(engine_.replayed()));
+    if (engine_.notReplayed() > 0)
+        window_->setNotice(QStringLiteral("replay"),
+                           QString::fromUtf8("配置文件在记分板关闭时被替换或编辑,比赛记录中的 "
+                                             "%1 项更改未写入 (the settings file was replaced or "
+                                             "edited while the board was off: %1 recorded "
+                                             "changes were not applied to it)")
+                               .arg(engine_.notReplayed()));
     window_->setNotice(QStringLiteral("network"),
                        t.hallNetworkUp()
                            ? QString()

@@ -4,8 +4,10 @@
 #include "board/mainwindow.h"
 #include "contest/engine.h"
 #include "operator/operatordesk.h"
+#include "record/contestrecord.h"
 #include "terminals/udp/udpterminals.h"
 
+#include <QTimer>
 #include <memory>
 
 namespace sb {
@@ -25,6 +27,7 @@ class ScoreboardApp {
     void start();
 
     ContestEngine& engine() { return engine_; }
+    ContestRecord& record() { return record_; }
     MainWindow& window() { return *window_; }
     OperatorDesk& desk() { return *desk_; }
     UdpTerminals& terminals() { return *terminals_; }
@@ -33,7 +36,10 @@ class ScoreboardApp {
     void showTerminalStatus();
 
     SettingsStore& store_;
+    ContestRecord record_;
     ContestEngine engine_;
+    // The settings file follows the record a moment after a burst of changes.
+    QTimer mirrorDelay_;
     std::unique_ptr<MainWindow> window_;
     OperatorDesk* desk_ = nullptr; // a child of the window
     std::unique_ptr<UdpTerminals> terminals_;

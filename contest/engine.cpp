@@ -1,9 +1,11 @@
 #include "engine.h"
 
 #include "contest/columnmap.h"
+#include "contest/results.h"
 #include "contest/scoring.h"
 #include "core/convert.h"
 
+#include <QDateTime>
 #include <algorithm>
 
 namespace sb {
@@ -27,14 +29,13 @@ void ContestEngine::end() {
     if (--depth_ > 0)
         return;
     // Saved first; then every observer hears of it, in the order it happened.
-    store_.endBatch();
+    const bool saved = commitOrSave();
     std::vector<Queued> events;
     events.swap(events_);
     if (events.empty())
         return;
-    // While the file cannot be written nothing is confirmed that a crash would lose; the
-    // change stays in memory and is saved with the next write that succeeds.
-    const bool saved = !store_.failing();
+    // While nothing can be saved nothing is confirmed that a crash would lose; the change
+    // stays in memory and is saved with the next write that succeeds.
     for (const Queued& event : events)
         if (saved || !event.needsSave)
             for (ContestObserver* observer : observers_)
@@ -50,6 +51,7 @@ void ContestEngine::report(Event event, bool needsSave) {
 
 void ContestEngine::start() {
     using namespace convert;
+    replay();
     CompetitionSettings& s = stored_;
     s.maxMark = toInt(store_.read(keys::maxMark()));
     s.teamCount = toInt(store_.read(keys::teamCount()));
@@ -76,8 +78,12 @@ void ContestEngine::layout() {
 }
 
 void ContestEngine::loadBoard() {
-    using convert::toFloat;
     store_.reload();
+    readCells();
+}
+
+void ContestEngine::readCells() {
+    using convert::toFloat;
     for (int r = 1; r <= kBoardSize; ++r) {
         state_.droppedLowest[static_cast<size_t>(r)] = toFloat(store_.read(keys::droppedLowest(r)));
         state_.droppedHighest[static_cast<size_t>(r)] =
@@ -103,29 +109,43 @@ void ContestEngine::refresh() {
     report([](ContestObserver& o) { o.boardRefreshed(); });
 }
 
-void ContestEngine::apply(const Command& command) {
+void ContestEngine::apply(const Command& command, const Origin& origin) {
     Transaction transaction(*this);
-    std::visit(
-        [this](const auto& c) {
-            using T = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<T, HostJoin>)
-                hostJoin(c);
-            else if constexpr (std::is_same_v<T, JudgeJoin> || std::is_same_v<T, AudienceJoin>)
-                terminalJoin();
-            else if constexpr (std::is_same_v<T, SelectContestant>)
-                select(c.row);
-            else if constexpr (std::is_same_v<T, DropMark>)
-                dropMark(c);
-            else if constexpr (std::is_same_v<T, Initialise>)
-                initialise();
-            else if constexpr (std::is_same_v<T, Compute>)
-                compute();
-            else if constexpr (std::is_same_v<T, JudgeMark>)
-                judgeMark(c);
-            else if constexpr (std::is_same_v<T, Vote>)
-                vote(c);
-        },
-        command);
+    run(command, origin);
+}
+
+void ContestEngine::run(const Command& command, const Origin& origin) {
+    const int current = state_.currentRow;
+    if (const auto* c = std::get_if<HostJoin>(&command)) {
+        hostJoin(*c);
+    } else if (std::holds_alternative<JudgeJoin>(command) ||
+               std::holds_alternative<AudienceJoin>(command)) {
+        terminalJoin();
+    } else if (const auto* c = std::get_if<SelectContestant>(&command)) {
+        beginChange("select", origin, c->row);
+        select(c->row);
+        endChange(c->row >= 0 && c->row < state_.rows());
+    } else if (const auto* c = std::get_if<DropMark>(&command)) {
+        beginChange("drop", origin, current);
+        dropMark(*c);
+        endChange();
+    } else if (std::holds_alternative<Initialise>(command)) {
+        beginChange("initialise", origin);
+        initialise();
+        endChange(true);
+    } else if (std::holds_alternative<Compute>(command)) {
+        beginChange("compute", origin);
+        compute();
+        endChange(true);
+    } else if (const auto* c = std::get_if<JudgeMark>(&command)) {
+        beginChange("mark", origin, current, c->heading);
+        judgeMark(*c);
+        endChange();
+    } else if (const auto* c = std::get_if<Vote>(&command)) {
+        beginChange("vote", origin, current);
+        vote(*c);
+        endChange();
+    }
 }
 
 void ContestEngine::sendContestantInfo() {
@@ -155,7 +175,7 @@ void ContestEngine::terminalJoin() {
 }
 
 void ContestEngine::setHeaderText(int box, const QByteArray& text) {
-    store_.write(keys::styleText(box + 4), text);
+    set(keys::styleText(box + 4), text);
     report([box, text](ContestObserver& o) { o.headerTextChanged(box, text); });
 }
 
@@ -176,15 +196,17 @@ void ContestEngine::select(int row) {
 
 void ContestEngine::dropMark(const DropMark& command) {
     const int r = state_.currentRow;
-    if (!isContestantRow(r))
+    if (!isContestantRow(r)) {
+        countIgnored(IgnoredReason::NoContestant);
         return;
+    }
     const size_t slot = static_cast<size_t>(r + 1);
     if (command.kind == DropKind::Highest) {
         state_.droppedHighest[slot] = command.value;
-        store_.write(keys::droppedHighest(r + 1), convert::floatText(command.value));
+        set(keys::droppedHighest(r + 1), convert::floatText(command.value));
     } else {
         state_.droppedLowest[slot] = command.value;
-        store_.write(keys::droppedLowest(r + 1), convert::floatText(command.value));
+        set(keys::droppedLowest(r + 1), convert::floatText(command.value));
     }
     markDroppedMark(r, command.value, command.kind);
 }
@@ -207,6 +229,11 @@ void ContestEngine::markDroppedMark(int row, float value, DropKind kind) {
 }
 
 void ContestEngine::resetAnswers() {
+    // The round closes: its final board is kept, and a new round begins.
+    RoundResult closed = resultsOf(state_, round_, store_.read(keys::styleText(2)));
+    closed.closedMs = QDateTime::currentMSecsSinceEpoch();
+    batch_.closedRounds.push_back(std::move(closed));
+    ++round_;
     const int R = state_.rows();
     for (int r = 2; r <= R; ++r) {
         for (int c = 3; c <= kBoardSize; ++c) {
@@ -216,7 +243,7 @@ void ContestEngine::resetAnswers() {
             cell.lowest.clear();
             cell.score.clear();
             cell.rank.clear();
-            store_.write(keys::cellValue(r, c), {});
+            set(keys::cellValue(r, c), {});
         }
         // The contestant's computed results go too, so no stale score or rank survives.
         BoardCell& contestant = state_.cell(r, 1);
@@ -224,8 +251,8 @@ void ContestEngine::resetAnswers() {
         contestant.lowest.clear();
         contestant.score.clear();
         contestant.rank.clear();
-        store_.write(keys::droppedHighest(r), {});
-        store_.write(keys::droppedLowest(r), {});
+        set(keys::droppedHighest(r), {});
+        set(keys::droppedLowest(r), {});
         state_.droppedLowest[static_cast<size_t>(r)] = 0.0f;
         state_.droppedHighest[static_cast<size_t>(r)] = 0.0f;
     }
@@ -248,14 +275,16 @@ void ContestEngine::compute() {
 
 void ContestEngine::judgeMark(const JudgeMark& command) {
     ContestState& s = state_;
-    if (isContestantRow(s.currentRow)) {
+    if (!isContestantRow(s.currentRow))
+        countIgnored(IgnoredReason::NoContestant);
+    else {
         const ColumnMap map(s.settings);
         const int r = s.currentRow + 1;
         for (int b = 3; b <= s.judges() + 3; ++b) {
             if (map.tablePosition(b) == 0 || s.cell(1, b).text != command.heading)
                 continue;
             s.cell(r, b).text = command.mark;
-            store_.write(keys::cellValue(r, b), command.mark);
+            set(keys::cellValue(r, b), command.mark);
             report([r, b](ContestObserver& o) { o.cellChanged(r, b); });
             break;
         }
@@ -266,13 +295,15 @@ void ContestEngine::judgeMark(const JudgeMark& command) {
 
 void ContestEngine::vote(const Vote& command) {
     ContestState& s = state_;
-    if (!isContestantRow(s.currentRow))
+    if (!isContestantRow(s.currentRow)) {
+        countIgnored(IgnoredReason::NoContestant);
         return;
+    }
     const int r = s.currentRow + 1;
     const int column = s.judges() + 3;
     BoardCell& cell = s.cell(r, column);
     cell.text = convert::intText(int64_t{convert::toInt(cell.text)} + 1);
-    store_.write(keys::cellValue(r, column), cell.text);
+    set(keys::cellValue(r, column), cell.text);
     report([r, column](ContestObserver& o) { o.cellChanged(r, column); });
     if (command.echo)
         report([echo = *command.echo](ContestObserver& o) { o.voteConfirmed(echo); }, true);
@@ -280,8 +311,10 @@ void ContestEngine::vote(const Vote& command) {
 
 void ContestEngine::editCell(int row, int column, const QByteArray& text) {
     Transaction transaction(*this);
+    beginChange("edit", Origin{}, row - 1, row == 1 ? text : QByteArray());
     state_.cell(row, column).text = text;
-    store_.write(keys::cellValue(row, column), text);
+    set(keys::cellValue(row, column), text);
+    endChange();
     report([row, column](ContestObserver& o) { o.cellChanged(row, column); });
     announceContestants();
     recomputeBoard(state_);
@@ -290,13 +323,14 @@ void ContestEngine::editCell(int row, int column, const QByteArray& text) {
 void ContestEngine::storeSettings(const CompetitionSettings& typed) {
     using namespace convert;
     Transaction transaction(*this);
+    beginChange("settings", Origin{});
     CompetitionSettings& s = stored_;
     // Only what changed is written, so a value stored in another spelling stays as it is.
     auto store = [this](auto& field, auto value, const SettingKey& key, const QByteArray& text) {
         if (field == value)
             return;
         field = value;
-        store_.write(key, text);
+        set(key, text);
     };
     store(s.maxMark, typed.maxMark, keys::maxMark(), intText(typed.maxMark));
     store(s.teamCount, typed.teamCount, keys::teamCount(), intText(typed.teamCount));
@@ -312,11 +346,14 @@ void ContestEngine::storeSettings(const CompetitionSettings& typed) {
           intText(typed.supportCounts));
     store(s.showUnit, typed.showUnit, keys::showUnit(), intText(typed.showUnit));
     store(s.showAverage, typed.showAverage, keys::showAverage(), intText(typed.showAverage));
+    endChange();
 }
 
 void ContestEngine::initialiseAnswers() {
     Transaction transaction(*this);
+    beginChange("initialise", Origin{});
     resetAnswers();
+    endChange(true);
     recomputeBoard(state_);
     refresh();
     report([n = contestantCount(), summary = state_.contestantSummary](ContestObserver& o) {

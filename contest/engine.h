@@ -4,10 +4,13 @@
 // the engine changes its state, saves it, and only then reports events to its observers, so
 // nothing is acknowledged before it is on disk.
 #include "contest/commands.h"
+#include "contest/journal.h"
 #include "contest/state.h"
 #include "core/settingsstore.h"
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace sb {
@@ -39,9 +42,20 @@ class ContestObserver {
     virtual void eventsDelivered() {}
 };
 
+// Who sent a command, and the command as it arrived, for the record.
+struct Origin {
+    QString source = QStringLiteral("operator");
+    QByteArray command;
+};
+
 class ContestEngine {
   public:
     explicit ContestEngine(SettingsStore& store);
+    ~ContestEngine();
+
+    // With a record, changes are acknowledged once they are in it, and the settings file
+    // follows: schedule is asked to call flushMirror() soon after. Set before start().
+    void setJournal(ContestJournal* journal, std::function<void()> schedule);
 
     void addObserver(ContestObserver* observer);
     void removeObserver(ContestObserver* observer);
@@ -50,13 +64,21 @@ class ContestEngine {
     // The settings as stored, including values typed since the last layout.
     const CompetitionSettings& storedSettings() const { return stored_; }
 
-    // Reads the competition settings at start; contestant 1 becomes current.
+    // Brings the settings file up to date from the record after a crash, when the record
+    // wrote it last, then reads the competition settings; contestant 1 becomes current.
     void start();
+    // What start() found in the record: changes replayed into the settings file, and changes
+    // left out because the file was replaced or edited since the record saw it.
+    int replayed() const { return replayed_; }
+    int notReplayed() const { return notReplayed_; }
+    int round() const { return round_; }
     // A layout pass: the stored settings take effect and the board is read from the file.
     void layout();
 
     // Commands from the terminals; see commands.h.
-    void apply(const Command& command);
+    void apply(const Command& command, const Origin& origin = {});
+    // A datagram that was not handled, counted in the record.
+    void countIgnored(IgnoredReason reason);
 
     // The operator's changes.
     // A cell typed in the table (board coordinates); names, units, headings and marks.
@@ -65,6 +87,11 @@ class ContestEngine {
     void storeSettings(const CompetitionSettings& settings);
     // "答题初始化": clears the round's marks, votes and results.
     void initialiseAnswers();
+    // Restores the values from before a recorded mark, vote or drop, as a change of its own.
+    // Returns why not when it cannot.
+    QString undo(qint64 id);
+    // Writes the settings file now, and tells the record which changes it holds.
+    void flushMirror();
 
     // Commands applied inside one transaction are saved together, and their events are
     // delivered after that save. Transactions nest.
@@ -80,6 +107,17 @@ class ContestEngine {
     };
 
   private:
+    bool commitOrSave();
+    bool commitPending();
+    void replay();
+    // A settings write that the record keeps with the change being applied.
+    void set(const SettingKey& key, QByteArrayView value);
+    void beginChange(const char* kind, const Origin& origin, int contestant = 0,
+                     const QByteArray& judge = {});
+    // Keeps the change when it changed something, or always.
+    void endChange(bool always = false);
+    void reloadContest();
+
     using Event = std::function<void(ContestObserver&)>;
     struct Queued {
         Event deliver;
@@ -90,6 +128,7 @@ class ContestEngine {
     void end();
     void report(Event event, bool needsSave = false);
 
+    void run(const Command& command, const Origin& origin);
     void hostJoin(const HostJoin& command);
     void terminalJoin();
     void select(int row);
@@ -101,6 +140,7 @@ class ContestEngine {
     void vote(const Vote& command);
 
     void loadBoard();
+    void readCells();
     void refresh();
     void resetAnswers();
     void announceContestants();
@@ -115,6 +155,18 @@ class ContestEngine {
     std::vector<ContestObserver*> observers_;
     int depth_ = 0;
     std::vector<Queued> events_;
+
+    ContestJournal* journal_ = nullptr;
+    std::function<void()> scheduleMirror_;
+    std::optional<RecordedChange> change_;
+    JournalBatch batch_;
+    int round_ = 1;
+    int replayed_ = 0;
+    int notReplayed_ = 0;
+    std::atomic<qint64> lastCommitted_{0};
+    // The settings file's last replacement, reported by the store on any thread.
+    std::mutex mirrorMutex_;
+    std::optional<MirrorMark> replaced_;
 };
 
 } // namespace sb

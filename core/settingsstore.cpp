@@ -1,6 +1,7 @@
 #include "settingsstore.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +132,7 @@ bool SettingsStore::load() {
         fileId_ = FileId{};
     }
     document_ = IniDocument::parse(bytes);
+    fingerprint_ = fingerprintOf(bytes);
     pending_ = false;
     return ok;
 }
@@ -149,6 +151,37 @@ void SettingsStore::reload() {
             return;
     }
     load();
+}
+
+std::optional<QByteArray> SettingsStore::stored(const SettingKey& key) const {
+    std::lock_guard lock(mutex_);
+    const auto value = document_.value(key.section, key.name);
+    return value ? std::optional(QByteArray(value->data(), value->size())) : std::nullopt;
+}
+
+QByteArray SettingsStore::fingerprintOf(QByteArrayView bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+QByteArray SettingsStore::fingerprint() const {
+    std::lock_guard lock(mutex_);
+    return fingerprint_;
+}
+
+void SettingsStore::setReplacedListener(std::function<void(const QByteArray&)> listener) {
+    std::lock_guard lock(mutex_);
+    replacedListener_ = std::move(listener);
+}
+
+bool SettingsStore::pending() const {
+    std::lock_guard lock(mutex_);
+    return pending_;
+}
+
+void SettingsStore::endBatchDeferred() {
+    std::lock_guard lock(mutex_);
+    if (batchDepth_ > 0)
+        --batchDepth_;
 }
 
 QByteArray SettingsStore::read(const SettingKey& key) const {
@@ -170,11 +203,15 @@ bool SettingsStore::setLocked(const SettingKey& key, QByteArrayView value) {
 bool SettingsStore::persistLocked() {
     const QByteArray name = QFile::encodeName(path_);
     struct stat st {};
-    const bool ok = replaceFile(name, document_.serialize(), st);
+    const QByteArray bytes = document_.serialize();
+    const bool ok = replaceFile(name, bytes, st);
     if (ok) {
         pending_ = false;
         ++replacements_;
         fileId_ = fileIdOf(st);
+        fingerprint_ = fingerprintOf(bytes);
+        if (replacedListener_)
+            replacedListener_(fingerprint_);
     }
     return ok;
 }

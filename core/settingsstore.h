@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -36,6 +37,8 @@ class SettingsStore {
     void reload();
 
     QByteArray read(const SettingKey& key) const;
+    // The value as the file holds it; nullopt when the file has no such key.
+    std::optional<QByteArray> stored(const SettingKey& key) const;
 
     // Stores a value. A value equal to the one in effect (stored, or the key's default when it
     // is missing) writes nothing. Outside a batch the file is replaced at once.
@@ -47,7 +50,19 @@ class SettingsStore {
     // earlier by flush(). Used on the GUI thread around one event.
     void beginBatch();
     void endBatch();
+    // Ends a batch whose writes are kept elsewhere already (the contest record): the file is
+    // replaced later, by flush().
+    void endBatchDeferred();
     bool flush();
+    // True while changes wait to be written to the file.
+    bool pending() const;
+
+    // A fingerprint of the file's bytes as last read or written by this store.
+    QByteArray fingerprint() const;
+    // Called (on the writing thread, inside the store's lock) with the fingerprint of every
+    // replacement of the file.
+    void setReplacedListener(std::function<void(const QByteArray& fingerprint)> listener);
+    static QByteArray fingerprintOf(QByteArrayView bytes);
 
     // True while the last replacement of the file failed.
     bool failing() const;
@@ -75,6 +90,8 @@ class SettingsStore {
     } fileId_;
     static FileId fileIdOf(const struct stat& st);
     std::function<void(bool)> listener_;
+    std::function<void(const QByteArray&)> replacedListener_;
+    QByteArray fingerprint_;
 };
 
 // Holds a batch open for the length of a scope.

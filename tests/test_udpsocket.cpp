@@ -23,7 +23,7 @@ class Sink : public DatagramSink {
         open = true;
         ++batches;
     }
-    void datagram(QByteArrayView payload) override {
+    void datagram(QByteArrayView payload, Sender) override {
         ASSERT_TRUE(open) << "every datagram arrives inside a batch";
         received.emplace_back(payload.data(), payload.size());
     }

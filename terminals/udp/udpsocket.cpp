@@ -49,6 +49,15 @@ UdpSocket::~UdpSocket() {
         ::close(fd_);
 }
 
+QString Sender::text() const {
+    return QStringLiteral("%1.%2.%3.%4:%5")
+        .arg(ipv4 >> 24)
+        .arg((ipv4 >> 16) & 0xFF)
+        .arg((ipv4 >> 8) & 0xFF)
+        .arg(ipv4 & 0xFF)
+        .arg(port);
+}
+
 QList<LocalAddress> systemAddresses() {
     QList<LocalAddress> out;
     const auto interfaces = QNetworkInterface::allInterfaces();
@@ -200,7 +209,10 @@ void UdpSocket::readPending() {
         for (int i = 0; i < n; ++i)
             if (allowed(from[i]))
                 sink_.datagram(QByteArrayView(static_cast<const char*>(parts[i].iov_base),
-                                              messages[i].msg_len));
+                                              messages[i].msg_len),
+                               {ntohl(from[i].sin_addr.s_addr), ntohs(from[i].sin_port)});
+            else
+                sink_.refused();
         handled += n;
     }
     sink_.endBatch();

@@ -33,12 +33,21 @@ QList<LocalAddress> systemAddresses();
 // The loopback network's broadcast address.
 inline constexpr quint32 kLoopbackBroadcast = 0x7FFFFFFF; // 127.255.255.255
 
+// Where a datagram came from, in host byte order.
+struct Sender {
+    quint32 ipv4 = 0;
+    quint16 port = 0;
+    QString text() const;
+};
+
 // What the socket hands on: the datagrams read together, as one batch.
 class DatagramSink {
   public:
     virtual ~DatagramSink() = default;
     virtual void beginBatch() = 0;
-    virtual void datagram(QByteArrayView payload) = 0;
+    virtual void datagram(QByteArrayView payload, Sender sender) = 0;
+    // A datagram from outside the board's networks, not handed on.
+    virtual void refused() {}
     virtual void endBatch() = 0;
 };
 

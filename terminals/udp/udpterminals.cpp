@@ -58,11 +58,21 @@ void UdpTerminals::beginBatch() {
     batch_.emplace(engine_);
 }
 
-void UdpTerminals::datagram(QByteArrayView payload) {
+void UdpTerminals::datagram(QByteArrayView payload, Sender sender) {
     const QByteArrayView text = msg::framePayload(payload);
     lastDatagram_ = QByteArray(text.data(), text.size());
-    for (const Command& command : parseCommands(msg::splitFields(lastDatagram_)))
-        engine_.apply(command);
+    const Commands commands = parseCommands(msg::splitFields(lastDatagram_));
+    if (commands.isEmpty()) {
+        engine_.countIgnored(IgnoredReason::UnknownCommand);
+        return;
+    }
+    const Origin origin{sender.text(), QByteArray(payload.data(), payload.size())};
+    for (const Command& command : commands)
+        engine_.apply(command, origin);
+}
+
+void UdpTerminals::refused() {
+    engine_.countIgnored(IgnoredReason::OutsideSubnet);
 }
 
 void UdpTerminals::endBatch() {

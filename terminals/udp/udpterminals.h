@@ -39,7 +39,8 @@ class UdpTerminals : public QObject, public ContestObserver, public DatagramSink
 
     // Datagrams read together are handled as one transaction: one save, then the replies.
     void beginBatch() override;
-    void datagram(QByteArrayView payload) override;
+    void datagram(QByteArrayView payload, Sender sender = {}) override;
+    void refused() override;
     void endBatch() override;
 
     void joinGranted(int contestants, const QByteArray& summary) override;

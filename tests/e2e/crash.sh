@@ -1,16 +1,37 @@
 #!/usr/bin/env bash
 # Kills the real board with SIGKILL at random moments while votes and marks stream in, and
-# restarts it: after every kill the settings file must parse and hold every vote the board
-# confirmed and every mark it acknowledged.
+# restarts it. After every kill the contest record must hold every vote the board confirmed
+# and every mark it acknowledged; after the restart the settings file must parse and hold
+# them too (the board brings it up to date from the record).
 source "$(dirname "$0")/lib.sh"
 
+command -v sqlite3 >/dev/null || skip "sqlite3 is not installed"
 make_hosts
 install_board $'[表头参数]\r\n全参赛队数=2\r\n全评委数=1\r\n显示数值1OOXX3=甲\r\n显示数值2OOXX1=A\r\n'
 state="$WORK/terminal.state"
+record="$WORK/写配置项.record.db"
+hex() { printf '%s' "$1" | iconv -f UTF-8 -t GBK | od -An -tx1 | tr -d ' \n'; }
+# The last value the record holds for a key of the settings file.
+recorded() {
+  sqlite3 "$record" "SELECT CAST(after AS TEXT) FROM effects WHERE name = X'$(hex "$1")' \
+    ORDER BY change DESC, seq DESC LIMIT 1" 2>/dev/null || true
+}
+in_file() {
+  iconv -f GBK -t UTF-8 "$WORK/写配置项.ini" | sed -n "s/^$1=\([0-9]*\)\r$/\1/p"
+}
 rounds=6
+confirmed=0
+acked=0
 for round in $(seq $rounds); do
   start_board
   sleep 0.5
+  # What was acknowledged before the last kill is in the settings file now.
+  file="$(iconv -f GBK -t UTF-8 "$WORK/写配置项.ini")" || fail "round $round: the file is not GBK text"
+  grep -q $'^\\[表头参数\\]\r$' <<<"$file" || fail "round $round: the file lost its section"
+  votes="$(in_file 显示数值2OOXX4)"; mark="$(in_file 显示数值2OOXX3)"
+  [ "${votes:-0}" -ge "$confirmed" ] || fail "round $round: a confirmed vote is not in the file"
+  [ "${mark:-0}" -ge "$acked" ] || fail "round $round: an acknowledged mark is not in the file"
+
   ip netns exec "$NS_TERM" "$BIN_DIR/tests/crash_terminal" 10.231.0.1 3 "$state" > "$WORK/round.log" &
   driver=$!
   sleep "0.$(( RANDOM % 9 + 1 ))$(( RANDOM % 10 ))"
@@ -20,17 +41,18 @@ for round in $(seq $rounds); do
   BOARD_PID=""
   wait "$driver"
   read -r votes_sent confirmed marks_sent last_mark acked < "$state"
-  file="$(iconv -f GBK -t UTF-8 "$WORK/写配置项.ini")" || fail "round $round: the file is not GBK text"
-  grep -q $'^\\[表头参数\\]\r$' <<<"$file" || fail "round $round: the file lost its section"
-  votes="$(sed -n 's/^显示数值2OOXX4=\([0-9]*\)\r$/\1/p' <<<"$file")"
-  mark="$(sed -n 's/^显示数值2OOXX3=\([0-9]*\)\r$/\1/p' <<<"$file")"
+  votes="$(recorded 显示数值2OOXX4)"; mark="$(recorded 显示数值2OOXX3)"
   votes="${votes:-0}"; mark="${mark:-0}"
-  echo "round $round: file has $votes votes (confirmed $confirmed, sent $votes_sent)," \
+  echo "round $round: record has $votes votes (confirmed $confirmed, sent $votes_sent)," \
        "mark $mark (acknowledged $acked, sent up to $last_mark)"
-  [ "$votes" -ge "$confirmed" ] || fail "round $round: a confirmed vote was lost"
+  [ "$votes" -ge "$confirmed" ] || fail "round $round: a confirmed vote is not in the record"
   [ "$votes" -le "$votes_sent" ] || fail "round $round: more votes than were sent"
-  [ "$mark" -ge "$acked" ] || fail "round $round: an acknowledged mark was lost"
+  [ "$mark" -ge "$acked" ] || fail "round $round: an acknowledged mark is not in the record"
   [ "$mark" -le "$last_mark" ] || fail "round $round: a mark that was never sent"
   [ "$confirmed" -gt 0 ] || fail "round $round: the board confirmed nothing"
 done
-echo "survived $rounds kills: $votes votes in the file, $confirmed confirmed, last acknowledged mark $acked"
+start_board
+sleep 0.5
+[ "$(in_file 显示数值2OOXX4)" -ge "$confirmed" ] || fail "after the last kill: a vote is not in the file"
+[ "$(in_file 显示数值2OOXX3)" -ge "$acked" ] || fail "after the last kill: a mark is not in the file"
+echo "survived $rounds kills: $votes votes recorded, $confirmed confirmed, last acknowledged mark $acked"

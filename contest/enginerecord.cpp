@@ -1,0 +1,166 @@
+// The engine's durability: each transaction's changes go to the contest record (or, without
+// one, straight to the settings file) before anything is acknowledged, and the settings file
+// follows the record as its mirror.
+#include "engine.h"
+
+#include "contest/scoring.h"
+
+#include <QDateTime>
+
+namespace sb {
+
+ContestEngine::~ContestEngine() {
+    store_.setReplacedListener({});
+}
+
+void ContestEngine::setJournal(ContestJournal* journal, std::function<void()> schedule) {
+    journal_ = journal;
+    scheduleMirror_ = std::move(schedule);
+    // Every replacement of the file, whoever makes it, holds every change committed so far.
+    replaced_ = MirrorMark{store_.fingerprint(), 0};
+    store_.setReplacedListener([this](const QByteArray& fingerprint) {
+        std::lock_guard lock(mirrorMutex_);
+        replaced_ = MirrorMark{fingerprint, lastCommitted_.load()};
+    });
+}
+
+void ContestEngine::set(const SettingKey& key, QByteArrayView value) {
+    std::optional<QByteArray> before;
+    if (change_)
+        before = store_.stored(key);
+    store_.write(key, value);
+    if (!change_)
+        return;
+    std::optional<QByteArray> after = store_.stored(key);
+    if (after != before)
+        change_->effects.append({key.section, key.name, std::move(before), std::move(after)});
+}
+
+void ContestEngine::beginChange(const char* kind, const Origin& origin, int contestant,
+                                const QByteArray& judge) {
+    if (!journal_)
+        return;
+    RecordedChange c;
+    c.timeMs = QDateTime::currentMSecsSinceEpoch();
+    c.round = round_;
+    c.source = origin.source;
+    c.kind = QString::fromLatin1(kind);
+    c.command = origin.command;
+    c.contestant = contestant;
+    c.judge = judge;
+    change_ = std::move(c);
+}
+
+void ContestEngine::endChange(bool always) {
+    if (change_ && (always || !change_->effects.isEmpty()))
+        batch_.changes.push_back(std::move(*change_));
+    change_.reset();
+}
+
+void ContestEngine::countIgnored(IgnoredReason reason) {
+    if (journal_)
+        ++batch_.ignored[static_cast<size_t>(reason)];
+}
+
+bool ContestEngine::commitOrSave() {
+    if (journal_ && journal_->writable() && !batch_.changes.empty()) {
+        if (commitPending()) {
+            store_.endBatchDeferred();
+            if (scheduleMirror_)
+                scheduleMirror_();
+            return true;
+        }
+        // The record cannot be written (a full disk): the file is the last resort, and the
+        // changes go to the record with its next commit that succeeds.
+    }
+    // Nothing for the record: the file is saved as it always was. Ignored datagrams' counts
+    // wait for the next commit.
+    store_.endBatch();
+    return !store_.failing();
+}
+
+bool ContestEngine::commitPending() {
+    {
+        std::lock_guard lock(mirrorMutex_);
+        batch_.mirror = replaced_;
+    }
+    if (!journal_->commit(batch_))
+        return false;
+    if (!batch_.changes.empty())
+        lastCommitted_ = batch_.changes.back().id;
+    batch_ = JournalBatch{};
+    return true;
+}
+
+void ContestEngine::flushMirror() {
+    if (!store_.pending())
+        return;
+    store_.flush();
+    if (journal_ && journal_->writable()) {
+        // The record learns which changes the file now holds; losing this is harmless.
+        commitPending();
+    }
+}
+
+void ContestEngine::replay() {
+    if (!journal_)
+        return;
+    round_ = journal_->round();
+    const std::optional<MirrorMark> mark = journal_->mirror();
+    const std::vector<RecordedChange> newer = journal_->changesAfter(mark ? mark->lastChange : 0);
+    if (newer.empty())
+        return;
+    if (!mark || mark->fingerprint != store_.fingerprint()) {
+        // The file was replaced or edited since the record wrote it: the file wins.
+        notReplayed_ = static_cast<int>(newer.size());
+        return;
+    }
+    {
+        WriteBatch batch(store_);
+        for (const RecordedChange& change : newer)
+            for (const KeyEffect& effect : change.effects)
+                store_.write({effect.section, effect.name, {}}, effect.after.value_or(""));
+    }
+    replayed_ = static_cast<int>(newer.size());
+    lastCommitted_ = newer.back().id;
+}
+
+QString ContestEngine::undo(qint64 id) {
+    if (!journal_ || !journal_->writable())
+        return QStringLiteral("没有比赛记录 (no contest record)");
+    const std::optional<RecordedChange> target = journal_->change(id);
+    if (!target)
+        return QStringLiteral("没有这条记录 (no such change)");
+    if (target->kind != QLatin1String("mark") && target->kind != QLatin1String("vote") &&
+        target->kind != QLatin1String("drop"))
+        return QStringLiteral("只能撤销评分、观众支持和去分 (only marks, votes and drops)");
+    if (journal_->undone(id))
+        return QStringLiteral("已经撤销过了 (already undone)");
+    Transaction transaction(*this);
+    beginChange("undo", Origin{QStringLiteral("operator"), target->command}, target->contestant,
+                target->judge);
+    change_->undoes = id;
+    for (const KeyEffect& effect : target->effects)
+        set({effect.section, effect.name, {}}, effect.before.value_or(""));
+    endChange(true);
+    reloadContest();
+    return {};
+}
+
+void ContestEngine::reloadContest() {
+    // The values came from the file's keys: the board takes them from there again, and the
+    // host hears of it as of a mark.
+    readCells();
+    report([](ContestObserver& o) { o.droppedMarksCleared(); });
+    for (int row = 1; row < state_.rows(); ++row) {
+        const size_t slot = static_cast<size_t>(row + 1);
+        if (state_.droppedHighest[slot] != 0.0f)
+            markDroppedMark(row, state_.droppedHighest[slot], DropKind::Highest);
+        if (state_.droppedLowest[slot] != 0.0f)
+            markDroppedMark(row, state_.droppedLowest[slot], DropKind::Lowest);
+    }
+    announceContestants();
+    refresh();
+}
+
+} // namespace sb

@@ -1,0 +1,290 @@
+#include "contestrecord.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+
+namespace sb {
+namespace {
+
+// The schema, by version: each step brings a record from the version before it up.
+const char* const kSchemaSteps[kRecordSchema] = {
+    R"(CREATE TABLE meta(key TEXT PRIMARY KEY, value);
+       CREATE TABLE changes(id INTEGER PRIMARY KEY, time_ms INTEGER NOT NULL,
+         round INTEGER NOT NULL, source TEXT NOT NULL, kind TEXT NOT NULL, command BLOB,
+         contestant INTEGER NOT NULL, judge BLOB, undoes INTEGER);
+       CREATE INDEX changes_undoes ON changes(undoes);
+       CREATE TABLE effects(change INTEGER NOT NULL, seq INTEGER NOT NULL, section BLOB NOT NULL,
+         name BLOB NOT NULL, before BLOB, after BLOB, PRIMARY KEY(change, seq));
+       CREATE TABLE rounds(round INTEGER PRIMARY KEY, closed_ms INTEGER NOT NULL, title BLOB);
+       CREATE TABLE round_judges(round INTEGER NOT NULL, position INTEGER NOT NULL,
+         heading BLOB, PRIMARY KEY(round, position));
+       CREATE TABLE round_contestants(round INTEGER NOT NULL, number INTEGER NOT NULL,
+         name BLOB, unit BLOB, votes BLOB, score BLOB, rank BLOB, PRIMARY KEY(round, number));
+       CREATE TABLE round_marks(round INTEGER NOT NULL, number INTEGER NOT NULL,
+         position INTEGER NOT NULL, mark BLOB, dropped TEXT,
+         PRIMARY KEY(round, number, position));
+       CREATE TABLE ignored(reason TEXT PRIMARY KEY, count INTEGER NOT NULL))",
+};
+
+QVariant blob(const std::optional<QByteArray>& value) {
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<QByteArray>());
+}
+
+} // namespace
+
+// One named connection of Qt SQL, removed with the record.
+class ContestRecord::Connection {
+  public:
+    explicit Connection(const QString& path) {
+        static std::atomic<int> next{0};
+        name_ = QStringLiteral("record-%1").arg(next++);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(path);
+    }
+    ~Connection() {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
+
+  private:
+    QString name_;
+};
+
+ContestRecord::ContestRecord(const QString& settingsPath) : path_(pathFor(settingsPath)) {}
+
+ContestRecord::~ContestRecord() = default;
+
+QString ContestRecord::pathFor(const QString& settingsPath) {
+    const QFileInfo file(settingsPath);
+    const QString base = file.suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0
+                             ? file.completeBaseName()
+                             : file.fileName();
+    return file.dir().filePath(base + QStringLiteral(".record.db"));
+}
+
+void ContestRecord::moveAside(const QString& why) {
+    db_.reset();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = path_ + QStringLiteral(".damaged-") + stamp;
+    QFile::rename(path_, aside);
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::remove(path_ + QLatin1String(suffix));
+    notice_ = QStringLiteral("比赛记录已损坏,已移到 %1,新记录从下一次更改开始 (the contest record "
+                             "was damaged (%2); it was moved aside and a new one begins)")
+                  .arg(QFileInfo(aside).fileName(), why);
+}
+
+bool ContestRecord::ensureOpen(bool create) {
+    if (db_)
+        return true;
+    if (!create && !QFileInfo::exists(path_))
+        return false;
+    db_ = std::make_unique<Connection>(path_);
+    QSqlDatabase db = db_->db();
+    if (!db.open()) {
+        moveAside(db.lastError().text());
+        return false;
+    }
+    QSqlQuery q(db);
+    // A check that reads every page finds a truncated or foreign file at once.
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() ||
+        q.value(0).toString() != QLatin1String("ok")) {
+        moveAside(q.lastError().isValid() ? q.lastError().text() : q.value(0).toString());
+        return false;
+    }
+    q.exec(QStringLiteral("PRAGMA user_version"));
+    const int version = q.next() ? q.value(0).toInt() : 0;
+    if (version > kRecordSchema) {
+        newer_ = true;
+        notice_ = QStringLiteral("比赛记录来自更新版本的记分板,不会写入 (the contest record is "
+                                 "of a newer board: it is not written)");
+        return true;
+    }
+    if (version == 0) {
+        q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (q.next() && q.value(0).toInt() > 0) {
+            moveAside(QStringLiteral("not a contest record"));
+            return false;
+        }
+    }
+    // Durable before acknowledged: every commit is synced, and readers never block it.
+    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    if (version < kRecordSchema) {
+        db.transaction();
+        for (int v = version; v < kRecordSchema; ++v)
+            for (const QString& statement : QString::fromLatin1(kSchemaSteps[v]).split(u';'))
+                if (!statement.trimmed().isEmpty() && !q.exec(statement)) {
+                    db.rollback();
+                    failed_ = true;
+                    notice_ = QStringLiteral("比赛记录无法写入 (the contest record cannot be "
+                                             "written): ") +
+                              q.lastError().text();
+                    return false;
+                }
+        q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kRecordSchema));
+        if (!db.commit()) {
+            failed_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+QSqlDatabase ContestRecord::database() const {
+    return db_->db();
+}
+
+void ContestRecord::openExisting() {
+    ensureOpen(false);
+}
+
+bool ContestRecord::writable() const {
+    return !newer_;
+}
+
+int ContestRecord::round() {
+    if (!ensureOpen(false))
+        return 1;
+    QSqlQuery q(db_->db());
+    q.exec(QStringLiteral("SELECT coalesce(max(round), 0) + 1 FROM rounds"));
+    return q.next() ? q.value(0).toInt() : 1;
+}
+
+std::optional<MirrorMark> ContestRecord::mirror() {
+    if (!ensureOpen(false))
+        return std::nullopt;
+    QSqlQuery q(db_->db());
+    q.exec(QStringLiteral("SELECT (SELECT value FROM meta WHERE key = 'mirror'), "
+                          "(SELECT value FROM meta WHERE key = 'mirror_change')"));
+    if (!q.next() || q.value(0).isNull())
+        return std::nullopt;
+    return MirrorMark{q.value(0).toByteArray(), q.value(1).toLongLong()};
+}
+
+namespace {
+
+bool insertChange(QSqlQuery& change, QSqlQuery& effect, RecordedChange& c) {
+    change.bindValue(0, c.timeMs);
+    change.bindValue(1, c.round);
+    change.bindValue(2, c.source);
+    change.bindValue(3, c.kind);
+    change.bindValue(4, c.command);
+    change.bindValue(5, c.contestant);
+    change.bindValue(6, c.judge.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>())
+                                          : QVariant(c.judge));
+    change.bindValue(7, c.undoes ? QVariant(c.undoes) : QVariant(QMetaType::fromType<qint64>()));
+    if (!change.exec())
+        return false;
+    c.id = change.lastInsertId().toLongLong();
+    for (qsizetype i = 0; i < c.effects.size(); ++i) {
+        const KeyEffect& e = c.effects[i];
+        effect.bindValue(0, c.id);
+        effect.bindValue(1, i);
+        effect.bindValue(2, e.section);
+        effect.bindValue(3, e.name);
+        effect.bindValue(4, blob(e.before));
+        effect.bindValue(5, blob(e.after));
+        if (!effect.exec())
+            return false;
+    }
+    return true;
+}
+
+bool insertRound(QSqlDatabase& db, const RoundResult& r) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO rounds VALUES(?, ?, ?)"));
+    q.addBindValue(r.round);
+    q.addBindValue(r.closedMs);
+    q.addBindValue(r.title);
+    if (!q.exec())
+        return false;
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO round_judges VALUES(?, ?, ?)"));
+    for (qsizetype j = 0; j < r.judges.size(); ++j) {
+        q.addBindValue(r.round);
+        q.addBindValue(j + 1);
+        q.addBindValue(r.judges[j]);
+        if (!q.exec())
+            return false;
+    }
+    QSqlQuery marks(db);
+    marks.prepare(QStringLiteral("INSERT OR REPLACE INTO round_marks VALUES(?, ?, ?, ?, ?)"));
+    q.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO round_contestants VALUES(?, ?, ?, ?, ?, ?, ?)"));
+    for (const ContestantResult& c : r.contestants) {
+        for (const QVariant& v :
+             {QVariant(r.round), QVariant(c.number), QVariant(c.name), QVariant(c.unit),
+              QVariant(c.votes), QVariant(c.score), QVariant(c.rank)})
+            q.addBindValue(v);
+        if (!q.exec())
+            return false;
+        for (qsizetype j = 0; j < c.marks.size(); ++j) {
+            const ContestantResult::Mark& m = c.marks[j];
+            const char* dropped = m.droppedHighest ? "highest" : m.droppedLowest ? "lowest" : "";
+            for (const QVariant& v : {QVariant(r.round), QVariant(c.number), QVariant(j + 1),
+                                      QVariant(m.text), QVariant(QString::fromLatin1(dropped))})
+                marks.addBindValue(v);
+            if (!marks.exec())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ContestRecord::commit(JournalBatch& batch) {
+    if (newer_ || !ensureOpen(true) || newer_)
+        return false;
+    QSqlDatabase db = db_->db();
+    if (!db.transaction())
+        return false;
+    QSqlQuery change(db);
+    QSqlQuery effect(db);
+    change.prepare(QStringLiteral("INSERT INTO changes(time_ms, round, source, kind, command, "
+                                  "contestant, judge, undoes) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+    effect.prepare(QStringLiteral("INSERT INTO effects VALUES(?, ?, ?, ?, ?, ?)"));
+    bool ok = true;
+    for (RecordedChange& c : batch.changes)
+        ok = ok && insertChange(change, effect, c);
+    for (const RoundResult& r : batch.closedRounds)
+        ok = ok && insertRound(db, r);
+    QSqlQuery q(db);
+    for (int i = 0; ok && i < kIgnoredReasons; ++i) {
+        if (batch.ignored[static_cast<size_t>(i)] == 0)
+            continue;
+        q.prepare(QStringLiteral("INSERT INTO ignored VALUES(?, ?) ON CONFLICT(reason) "
+                                 "DO UPDATE SET count = count + excluded.count"));
+        q.addBindValue(QString::fromLatin1(kIgnoredReasonNames[i]));
+        q.addBindValue(batch.ignored[static_cast<size_t>(i)]);
+        ok = q.exec();
+    }
+    if (ok && batch.mirror) {
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta VALUES('mirror', ?), "
+                                 "('mirror_change', ?)"));
+        q.addBindValue(batch.mirror->fingerprint);
+        q.addBindValue(batch.mirror->lastChange);
+        ok = q.exec();
+    }
+    if (!ok || !db.commit()) {
+        db.rollback();
+        for (RecordedChange& c : batch.changes)
+            c.id = 0;
+        return false;
+    }
+    return true;
+}
+
+} // namespace sb

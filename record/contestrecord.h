@@ -1,0 +1,65 @@
+#pragma once
+// The contest record: an SQLite database beside the settings file that keeps every accepted
+// change (who, when, what arrived, each key before and after), the counts of ignored
+// datagrams, and the final board of every round. The engine commits to it before anything
+// is acknowledged; the settings file follows as the mirror.
+#include "contest/journal.h"
+
+#include <QString>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace sb {
+
+inline constexpr int kRecordSchema = 1;
+// How the record names each IgnoredReason.
+inline constexpr const char* kIgnoredReasonNames[kIgnoredReasons] = {
+    "unknown command", "outside the subnet", "no contestant row"};
+
+class ContestRecord : public ContestJournal {
+  public:
+    // Opens nothing yet: a start alone creates no record.
+    explicit ContestRecord(const QString& settingsPath);
+    ~ContestRecord() override;
+    ContestRecord(const ContestRecord&) = delete;
+    ContestRecord& operator=(const ContestRecord&) = delete;
+
+    // The record of a settings file: 决赛.ini keeps 决赛.record.db beside it.
+    static QString pathFor(const QString& settingsPath);
+    QString path() const { return path_; }
+
+    // Opens a record left by an earlier run. A damaged one (not SQLite, truncated, a schema
+    // of someone else's) is moved aside under a timestamped name and a new one is begun at
+    // the first change; a record of a newer board is read but never written.
+    void openExisting();
+    // What the operator should be told about the record; empty when all is well.
+    QString notice() const { return notice_; }
+
+    bool writable() const override;
+    int round() override;
+    bool commit(JournalBatch& batch) override;
+    std::optional<RecordedChange> change(qint64 id) override;
+    bool undone(qint64 id) override;
+    std::optional<MirrorMark> mirror() override;
+    std::vector<RecordedChange> changesAfter(qint64 id) override;
+
+    // For the history window and the exports.
+    QList<RecordedChange> changesNewestFirst();
+    QList<RoundResult> closedRounds();
+    IgnoredCounts ignored();
+
+  private:
+    class Connection;
+    bool ensureOpen(bool create);
+    QSqlDatabase database() const;
+    void moveAside(const QString& why);
+
+    QString path_;
+    std::unique_ptr<Connection> db_;
+    bool newer_ = false;
+    bool failed_ = false;
+    QString notice_;
+};
+
+} // namespace sb

@@ -1,0 +1,160 @@
+// Reading the contest record back: for the undo, the replay after a crash, the history
+// window and the exports.
+#include "contestrecord.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <unordered_map>
+
+namespace sb {
+namespace {
+
+std::optional<QByteArray> optionalBlob(const QVariant& value) {
+    return value.isNull() ? std::nullopt : std::optional(value.toByteArray());
+}
+
+// The changes a query selects (every column of changes, in order), with their effects.
+std::vector<RecordedChange> readChanges(QSqlDatabase db, const QString& where,
+                                        const QVariantList& values) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT id, time_ms, round, source, kind, command, contestant, "
+                             "judge, undoes FROM changes ") +
+              where);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    std::vector<RecordedChange> out;
+    if (!q.exec())
+        return out;
+    while (q.next()) {
+        RecordedChange c;
+        c.id = q.value(0).toLongLong();
+        c.timeMs = q.value(1).toLongLong();
+        c.round = q.value(2).toInt();
+        c.source = q.value(3).toString();
+        c.kind = q.value(4).toString();
+        c.command = q.value(5).toByteArray();
+        c.contestant = q.value(6).toInt();
+        c.judge = q.value(7).toByteArray();
+        c.undoes = q.value(8).toLongLong();
+        out.push_back(std::move(c));
+    }
+    if (out.empty())
+        return out;
+    // The effects of the changes read, in one pass.
+    QSqlQuery e(db);
+    e.setForwardOnly(true);
+    e.prepare(QStringLiteral("SELECT change, section, name, before, after FROM effects "
+                             "WHERE change BETWEEN ? AND ? ORDER BY change, seq"));
+    qint64 low = out.front().id, high = out.front().id;
+    for (const RecordedChange& c : out) {
+        low = std::min(low, c.id);
+        high = std::max(high, c.id);
+    }
+    e.addBindValue(low);
+    e.addBindValue(high);
+    e.exec();
+    std::unordered_map<qint64, RecordedChange*> byId;
+    for (RecordedChange& c : out)
+        byId[c.id] = &c;
+    while (e.next()) {
+        const auto it = byId.find(e.value(0).toLongLong());
+        if (it != byId.end())
+            it->second->effects.append({e.value(1).toByteArray(), e.value(2).toByteArray(),
+                                        optionalBlob(e.value(3)), optionalBlob(e.value(4))});
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<RecordedChange> ContestRecord::change(qint64 id) {
+    if (!ensureOpen(false))
+        return std::nullopt;
+    auto found = readChanges(database(), QStringLiteral("WHERE id = ?"), {id});
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
+}
+
+bool ContestRecord::undone(qint64 id) {
+    if (!ensureOpen(false))
+        return false;
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT 1 FROM changes WHERE undoes = ? LIMIT 1"));
+    q.addBindValue(id);
+    return q.exec() && q.next();
+}
+
+std::vector<RecordedChange> ContestRecord::changesAfter(qint64 id) {
+    if (!ensureOpen(false))
+        return {};
+    return readChanges(database(), QStringLiteral("WHERE id > ? ORDER BY id"), {id});
+}
+
+QList<RecordedChange> ContestRecord::changesNewestFirst() {
+    if (!ensureOpen(false))
+        return {};
+    const auto all = readChanges(database(), QStringLiteral("ORDER BY id DESC"), {});
+    return QList<RecordedChange>(all.begin(), all.end());
+}
+
+QList<RoundResult> ContestRecord::closedRounds() {
+    QList<RoundResult> rounds;
+    if (!ensureOpen(false))
+        return rounds;
+    QSqlDatabase db = database();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT round, closed_ms, title FROM rounds ORDER BY round"));
+    while (q.next())
+        rounds.append(
+            {q.value(0).toInt(), q.value(1).toLongLong(), q.value(2).toByteArray(), {}, {}});
+    for (RoundResult& r : rounds) {
+        q.prepare(QStringLiteral("SELECT heading FROM round_judges WHERE round = ? "
+                                 "ORDER BY position"));
+        q.addBindValue(r.round);
+        q.exec();
+        while (q.next())
+            r.judges.append(q.value(0).toByteArray());
+        q.prepare(QStringLiteral("SELECT number, name, unit, votes, score, rank FROM "
+                                 "round_contestants WHERE round = ? ORDER BY number"));
+        q.addBindValue(r.round);
+        q.exec();
+        while (q.next())
+            r.contestants.append({q.value(0).toInt(),
+                                  q.value(1).toByteArray(),
+                                  q.value(2).toByteArray(),
+                                  {},
+                                  q.value(3).toByteArray(),
+                                  q.value(4).toByteArray(),
+                                  q.value(5).toByteArray()});
+        q.prepare(QStringLiteral("SELECT number, mark, dropped FROM round_marks WHERE round = ? "
+                                 "ORDER BY number, position"));
+        q.addBindValue(r.round);
+        q.exec();
+        while (q.next())
+            for (ContestantResult& c : r.contestants)
+                if (c.number == q.value(0).toInt()) {
+                    const QString dropped = q.value(2).toString();
+                    c.marks.append({q.value(1).toByteArray(), dropped == QLatin1String("highest"),
+                                    dropped == QLatin1String("lowest")});
+                }
+    }
+    return rounds;
+}
+
+IgnoredCounts ContestRecord::ignored() {
+    IgnoredCounts counts{};
+    if (!ensureOpen(false))
+        return counts;
+    QSqlQuery q(database());
+    q.exec(QStringLiteral("SELECT reason, count FROM ignored"));
+    while (q.next())
+        for (int i = 0; i < kIgnoredReasons; ++i)
+            if (q.value(0).toString() == QLatin1String(kIgnoredReasonNames[i]))
+                counts[static_cast<size_t>(i)] = q.value(1).toLongLong();
+    return counts;
+}
+
+} // namespace sb
