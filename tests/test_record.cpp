@@ -1,0 +1,301 @@
+// The contest record: a row for every kind of change, acknowledged only once committed,
+// undo, rounds, the replay after a crash (never onto a foreign file), damaged and newer
+// records.
+#include "record/contestrecord.h"
+#include "terminals/udp/udpterminals.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace sb;
+using sbtest::g;
+using sbtest::TempSettings;
+
+namespace {
+
+// A board without widgets on a settings file and its record; restart() is a new run on the
+// same files, as after a crash (nothing is flushed on the way down).
+struct Hall {
+    explicit Hall(const QByteArray& file = {}) {
+        dir.write(file.isEmpty() ? g("[表头参数]\r\n全参赛队数=4\r\n全评委数=2\r\n"
+                                     "显示数值1OOXX3=甲\r\n显示数值1OOXX4=乙\r\n"
+                                     "显示数值2OOXX1=A\r\n显示数值3OOXX1=B\r\n")
+                                 : file);
+        open();
+    }
+    void open() {
+        terminals.reset();
+        engine.reset();
+        record.reset();
+        store = std::make_unique<SettingsStore>(dir.path());
+        store->load();
+        record = std::make_unique<ContestRecord>(dir.path());
+        engine = std::make_unique<ContestEngine>(*store);
+        engine->setJournal(record.get(), [this] { ++scheduled; });
+        terminals = std::make_unique<UdpTerminals>(*engine, &net);
+        record->openExisting();
+        engine->start();
+        engine->layout();
+        net.clear();
+    }
+    void restart() { open(); }
+    // A datagram from a terminal at 10.23.0.2:5000.
+    void receive(const char* utf8) {
+        net.clear();
+        terminals->beginBatch();
+        terminals->datagram(g(utf8), {0x0A170002, 5000});
+        terminals->endBatch();
+    }
+    QByteArray onDisk(const SettingKey& key) const {
+        SettingsStore fresh(dir.path());
+        fresh.load();
+        return fresh.read(key);
+    }
+    QStringList kinds() {
+        QStringList out;
+        for (const RecordedChange& c : record->changesNewestFirst())
+            out.prepend(c.kind);
+        return out;
+    }
+
+    TempSettings dir;
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<ContestRecord> record;
+    std::unique_ptr<ContestEngine> engine;
+    sbtest::RecordingTransport net;
+    std::unique_ptr<UdpTerminals> terminals;
+    int scheduled = 0;
+};
+
+} // namespace
+
+TEST(Record, AStartAloneMakesNoRecord) {
+    Hall h;
+    h.receive("主持人:请求加入");
+    EXPECT_FALSE(QFile::exists(h.record->path())) << "a join changes nothing";
+    EXPECT_EQ(QFileInfo(h.record->path()).fileName(), "写配置项.record.db");
+    EXPECT_EQ(ContestRecord::pathFor("/h/决赛.INI"), "/h/决赛.record.db");
+    EXPECT_EQ(ContestRecord::pathFor("/h/contest"), "/h/contest.record.db");
+}
+
+TEST(Record, EveryKindOfChangeIsARowWithItsSourceCommandAndEffect) {
+    Hall h;
+    h.receive("主持人:序号:1");
+    h.receive("评委:得分:乙:9.5");
+    h.receive("观众:支持选手:7");
+    h.receive("主持人:去除最高分:9.5");
+    h.receive("主持人:计算得分");
+    h.engine->editCell(3, 1, "Bee");
+    CompetitionSettings s = h.engine->storedSettings();
+    s.maxMark = 20;
+    h.engine->storeSettings(s);
+    h.receive("主持人:初始化");
+    EXPECT_EQ(h.kinds(), (QStringList{"select", "mark", "vote", "drop", "compute", "edit",
+                                      "settings", "initialise"}));
+
+    const RecordedChange mark = *h.record->change(2);
+    EXPECT_EQ(mark.source, "10.23.0.2:5000");
+    EXPECT_EQ(mark.command, g("评委:得分:乙:9.5"));
+    EXPECT_EQ(mark.judge, g("乙"));
+    EXPECT_EQ(mark.contestant, 1);
+    EXPECT_EQ(mark.round, 1);
+    EXPECT_GT(mark.timeMs, 1700000000000);
+    ASSERT_EQ(mark.effects.size(), 1);
+    EXPECT_EQ(mark.effects[0],
+              (KeyEffect{g("表头参数"), g("显示数值2OOXX4"), std::nullopt, QByteArray("9.5")}));
+    EXPECT_EQ(h.record->change(6)->source, "operator");
+
+    // Ignored datagrams are counted, not kept: an unknown command, a vote with nobody current.
+    h.receive("电脑:握手");
+    h.receive("主持人:序号:0");
+    h.receive("观众:支持选手:8");
+    h.receive("评委:得分:甲:1");
+    h.receive("主持人:序号:2"); // the counts go to the record with the next change
+    const IgnoredCounts ignored = h.record->ignored();
+    EXPECT_EQ(ignored[static_cast<size_t>(IgnoredReason::UnknownCommand)], 1);
+    EXPECT_EQ(ignored[static_cast<size_t>(IgnoredReason::NoContestant)], 2);
+}
+
+TEST(Record, AcknowledgedOnceCommittedWithTheSettingsFileFollowing) {
+    Hall h;
+    h.receive("主持人:序号:1");
+    h.receive("观众:支持选手:7");
+    EXPECT_EQ(h.net.texts(), std::vector<std::string>{"电脑:确认支持成功:7"});
+    EXPECT_EQ(h.record->changesNewestFirst().front().kind, "vote") << "in the record";
+    EXPECT_EQ(h.onDisk(keys::cellValue(2, 5)), "") << "the file follows later";
+    EXPECT_GE(h.scheduled, 1);
+    h.engine->flushMirror();
+    EXPECT_EQ(h.onDisk(keys::cellValue(2, 5)), "1");
+    EXPECT_EQ(h.record->mirror()->fingerprint, h.store->fingerprint());
+    EXPECT_EQ(h.record->mirror()->lastChange, 2);
+}
+
+TEST(Record, UndoRestoresTheValueBeforeAsAChangeOfItsOwn) {
+    Hall h;
+    h.receive("主持人:序号:1");
+    h.receive("评委:得分:甲:9.5");
+    h.receive("评委:得分:甲:8"); // a later mark replaces the earlier one
+    const qint64 wrong = h.record->changesNewestFirst().front().id;
+    h.net.clear();
+    EXPECT_EQ(h.engine->undo(wrong), QString());
+    EXPECT_EQ(h.engine->state().cell(2, 3).text, "9.5");
+    EXPECT_EQ(h.store->read(keys::cellValue(2, 3)), "9.5");
+    ASSERT_EQ(h.net.sent.size(), 1u) << "the host gets the update it gets for a mark";
+    EXPECT_TRUE(h.net.texts()[0].starts_with("主持人:修改选手:3:1:A:9.5:"));
+    const RecordedChange undo = h.record->changesNewestFirst().front();
+    EXPECT_EQ(undo.kind, "undo");
+    EXPECT_EQ(undo.undoes, wrong);
+    EXPECT_EQ(undo.effects[0].after, QByteArray("9.5"));
+
+    EXPECT_FALSE(h.engine->undo(wrong).isEmpty()) << "once only";
+    EXPECT_FALSE(h.engine->undo(1).isEmpty()) << "a selection is not undone";
+    EXPECT_FALSE(h.engine->undo(undo.id).isEmpty()) << "nor an undo";
+    EXPECT_FALSE(h.engine->undo(999).isEmpty());
+}
+
+TEST(Record, AnInitialiseClosesTheRoundAndKeepsItsFinalBoard) {
+    Hall h;
+    h.receive("主持人:序号:1");
+    h.receive("评委:得分:甲:9");
+    h.receive("评委:得分:乙:7");
+    h.receive("主持人:去除最低分:7");
+    h.receive("观众:支持选手:1");
+    h.receive("主持人:计算得分");
+    h.receive("主持人:初始化");
+    EXPECT_EQ(h.engine->round(), 2);
+    h.receive("主持人:序号:2");
+    EXPECT_EQ(h.record->changesNewestFirst().front().round, 2);
+
+    const QList<RoundResult> rounds = h.record->closedRounds();
+    ASSERT_EQ(rounds.size(), 1);
+    const RoundResult& r = rounds[0];
+    EXPECT_EQ(r.round, 1);
+    EXPECT_GT(r.closedMs, 0);
+    EXPECT_EQ(r.judges, (QList<QByteArray>{g("甲"), g("乙")}));
+    ASSERT_EQ(r.contestants.size(), 3);
+    const ContestantResult& a = r.contestants[0];
+    EXPECT_EQ(a.name, "A");
+    EXPECT_EQ(a.marks[0].text, "9");
+    EXPECT_TRUE(a.marks[1].droppedLowest);
+    EXPECT_EQ(a.votes, "1");
+    EXPECT_FALSE(a.score.isEmpty());
+    EXPECT_EQ(a.rank, "1");
+    EXPECT_EQ(r.contestants[1].name, "B");
+
+    h.restart();
+    EXPECT_EQ(h.engine->round(), 2) << "the round goes on after a restart";
+}
+
+TEST(Record, AfterACrashTheBoardBringsItsOwnFileUpToDate) {
+    Hall h;
+    h.receive("主持人:序号:1");
+    h.receive("评委:得分:甲:9.5");
+    h.receive("观众:支持选手:7");
+    ASSERT_EQ(h.onDisk(keys::cellValue(2, 3)), "") << "killed before the file followed";
+    h.restart();
+    EXPECT_EQ(h.engine->replayed(), 3);
+    EXPECT_EQ(h.onDisk(keys::cellValue(2, 3)), "9.5");
+    EXPECT_EQ(h.onDisk(keys::cellValue(2, 5)), "1");
+    EXPECT_EQ(h.engine->state().cell(2, 3).text, "9.5");
+    h.restart();
+    EXPECT_EQ(h.engine->replayed(), 0) << "nothing twice";
+}
+
+TEST(Record, AFileReplacedOrEditedWhileTheBoardWasOffWins) {
+    Hall h;
+    h.receive("主持人:序号:1");
+    h.receive("评委:得分:甲:9.5");
+    const QByteArray edited = h.dir.read() + g("[表头参数]\r\n显示数值3OOXX1=Bea\r\n");
+    h.dir.write(edited); // the earlier board, or a text editor
+    h.restart();
+    EXPECT_EQ(h.engine->replayed(), 0);
+    EXPECT_EQ(h.engine->notReplayed(), 2);
+    EXPECT_EQ(h.dir.read(), edited);
+}
+
+TEST(Record, ADamagedRecordIsMovedAsideAndTheContestGoesOn) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> damage;
+    } cases[] = {
+        {"not SQLite", [](const QString& p) { sbtest::writeFile(p, "garbage, not a database"); }},
+        {"truncated",
+         [](const QString& p) {
+             const QByteArray whole = sbtest::readFile(p);
+             sbtest::writeFile(p, whole.left(whole.size() / 2 + 100));
+         }},
+        {"someone else's schema",
+         [](const QString& p) {
+             QFile::remove(p);
+             auto db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+             db.setDatabaseName(p);
+             db.open();
+             QSqlQuery(db).exec("CREATE TABLE photos(id INTEGER)");
+             db.close();
+             db = {};
+             QSqlDatabase::removeDatabase("foreign");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hall h;
+        h.receive("主持人:序号:1");
+        h.receive("评委:得分:甲:9.5");
+        h.engine->flushMirror();
+        const QByteArray settings = h.dir.read();
+        h.terminals.reset();
+        h.engine.reset();
+        h.record.reset();
+        c.damage(ContestRecord::pathFor(h.dir.path()));
+        h.open();
+        EXPECT_FALSE(h.record->notice().isEmpty());
+        EXPECT_EQ(QDir(h.dir.dir()).entryList({"*.damaged-*"}).size(), 1);
+        EXPECT_EQ(h.dir.read(), settings) << "the settings file is never touched";
+        h.receive("观众:支持选手:7");
+        EXPECT_EQ(h.net.texts(), std::vector<std::string>{"电脑:确认支持成功:7"});
+        EXPECT_EQ(h.record->changesNewestFirst().size(), 1) << "a new record";
+    }
+}
+
+TEST(Record, ARecordOfANewerBoardIsNotWrittenAndTheFileKeepsEverything) {
+    Hall h;
+    {
+        auto db = QSqlDatabase::addDatabase("QSQLITE", "newer");
+        db.setDatabaseName(ContestRecord::pathFor(h.dir.path()));
+        db.open();
+        QSqlQuery(db).exec("PRAGMA user_version=99");
+        db.close();
+        db = {};
+        QSqlDatabase::removeDatabase("newer");
+    }
+    const QByteArray before = sbtest::readFile(ContestRecord::pathFor(h.dir.path()));
+    h.restart();
+    EXPECT_FALSE(h.record->writable());
+    EXPECT_FALSE(h.record->notice().isEmpty());
+    h.receive("主持人:序号:1");
+    h.receive("观众:支持选手:7");
+    EXPECT_EQ(h.net.texts(), std::vector<std::string>{"电脑:确认支持成功:7"});
+    EXPECT_EQ(h.onDisk(keys::cellValue(2, 5)), "1") << "saved to the file before confirming";
+    EXPECT_EQ(sbtest::readFile(ContestRecord::pathFor(h.dir.path())), before);
+}
+
+TEST(Record, AnOlderRecordIsMigrated) {
+    Hall h;
+    {
+        // Version 0: a database with no tables yet.
+        auto db = QSqlDatabase::addDatabase("QSQLITE", "older");
+        db.setDatabaseName(ContestRecord::pathFor(h.dir.path()));
+        db.open();
+        QSqlQuery(db).exec("PRAGMA user_version=0");
+        db.close();
+        db = {};
+        QSqlDatabase::removeDatabase("older");
+    }
+    h.restart();
+    EXPECT_TRUE(h.record->notice().isEmpty());
+    h.receive("主持人:序号:1");
+    EXPECT_EQ(h.record->changesNewestFirst().size(), 1);
+}
