@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -19,6 +21,7 @@ namespace {
 struct Script {
     std::deque<ChooserScript::FontAnswer> fonts;
     std::deque<ChooserScript::ColourAnswer> colours;
+    std::deque<QString> savePaths; // empty for a cancel
     std::optional<FontChoice> lastFontShown;
 };
 
@@ -42,8 +45,13 @@ void ChooserScript::answerNextColour(std::optional<int32_t> answer) {
     script().colours.push_back([answer](int32_t) { return answer; });
 }
 
+void ChooserScript::answerNextSavePath(std::optional<QString> answer) {
+    script().savePaths.push_back(answer.value_or(QString()));
+}
+
 int ChooserScript::pending() {
-    return static_cast<int>(script().fonts.size() + script().colours.size());
+    const Script& s = script();
+    return static_cast<int>(s.fonts.size() + s.colours.size() + s.savePaths.size());
 }
 
 std::optional<FontChoice> ChooserScript::lastFontShown() {
@@ -79,6 +87,23 @@ std::optional<int32_t> chooseColour(QWidget* parent, int32_t initial) {
     if (!chosen.isValid())
         return std::nullopt;
     return bgrFromColour(chosen);
+}
+
+std::optional<QString> chooseSavePath(QWidget* parent, const QString& caption,
+                                      const QString& suggested, const QString& filters) {
+    Script& s = script();
+    if (!s.savePaths.empty()) {
+        const QString answer = s.savePaths.front();
+        s.savePaths.pop_front();
+        return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
+    }
+    QFileDialog dialog(parent, caption, suggested, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
+    dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
 }
 
 FontChooserDialog::FontChooserDialog(const FontChoice& initial, QWidget* parent)

@@ -1,9 +1,11 @@
 #pragma once
-// The font chooser and the colour chooser of the format panel. Both are modal and say whether
-// the operator confirmed. Tests answer them through ChooserScript instead of a person.
+// The font chooser and the colour chooser of the format panel, and the file chooser for saving
+// an export. All are modal and say whether the operator confirmed. Tests answer them through
+// ChooserScript instead of a person.
 #include "core/records.h"
 
 #include <QDialog>
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -23,6 +25,10 @@ struct FontChoice {
 // nullopt when the operator cancels.
 std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial);
 std::optional<int32_t> chooseColour(QWidget* parent, int32_t initial);
+// A file to save to, starting at suggested (a path whose suffix is added when the operator
+// types a name without one); filters as QFileDialog takes them.
+std::optional<QString> chooseSavePath(QWidget* parent, const QString& caption,
+                                      const QString& suggested, const QString& filters);
 
 // Scripted answers: while one is queued, the next chooser takes it instead of showing itself.
 class ChooserScript {
@@ -33,6 +39,7 @@ class ChooserScript {
     static void answerNextFont(FontAnswer answer);
     static void answerNextFont(std::optional<FontChoice> answer);
     static void answerNextColour(std::optional<int32_t> answer);
+    static void answerNextSavePath(std::optional<QString> answer);
     // Answers still queued; a test ends with none.
     static int pending();
     // What the last font chooser opened with.

@@ -13,7 +13,7 @@
 namespace sb {
 namespace {
 
-constexpr QSize kSize(151, 269);
+constexpr QSize kSize(151, 303);
 
 void setCaptionColour(QPushButton* button, QRgb rgb) {
     QPalette p = button->palette();
@@ -33,7 +33,7 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     backgroundGroup_ = addGroup("分组框_背景颜色", {0, -6, 159, 40});
     textGroup_ = addGroup("分组框_文字", {-8, 28, 176, 44});
     tableGroup_ = addGroup("分组框_表格设置", {0, 72, 152, 128});
-    QGroupBox* teamGroup = addGroup("分组框_参赛队设置", {-10, 197, 176, 51});
+    QGroupBox* teamGroup = addGroup("分组框_参赛队设置", {-10, 197, 176, 85});
 
     connect(addButton(backgroundGroup_, "按钮_背景颜色", "背景颜色", {8, 15, 137, 24}),
             &QPushButton::clicked, this, &FormatSettingsWindow::chooseBackground);
@@ -50,11 +50,16 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
             &QPushButton::clicked, this, &FormatSettingsWindow::chooseRangeFont);
     connect(addButton(teamGroup, "按钮_标题字体设置2", "参赛队设置", {16, 10, 137, 33}),
             &QPushButton::clicked, &desk_, &OperatorDesk::openCompetitionSettings);
+    QPushButton* history = addButton(teamGroup, "按钮_历史记录", "历史记录", {16, 44, 137, 33});
+    connect(history, &QPushButton::clicked, &desk_, &OperatorDesk::openHistoryWindow);
 
     // Only the groups that fit the element called up on can be pressed; team settings always.
     enableGroup(backgroundGroup_, mask % 10 == 1);
     enableGroup(textGroup_, mask % 100 / 10 == 1);
     enableGroup(tableGroup_, mask % 1000 / 100 == 1);
+    // The history needs the contest record, which not every board keeps.
+    history->setEnabled(desk_.history().available());
+    setCaptionColour(history, history->isEnabled() ? qRgb(0, 0, 0) : qRgb(192, 192, 192));
 
     // At the cursor, extending towards the middle of the board.
     const QPoint cursor = QCursor::pos();

@@ -35,6 +35,7 @@ OperatorDesk::OperatorDesk(MainWindow& main, ContestEngine& engine, SettingsStor
     connect(&main_, &MainWindow::closing, this, [this] {
         closeAlignmentWindow();
         closeFormatWindow();
+        closeHistoryWindow();
     });
 }
 
@@ -84,6 +85,26 @@ CompetitionSettingsWindow* OperatorDesk::competitionSettingsWindow() const {
 
 AlignmentWindow* OperatorDesk::alignmentWindow() const {
     return openOnly(alignmentWindow_);
+}
+
+void OperatorDesk::setHistory(HistoryAccess access) {
+    history_ = std::move(access);
+}
+
+void OperatorDesk::openHistoryWindow() {
+    if (!history_.available() || raiseIfOpen(historyWindow_))
+        return;
+    historyWindow_ = new HistoryWindow(*this);
+    historyWindow_->show();
+}
+
+void OperatorDesk::closeHistoryWindow() {
+    if (historyWindow_)
+        historyWindow_->close();
+}
+
+HistoryWindow* OperatorDesk::historyWindow() const {
+    return openOnly(historyWindow_);
 }
 
 CellFontSaver& OperatorDesk::cellFontSaver() {

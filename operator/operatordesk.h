@@ -1,8 +1,9 @@
 #pragma once
 // The operator's side of the board: the format panel called up on the main window, and the
-// windows it opens (competition settings, alignment, the choosers). It changes the board's
-// styles in the settings file and the contest through the engine.
+// windows it opens (competition settings, alignment, the choosers, the history). It changes the
+// board's styles in the settings file and the contest through the engine.
 #include "board/mainwindow.h"
+#include "operator/historywindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,6 +37,14 @@ class OperatorDesk : public QObject {
     AlignmentWindow* alignmentWindow() const;
     CellFontSaver& cellFontSaver();
 
+    // The contest record for the history window; without it the window cannot be opened.
+    void setHistory(HistoryAccess access);
+    const HistoryAccess& history() const { return history_; }
+    // Stays open when the format panel closes: the record is watched all evening.
+    void openHistoryWindow();
+    void closeHistoryWindow();
+    HistoryWindow* historyWindow() const;
+
   private:
     MainWindow& main_;
     ContestEngine& engine_;
@@ -43,6 +52,8 @@ class OperatorDesk : public QObject {
     QPointer<FormatSettingsWindow> formatWindow_;
     QPointer<CompetitionSettingsWindow> settingsWindow_;
     QPointer<AlignmentWindow> alignmentWindow_;
+    QPointer<HistoryWindow> historyWindow_;
+    HistoryAccess history_;
     CellFontSaver* fontSaver_ = nullptr; // a child; its deletion waits for a running pass
 };
 

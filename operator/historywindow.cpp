@@ -1,0 +1,306 @@
+#include "historywindow.h"
+
+#include "choosers.h"
+#include "core/gbk.h"
+#include "export/exports.h"
+#include "operatordesk.h"
+#include "placement.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace sb {
+namespace {
+
+constexpr QSize kSize(900, 520);
+
+QString kindCaption(const QString& kind) {
+    static const QHash<QString, QString> captions = {
+        {"mark", QString::fromUtf8("评分")},    {"vote", QString::fromUtf8("观众支持")},
+        {"drop", QString::fromUtf8("去分")},    {"select", QString::fromUtf8("选手")},
+        {"compute", QString::fromUtf8("计算")}, {"initialise", QString::fromUtf8("初始化")},
+        {"edit", QString::fromUtf8("编辑")},    {"settings", QString::fromUtf8("设置")},
+        {"undo", QString::fromUtf8("撤销")},
+    };
+    return captions.value(kind, kind);
+}
+
+// Only what a terminal sent about one contestant can be taken back on its own.
+bool undoable(const QString& kind) {
+    return kind == QLatin1String("mark") || kind == QLatin1String("vote") ||
+           kind == QLatin1String("drop");
+}
+
+QComboBox* addFilter(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
+    row->addWidget(new QLabel(QString::fromUtf8(caption), parent));
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    row->addWidget(box);
+    return box;
+}
+
+QPushButton* addButton(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    row->addWidget(button);
+    return button;
+}
+
+// Refills a filter with "all" and the entries, keeping the choice when it is still there.
+void refill(QComboBox* box, const QString& all, const QList<std::pair<QString, QVariant>>& items) {
+    const QVariant chosen = box->currentData();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItem(all);
+    for (const auto& [text, value] : items)
+        box->addItem(text, value);
+    box->setCurrentIndex(std::max(0, box->findData(chosen)));
+}
+
+QString exportFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+} // namespace
+
+HistoryWindow::HistoryWindow(OperatorDesk& desk) : ToolWindow(&desk.main()), desk_(desk) {
+    setObjectName(QStringLiteral("HistoryWindow"));
+    setWindowTitle(QString::fromUtf8("历史记录"));
+
+    auto* filters = new QHBoxLayout;
+    roundFilter_ = addFilter(this, filters, "轮次筛选", "轮次");
+    contestantFilter_ = addFilter(this, filters, "选手筛选", "选手");
+    judgeFilter_ = addFilter(this, filters, "评委筛选", "评委");
+    filters->addStretch();
+    QPushButton* refresh = addButton(this, filters, "按钮_刷新", "刷新");
+
+    table_ = new QTableWidget(0, ColumnCount, this);
+    table_->setObjectName(QString::fromUtf8("历史表格"));
+    table_->setHorizontalHeaderLabels({
+        QString::fromUtf8("时间"),
+        QString::fromUtf8("轮次"),
+        QString::fromUtf8("来源"),
+        QString::fromUtf8("类别"),
+        QString::fromUtf8("选手"),
+        QString::fromUtf8("评委"),
+        QString::fromUtf8("影响"),
+    });
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+
+    auto* actions = new QHBoxLayout;
+    undo_ = addButton(this, actions, "按钮_撤销", "撤销");
+    message_ = new QLabel(this);
+    message_->setObjectName(QString::fromUtf8("历史消息"));
+    message_->setWordWrap(true);
+    actions->addWidget(message_, 1);
+    QPushButton* results = addButton(this, actions, "按钮_导出成绩", "导出成绩");
+    QPushButton* history = addButton(this, actions, "按钮_导出历史", "导出历史");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(table_);
+    layout->addLayout(actions);
+
+    for (QComboBox* filter : {roundFilter_, contestantFilter_, judgeFilter_})
+        connect(filter, &QComboBox::currentIndexChanged, this, &HistoryWindow::showRows);
+    connect(refresh, &QPushButton::clicked, this, &HistoryWindow::reload);
+    connect(table_, &QTableWidget::itemSelectionChanged, this, &HistoryWindow::updateUndo);
+    connect(undo_, &QPushButton::clicked, this, &HistoryWindow::undoSelected);
+    connect(results, &QPushButton::clicked, this, &HistoryWindow::exportResults);
+    connect(history, &QPushButton::clicked, this, &HistoryWindow::exportHistory);
+
+    reload();
+    table_->resizeColumnsToContents();
+    const QRect screen = cursorScreen();
+    const QPoint centred = screen.center() - QPoint(kSize.width() / 2, kSize.height() / 2);
+    setGeometry({keepOnScreen(centred, kSize, screen), kSize});
+}
+
+void HistoryWindow::reload() {
+    const HistoryAccess& access = desk_.history();
+    changes_ = access.changes ? access.changes() : QList<RecordedChange>{};
+    rounds_ = access.rounds ? access.rounds() : QList<RoundResult>{};
+    undone_.clear();
+    for (const RecordedChange& c : changes_)
+        if (c.undoes != 0)
+            undone_.insert(c.undoes);
+    fillFilters();
+    showRows();
+}
+
+QString HistoryWindow::contestantText(int round, int number) const {
+    for (const RoundResult& r : rounds_) {
+        if (r.round != round)
+            continue;
+        for (const ContestantResult& c : r.contestants)
+            if (c.number == number && !c.name.isEmpty())
+                return QStringLiteral("%1 %2").arg(number).arg(gbk::decode(c.name));
+    }
+    return QString::number(number);
+}
+
+void HistoryWindow::fillFilters() {
+    QList<int> rounds;
+    QMap<int, QString> contestants; // by number, named as in the latest round that has them
+    QList<QByteArray> judges;
+    for (const RecordedChange& c : changes_) { // newest first
+        if (!rounds.contains(c.round))
+            rounds.append(c.round);
+        if (c.contestant != 0 && !contestants.contains(c.contestant))
+            contestants.insert(c.contestant, contestantText(c.round, c.contestant));
+        if (!c.judge.isEmpty() && !judges.contains(c.judge))
+            judges.append(c.judge);
+    }
+    std::sort(rounds.begin(), rounds.end());
+    std::sort(judges.begin(), judges.end(), [](const QByteArray& a, const QByteArray& b) {
+        return gbk::decode(a).localeAwareCompare(gbk::decode(b)) < 0;
+    });
+
+    QList<std::pair<QString, QVariant>> items;
+    for (int r : rounds)
+        items.append({QString::fromUtf8("第 %1 轮").arg(r), r});
+    refill(roundFilter_, QString::fromUtf8("全部轮次"), items);
+    items.clear();
+    for (auto it = contestants.cbegin(); it != contestants.cend(); ++it)
+        items.append({it.value(), it.key()});
+    refill(contestantFilter_, QString::fromUtf8("全部选手"), items);
+    items.clear();
+    for (const QByteArray& judge : judges)
+        items.append({gbk::decode(judge), judge});
+    refill(judgeFilter_, QString::fromUtf8("全部评委"), items);
+}
+
+void HistoryWindow::showRows() {
+    const QVariant round = roundFilter_->currentData();
+    const QVariant contestant = contestantFilter_->currentData();
+    const QVariant judge = judgeFilter_->currentData();
+    table_->clearSelection();
+    table_->setRowCount(0);
+    for (const RecordedChange& c : changes_) {
+        if ((round.isValid() && c.round != round.toInt()) ||
+            (contestant.isValid() && c.contestant != contestant.toInt()) ||
+            (judge.isValid() && c.judge != judge.toByteArray()))
+            continue;
+        const bool wasUndone = undone_.contains(c.id);
+        const QString texts[ColumnCount] = {
+            QDateTime::fromMSecsSinceEpoch(c.timeMs).toString("yyyy-MM-dd HH:mm:ss"),
+            QString::number(c.round),
+            c.source,
+            kindCaption(c.kind) + (wasUndone ? QString::fromUtf8("（已撤销）") : QString()),
+            c.contestant == 0 ? QString() : contestantText(c.round, c.contestant),
+            gbk::decode(c.judge),
+            effectText(c.effects),
+        };
+        const int row = table_->rowCount();
+        table_->insertRow(row);
+        for (int column = 0; column < ColumnCount; ++column) {
+            auto* item = new QTableWidgetItem(texts[column]);
+            item->setData(Qt::UserRole, c.id);
+            if (wasUndone)
+                item->setForeground(QColor(128, 128, 128));
+            if (column == Effect)
+                item->setToolTip(texts[column]);
+            table_->setItem(row, column, item);
+        }
+    }
+    updateUndo();
+}
+
+const RecordedChange* HistoryWindow::selected() const {
+    const QList<QTableWidgetItem*> items = table_->selectedItems();
+    if (items.isEmpty())
+        return nullptr;
+    const qint64 id = items.front()->data(Qt::UserRole).toLongLong();
+    for (const RecordedChange& c : changes_)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+void HistoryWindow::updateUndo() {
+    const RecordedChange* c = selected();
+    undo_->setEnabled(c && undoable(c->kind) && !undone_.contains(c->id));
+}
+
+void HistoryWindow::undoSelected() {
+    const RecordedChange* c = selected();
+    const HistoryAccess& access = desk_.history();
+    if (!c || !access.undo)
+        return;
+    const qint64 id = c->id;
+    const QString refusal = access.undo(id);
+    if (refusal.isEmpty())
+        say(QString::fromUtf8("已撤销。"), false);
+    else
+        say(QString::fromUtf8("不能撤销：%1").arg(refusal), true);
+    reload();
+}
+
+void HistoryWindow::exportResults() {
+    const std::optional<QString> path =
+        chooseSavePath(this, QString::fromUtf8("导出成绩"),
+                       QDir(exportFolder()).filePath(QString::fromUtf8("成绩.csv")),
+                       QString::fromUtf8("CSV 表格 (*.csv);;PDF 文件 (*.pdf)"));
+    if (!path)
+        return;
+    const QString suffix = QFileInfo(*path).suffix().toLower();
+    if (suffix != QLatin1String("csv") && suffix != QLatin1String("pdf")) {
+        say(QString::fromUtf8("请用 .csv 或 .pdf 作为文件名的后缀：%1").arg(*path), true);
+        return;
+    }
+    const HistoryAccess& access = desk_.history();
+    const QList<RoundResult> rounds = access.rounds ? access.rounds() : QList<RoundResult>{};
+    QString error;
+    const bool written = suffix == QLatin1String("pdf") ? writeResultsPdf(rounds, *path, &error)
+                                                        : writeResultsCsv(rounds, *path, &error);
+    if (written)
+        say(QString::fromUtf8("成绩已导出到 %1").arg(*path), false);
+    else
+        say(QString::fromUtf8("导出失败：%1").arg(error), true);
+}
+
+void HistoryWindow::exportHistory() {
+    const std::optional<QString> path =
+        chooseSavePath(this, QString::fromUtf8("导出历史记录"),
+                       QDir(exportFolder()).filePath(QString::fromUtf8("历史记录.csv")),
+                       QString::fromUtf8("CSV 表格 (*.csv)"));
+    if (!path)
+        return;
+    // The whole record as it is now, whatever the filters show.
+    const HistoryAccess& access = desk_.history();
+    const QList<RecordedChange> changes =
+        access.changes ? access.changes() : QList<RecordedChange>{};
+    QString error;
+    if (writeHistoryCsv(changes, *path, &error))
+        say(QString::fromUtf8("历史记录已导出到 %1").arg(*path), false);
+    else
+        say(QString::fromUtf8("导出失败：%1").arg(error), true);
+}
+
+void HistoryWindow::say(const QString& text, bool problem) {
+    message_->setText(text);
+    QPalette p = message_->palette();
+    p.setColor(QPalette::WindowText, problem ? QColor(200, 0, 0) : QColor(0, 110, 0));
+    message_->setPalette(p);
+}
+
+} // namespace sb

@@ -1,0 +1,295 @@
+// The results and the record as files: the CSV sheets read back with a reader of their own,
+// and the printable results read back as text with pdftotext.
+#include "export/exports.h"
+#include "testutil.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace sb;
+using sbtest::g;
+
+namespace {
+
+// Rows of fields, as UTF-8 so that a failure prints them readably.
+using Rows = std::vector<std::vector<std::string>>;
+
+// An RFC 4180 reader written apart from the writer: quoted fields may hold commas, doubled
+// quotes and line breaks; rows end with CRLF (or any line break).
+Rows parseCsv(const std::string& text) {
+    Rows rows(1);
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (quoted) {
+            if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (ch == '"') {
+                quoted = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == '"') {
+            quoted = true;
+        } else if (ch == ',') {
+            rows.back().push_back(field);
+            field.clear();
+        } else if (ch == '\r' || ch == '\n') {
+            // As spreadsheets read them: a line break outside quotes ends the row.
+            rows.back().push_back(field);
+            field.clear();
+            rows.emplace_back();
+            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            field += ch;
+        }
+    }
+    if (!field.empty() || !rows.back().empty())
+        rows.back().push_back(field);
+    if (rows.back().empty())
+        rows.pop_back();
+    return rows;
+}
+
+std::vector<std::string> row(std::initializer_list<const char*> utf8) {
+    return {utf8.begin(), utf8.end()};
+}
+
+// Reads a written sheet: it must start with the UTF-8 BOM.
+Rows readSheet(const QString& path) {
+    const QByteArray bytes = sbtest::readFile(path);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "no BOM";
+    return parseCsv(bytes.mid(3).toStdString());
+}
+
+ContestantResult::Mark mark(const char* text, bool highest = false, bool lowest = false) {
+    return {g(text), highest, lowest};
+}
+
+ContestantResult contestant(int number, QByteArray name, QByteArray unit,
+                            QList<ContestantResult::Mark> marks, const char* votes,
+                            const char* score, const char* rank) {
+    return {number, name, unit, marks, votes, score, rank};
+}
+
+// A closed round with three judges and both drops, names and units that need quoting, and an
+// open round with two judges, one of them without a heading.
+QList<RoundResult> twoRounds() {
+    RoundResult first;
+    first.round = 1;
+    first.closedMs = 1765651859123;
+    first.title = g("初赛");
+    first.judges = {g("甲"), g("乙"), g("丙")};
+    first.contestants = {
+        contestant(1, g("王\"小\"明"), g("一中,高二"),
+                   {mark("9.5", true), mark("8"), mark("7", false, true)}, "120", "9.2000", "2"),
+        contestant(2, g("李\n雷"), g("二\r中"), {mark("9"), mark("9"), mark("9")}, "", "9.5000",
+                   "1"),
+    };
+    RoundResult second;
+    second.round = 2;
+    second.title = g("复赛");
+    second.judges = {g("张评委"), QByteArray()};
+    second.contestants = {
+        contestant(1, g("韩梅梅"), {}, {mark("8.5"), mark("7.5")}, "3", "", ""),
+        contestant(2, g("林涛"), g("三中"), {mark(""), mark("")}, "", "", ""),
+    };
+    return {first, second};
+}
+
+TEST(ResultsCsv, ReadsBackOneRowPerContestantWithJudgesAndDropsInTheMarkCells) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromUtf8("成绩.csv"));
+    QString error;
+    ASSERT_TRUE(writeResultsCsv(twoRounds(), path, &error)) << error.toStdString();
+
+    const Rows expected = {
+        row({"轮次", "序号", "姓名", "单位", "评委1", "评委2", "评委3", "观众支持", "得分",
+             "名次"}),
+        row({"1", "1", "王\"小\"明", "一中,高二", "甲：9.5（去掉最高分）", "乙：8",
+             "丙：7（去掉最低分）", "120", "9.2000", "2"}),
+        row({"1", "2", "李\n雷", "二\r中", "甲：9", "乙：9", "丙：9", "", "9.5000", "1"}),
+        // Two judges: the third mark cell stays empty; a judge without a heading, the mark.
+        row({"2", "1", "韩梅梅", "", "张评委：8.5", "7.5", "", "3", "", ""}),
+        row({"2", "2", "林涛", "三中", "张评委：", "", "", "", "", ""}),
+    };
+    EXPECT_EQ(readSheet(path), expected);
+}
+
+TEST(HistoryCsv, OneRowPerChangeWithUtcTimeDecodedCommandAndEffects) {
+    RecordedChange undo{5,      1765651860005,
+                        2,      "operator",
+                        "undo", g("撤销 3"),
+                        1,      {},
+                        3,      {{g("表头参数"), g("显示数值2OOXX5"), "121", "120"}}};
+    RecordedChange vote{3,      1765651859123,
+                        2,      "10.23.0.2:23532",
+                        "vote", g("观众:支持:1:座位12"),
+                        1,      {},
+                        0,      {{g("表头参数"), g("显示数值2OOXX5"), "120", "121"}}};
+    // A datagram with a zero byte and a byte that is no GBK; the key it created and one it
+    // removed.
+    RecordedChange markChange{2,
+                              1765651800000,
+                              1,
+                              "10.23.0.3:23532",
+                              "mark",
+                              g("评委:得分:甲:9,5") + QByteArray("\0\xFF", 2),
+                              0,
+                              g("甲"),
+                              0,
+                              {{g("表头参数"), g("显示数值2OOXX3"), std::nullopt, "9,5"},
+                               {g("参数"), g("文字内容1"), g("旧"), std::nullopt}}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.csv");
+    QString error;
+    ASSERT_TRUE(writeHistoryCsv({undo, vote, markChange}, path, &error)) << error.toStdString();
+
+    const Rows expected = {
+        row({"编号", "时间(UTC)", "轮次", "来源", "类别", "选手", "评委", "命令", "撤销", "影响"}),
+        row({"5", "2025-12-13T18:51:00.005Z", "2", "operator", "undo", "1", "", "撤销 3", "3",
+             "[表头参数]显示数值2OOXX5: 121 → 120"}),
+        row({"3", "2025-12-13T18:50:59.123Z", "2", "10.23.0.2:23532", "vote", "1", "",
+             "观众:支持:1:座位12", "", "[表头参数]显示数值2OOXX5: 120 → 121"}),
+        row({"2", "2025-12-13T18:50:00.000Z", "1", "10.23.0.3:23532", "mark", "", "甲",
+             "评委:得分:甲:9,5␀�", "",
+             "[表头参数]显示数值2OOXX3: — → 9,5; [参数]文字内容1: 旧 → —"}),
+    };
+    EXPECT_EQ(readSheet(path), expected);
+}
+
+TEST(Exports, AFailedWriteReportsWhyAndLeavesNoFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a folder"));
+    const QString paths[] = {dir.filePath("missing/out.file"), dir.filePath("a folder")};
+    using Writer = std::function<bool(const QString&, QString*)>;
+    const std::pair<const char*, Writer> writers[] = {
+        {"results csv",
+         [](const QString& p, QString* e) { return writeResultsCsv(twoRounds(), p, e); }},
+        {"results pdf",
+         [](const QString& p, QString* e) { return writeResultsPdf(twoRounds(), p, e); }},
+        {"history csv", [](const QString& p, QString* e) { return writeHistoryCsv({}, p, e); }},
+    };
+    for (const auto& [name, write] : writers) {
+        for (const QString& path : paths) {
+            SCOPED_TRACE(std::string(name) + " to " + path.toStdString());
+            QString error;
+            EXPECT_FALSE(write(path, &error));
+            EXPECT_TRUE(error.contains(path)) << error.toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0)
+                << "left a file behind";
+        }
+    }
+}
+
+// pdftotext -layout: the text of each page, in order.
+std::optional<QStringList> pdfPages(const QString& pdf) {
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcess run;
+    run.start(tool, {"-layout", "-enc", "UTF-8", pdf, "-"});
+    run.waitForFinished(-1);
+    QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.pop_back();
+    return pages;
+}
+
+// A full board: 19 contestants, 15 judges with long headings, drops and a tie for first.
+RoundResult fullRound() {
+    RoundResult r;
+    r.round = 1;
+    r.closedMs = 1765651859123;
+    r.title = g("全国大学生辩论赛决赛");
+    for (int j = 1; j <= 15; ++j)
+        r.judges.append(gbk::encode(QString::fromUtf8("第%1号评委").arg(j)));
+    for (int n = 1; n <= 19; ++n) {
+        ContestantResult c;
+        c.number = n;
+        c.name = gbk::encode(QString::fromUtf8("选手%1").arg(n));
+        c.unit = gbk::encode(QString::fromUtf8("第%1中学").arg(n));
+        for (int j = 0; j < 15; ++j)
+            c.marks.append({QByteArray::number(5 + (n * 7 + j * 3) % 5) + ".5", n == 4 && j == 0,
+                            n == 4 && j == 1});
+        c.votes = QByteArray::number(n * 10);
+        // The later the better: 19 is first, 18 and 17 share second, 16 is third, and so on.
+        c.score = QByteArray::number(5 + (n == 17 ? 18 : n) * 0.2, 'f', 4);
+        c.rank = QByteArray::number(n == 19 ? 1 : n == 18 ? 2 : 19 - n);
+        r.contestants.append(c);
+    }
+    return r;
+}
+
+// The words a table row shows in pdftotext's layout, in the sheet's column order: rank,
+// number, name, unit, the marks (a dropped one flagged), votes, score.
+QStringList shownRow(const ContestantResult& c) {
+    QStringList words{QString::fromLatin1(c.rank), QString::number(c.number), gbk::decode(c.name),
+                      gbk::decode(c.unit)};
+    for (const ContestantResult::Mark& m : c.marks)
+        words << gbk::decode(m.text) + (m.droppedHighest ? QString::fromUtf8("↑") : QString()) +
+                     (m.droppedLowest ? QString::fromUtf8("↓") : QString());
+    words << QString::fromLatin1(c.votes) << QString::fromLatin1(c.score);
+    words.removeAll(QString());
+    return words;
+}
+
+TEST(ResultsPdf, EachRoundOnItsOwnPageWithTitleDateJudgesAndTheTableByRank) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromUtf8("成绩.pdf"));
+    QList<RoundResult> rounds{fullRound(), twoRounds()[1]};
+    QString error;
+    ASSERT_TRUE(writeResultsPdf(rounds, path, &error)) << error.toStdString();
+    const std::optional<QStringList> pages = pdfPages(path);
+    if (!pages)
+        GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
+    ASSERT_EQ(pages->size(), 2);
+
+    const QString dates[] = {
+        QDateTime::fromMSecsSinceEpoch(rounds[0].closedMs).toString("yyyy-MM-dd HH:mm:ss"),
+        QString::fromUtf8("进行中 (in progress)")};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const RoundResult& round = rounds[p];
+        const QString page = (*pages)[p];
+        EXPECT_TRUE(page.contains(gbk::decode(round.title))) << page.toStdString();
+        EXPECT_FALSE(page.contains(gbk::decode(rounds[1 - p].title)));
+        EXPECT_TRUE(page.contains(dates[p])) << page.toStdString();
+        for (const QByteArray& judge : round.judges)
+            EXPECT_TRUE(page.contains(gbk::decode(judge))) << sbtest::u(judge);
+
+        // Each contestant's row whole, and the rows in the order of their ranks.
+        const QStringList lines = page.split(u'\n');
+        qsizetype previousLine = -1;
+        int previousRank = 0;
+        QList<ContestantResult> byRank = round.contestants;
+        std::stable_sort(byRank.begin(), byRank.end(), [](const auto& a, const auto& b) {
+            const auto key = [](const ContestantResult& c) {
+                return c.rank.isEmpty() ? 1000 : c.rank.toInt();
+            };
+            return key(a) < key(b);
+        });
+        for (const ContestantResult& c : byRank) {
+            const QStringList expected = shownRow(c);
+            qsizetype found = -1;
+            for (qsizetype l = 0; l < lines.size(); ++l)
+                if (lines[l].split(u' ', Qt::SkipEmptyParts) == expected)
+                    found = l;
+            EXPECT_GT(found, previousLine) << "row " << expected.join(u' ').toStdString()
+                                           << " not found after rank " << previousRank << "\n"
+                                           << page.toStdString();
+            previousLine = found;
+            previousRank = c.rank.toInt();
+        }
+    }
+}
+
+} // namespace
