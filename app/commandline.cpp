@@ -25,7 +25,16 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("Show the board on this screen: its number (from 1) or its name. "
                        "Without it: the screen used last time, else a secondary one."),
         QStringLiteral("n|name"));
-    parser.addOptions({help, version, settings, screen});
+    const QCommandLineOption results(
+        QStringLiteral("results"),
+        QStringLiteral("Write the results of every round to this file (.csv or .pdf) and exit, "
+                       "without opening a window. A board may run on the same file meanwhile."),
+        QStringLiteral("path"));
+    const QCommandLineOption history(
+        QStringLiteral("history"),
+        QStringLiteral("Write every change in the contest record to this .csv file and exit."),
+        QStringLiteral("path"));
+    parser.addOptions({help, version, settings, screen, results, history});
 
     CommandLine line;
     auto fail = [&line](const QString& message) {
@@ -60,6 +69,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                             .arg(file.absolutePath()));
         line.settingsPath = file.absoluteFilePath();
     }
+    line.resultsPath = parser.value(results);
+    line.historyPath = parser.value(history);
+    if (parser.isSet(results) &&
+        !line.resultsPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
+        !line.resultsPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return fail(QStringLiteral("--results writes a .csv or a .pdf file."));
+    if (parser.isSet(history) &&
+        !line.historyPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return fail(QStringLiteral("--history writes a .csv file."));
     if (parser.isSet(screen)) {
         line.screen = parser.value(screen).trimmed();
         if (line.screen.isEmpty())

@@ -12,6 +12,10 @@ struct CommandLine {
     QString settingsPath;
     // The screen asked for, by number (from 1) or name; empty when none was.
     QString screen;
+    // Files to write instead of running a board: the results (.csv or .pdf) and the history.
+    QString resultsPath;
+    QString historyPath;
+    bool exports() const { return !resultsPath.isEmpty() || !historyPath.isEmpty(); }
     // The help or version text, or what is wrong.
     QString message;
 };

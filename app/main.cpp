@@ -1,5 +1,6 @@
 // The scoring board: full-screen display of a hall's contest, fed by terminals over UDP.
 #include "app/commandline.h"
+#include "app/exportcommand.h"
 #include "app/scoreboardapp.h"
 #include "board/fonts.h"
 #include "core/filelock.h"
@@ -38,6 +39,21 @@ int main(int argc, char* argv[]) {
         return sb::kUsageError;
     case sb::CommandLine::Action::Run:
         break;
+    }
+
+    if (line.exports()) {
+        // No window: an offscreen platform still gives the results sheet its fonts.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        const QString settingsPath =
+            line.settingsPath.isEmpty() ? sb::SettingsStore::defaultPath() : line.settingsPath;
+        QString error;
+        if (!sb::runExports(settingsPath, line.resultsPath, line.historyPath, &error)) {
+            say(stderr, QStringLiteral("scoreboard: ") + error);
+            return 1;
+        }
+        return 0;
     }
 
     QApplication app(argc, argv);

@@ -22,6 +22,14 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
         if (!mirrorDelay_.isActive())
             mirrorDelay_.start();
     });
+    desk_->setHistory({[this] { return record_.changesNewestFirst(); },
+                       [this](qint64 id) { return engine_.undo(id); },
+                       [this] {
+                           QList<RoundResult> rounds = record_.closedRounds();
+                           rounds.append(resultsOf(engine_.state(), engine_.round(),
+                                                   store_.read(keys::styleText(2))));
+                           return rounds;
+                       }});
 }
 
 ScoreboardApp::~ScoreboardApp() {

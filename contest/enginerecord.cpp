@@ -6,6 +6,7 @@
 #include "contest/scoring.h"
 
 #include <QDateTime>
+#include <QHash>
 
 namespace sb {
 
@@ -36,6 +37,19 @@ void ContestEngine::set(const SettingKey& key, QByteArrayView value) {
         change_->effects.append({key.section, key.name, std::move(before), std::move(after)});
 }
 
+namespace {
+
+// The kinds are a handful of literals: one shared string each, not one per vote.
+const QString& kindName(const char* kind) {
+    static QHash<const char*, QString> names;
+    auto it = names.constFind(kind);
+    if (it == names.constEnd())
+        it = names.insert(kind, QString::fromLatin1(kind));
+    return *it;
+}
+
+} // namespace
+
 void ContestEngine::beginChange(const char* kind, const Origin& origin, int contestant,
                                 const QByteArray& judge) {
     if (!journal_)
@@ -44,7 +58,7 @@ void ContestEngine::beginChange(const char* kind, const Origin& origin, int cont
     c.timeMs = QDateTime::currentMSecsSinceEpoch();
     c.round = round_;
     c.source = origin.source;
-    c.kind = QString::fromLatin1(kind);
+    c.kind = kindName(kind);
     c.command = origin.command;
     c.contestant = contestant;
     c.judge = judge;

@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace sb {
 namespace {
@@ -33,13 +35,10 @@ const char* const kSchemaSteps[kRecordSchema] = {
        CREATE TABLE ignored(reason TEXT PRIMARY KEY, count INTEGER NOT NULL))",
 };
 
-QVariant blob(const std::optional<QByteArray>& value) {
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<QByteArray>());
-}
-
 } // namespace
 
-// One named connection of Qt SQL, removed with the record.
+// One named connection of Qt SQL, removed with the record. The inserts of a busy evening
+// (a row per vote) go through statements prepared once on the driver's own handle.
 class ContestRecord::Connection {
   public:
     explicit Connection(const QString& path) {
@@ -49,6 +48,8 @@ class ContestRecord::Connection {
         db.setDatabaseName(path);
     }
     ~Connection() {
+        for (sqlite3_stmt* statement : {change_, effect_})
+            sqlite3_finalize(statement);
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
             if (db.isOpen())
@@ -58,11 +59,84 @@ class ContestRecord::Connection {
     }
     QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
 
+    // The two statements of a change; false when they cannot be prepared.
+    bool prepare() {
+        if (change_)
+            return true;
+        const QVariant handle = db().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return false;
+        sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
+        return native &&
+               sqlite3_prepare_v3(native,
+                                  "INSERT INTO changes(time_ms, round, source, kind, command, "
+                                  "contestant, judge, undoes) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+                                  -1, SQLITE_PREPARE_PERSISTENT, &change_, nullptr) == SQLITE_OK &&
+               sqlite3_prepare_v3(native, "INSERT INTO effects VALUES(?, ?, ?, ?, ?, ?)", -1,
+                                  SQLITE_PREPARE_PERSISTENT, &effect_, nullptr) == SQLITE_OK;
+    }
+
+    bool insert(RecordedChange& c) {
+        const QByteArray source = c.source.toUtf8();
+        const QByteArray kind = c.kind.toLatin1();
+        sqlite3_reset(change_);
+        sqlite3_bind_int64(change_, 1, c.timeMs);
+        sqlite3_bind_int(change_, 2, c.round);
+        sqlite3_bind_text(change_, 3, source.constData(), static_cast<int>(source.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_text(change_, 4, kind.constData(), static_cast<int>(kind.size()),
+                          SQLITE_STATIC);
+        bindBlob(change_, 5, c.command);
+        sqlite3_bind_int(change_, 6, c.contestant);
+        bindBlob(change_, 7, c.judge.isEmpty() ? std::nullopt : std::optional(c.judge));
+        if (c.undoes)
+            sqlite3_bind_int64(change_, 8, c.undoes);
+        else
+            sqlite3_bind_null(change_, 8);
+        if (sqlite3_step(change_) != SQLITE_DONE)
+            return false;
+        c.id = sqlite3_last_insert_rowid(sqlite3_db_handle(change_));
+        for (qsizetype i = 0; i < c.effects.size(); ++i) {
+            const KeyEffect& e = c.effects[i];
+            sqlite3_reset(effect_);
+            sqlite3_bind_int64(effect_, 1, c.id);
+            sqlite3_bind_int64(effect_, 2, i);
+            bindBlob(effect_, 3, e.section);
+            bindBlob(effect_, 4, e.name);
+            bindBlob(effect_, 5, e.before);
+            bindBlob(effect_, 6, e.after);
+            if (sqlite3_step(effect_) != SQLITE_DONE)
+                return false;
+        }
+        return true;
+    }
+
   private:
+    static void bindBlob(sqlite3_stmt* s, int i, const std::optional<QByteArray>& value) {
+        if (value)
+            sqlite3_bind_blob(s, i, value->constData(), static_cast<int>(value->size()),
+                              SQLITE_STATIC);
+        else
+            sqlite3_bind_null(s, i);
+    }
+
     QString name_;
+    sqlite3_stmt* change_ = nullptr;
+    sqlite3_stmt* effect_ = nullptr;
 };
 
-ContestRecord::ContestRecord(const QString& settingsPath) : path_(pathFor(settingsPath)) {}
+ContestRecord::ContestRecord(const QString& settingsPath, Access access)
+    : path_(pathFor(settingsPath)), readOnly_(access == Access::ReadOnly) {}
+
+void ContestRecord::beginSnapshot() {
+    if (ensureOpen(false))
+        db_->db().transaction();
+}
+
+void ContestRecord::endSnapshot() {
+    if (db_)
+        db_->db().commit();
+}
 
 ContestRecord::~ContestRecord() = default;
 
@@ -76,6 +150,10 @@ QString ContestRecord::pathFor(const QString& settingsPath) {
 
 void ContestRecord::moveAside(const QString& why) {
     db_.reset();
+    if (readOnly_) {
+        notice_ = QStringLiteral("the contest record cannot be read: ") + why;
+        return;
+    }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside = path_ + QStringLiteral(".damaged-") + stamp;
     QFile::rename(path_, aside);
@@ -89,7 +167,7 @@ void ContestRecord::moveAside(const QString& why) {
 bool ContestRecord::ensureOpen(bool create) {
     if (db_)
         return true;
-    if (!create && !QFileInfo::exists(path_))
+    if ((!create || readOnly_) && !QFileInfo::exists(path_))
         return false;
     db_ = std::make_unique<Connection>(path_);
     QSqlDatabase db = db_->db();
@@ -106,6 +184,8 @@ bool ContestRecord::ensureOpen(bool create) {
     }
     q.exec(QStringLiteral("PRAGMA user_version"));
     const int version = q.next() ? q.value(0).toInt() : 0;
+    if (readOnly_)
+        return true;
     if (version > kRecordSchema) {
         newer_ = true;
         notice_ = QStringLiteral("比赛记录来自更新版本的记分板,不会写入 (the contest record is "
@@ -152,7 +232,7 @@ void ContestRecord::openExisting() {
 }
 
 bool ContestRecord::writable() const {
-    return !newer_;
+    return !newer_ && !readOnly_;
 }
 
 int ContestRecord::round() {
@@ -175,33 +255,6 @@ std::optional<MirrorMark> ContestRecord::mirror() {
 }
 
 namespace {
-
-bool insertChange(QSqlQuery& change, QSqlQuery& effect, RecordedChange& c) {
-    change.bindValue(0, c.timeMs);
-    change.bindValue(1, c.round);
-    change.bindValue(2, c.source);
-    change.bindValue(3, c.kind);
-    change.bindValue(4, c.command);
-    change.bindValue(5, c.contestant);
-    change.bindValue(6, c.judge.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>())
-                                          : QVariant(c.judge));
-    change.bindValue(7, c.undoes ? QVariant(c.undoes) : QVariant(QMetaType::fromType<qint64>()));
-    if (!change.exec())
-        return false;
-    c.id = change.lastInsertId().toLongLong();
-    for (qsizetype i = 0; i < c.effects.size(); ++i) {
-        const KeyEffect& e = c.effects[i];
-        effect.bindValue(0, c.id);
-        effect.bindValue(1, i);
-        effect.bindValue(2, e.section);
-        effect.bindValue(3, e.name);
-        effect.bindValue(4, blob(e.before));
-        effect.bindValue(5, blob(e.after));
-        if (!effect.exec())
-            return false;
-    }
-    return true;
-}
 
 bool insertRound(QSqlDatabase& db, const RoundResult& r) {
     QSqlQuery q(db);
@@ -246,19 +299,14 @@ bool insertRound(QSqlDatabase& db, const RoundResult& r) {
 } // namespace
 
 bool ContestRecord::commit(JournalBatch& batch) {
-    if (newer_ || !ensureOpen(true) || newer_)
+    if (!writable() || !ensureOpen(true) || newer_)
         return false;
     QSqlDatabase db = db_->db();
     if (!db.transaction())
         return false;
-    QSqlQuery change(db);
-    QSqlQuery effect(db);
-    change.prepare(QStringLiteral("INSERT INTO changes(time_ms, round, source, kind, command, "
-                                  "contestant, judge, undoes) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
-    effect.prepare(QStringLiteral("INSERT INTO effects VALUES(?, ?, ?, ?, ?, ?)"));
-    bool ok = true;
+    bool ok = db_->prepare();
     for (RecordedChange& c : batch.changes)
-        ok = ok && insertChange(change, effect, c);
+        ok = ok && db_->insert(c);
     for (const RoundResult& r : batch.closedRounds)
         ok = ok && insertRound(db, r);
     QSqlQuery q(db);
@@ -271,7 +319,7 @@ bool ContestRecord::commit(JournalBatch& batch) {
         q.addBindValue(batch.ignored[static_cast<size_t>(i)]);
         ok = q.exec();
     }
-    if (ok && batch.mirror) {
+    if (ok && batch.mirror && batch.mirror != mirrorWritten_) {
         q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta VALUES('mirror', ?), "
                                  "('mirror_change', ?)"));
         q.addBindValue(batch.mirror->fingerprint);
@@ -284,6 +332,8 @@ bool ContestRecord::commit(JournalBatch& batch) {
             c.id = 0;
         return false;
     }
+    if (batch.mirror)
+        mirrorWritten_ = batch.mirror;
     return true;
 }
 

@@ -19,8 +19,10 @@ inline constexpr const char* kIgnoredReasonNames[kIgnoredReasons] = {
 
 class ContestRecord : public ContestJournal {
   public:
-    // Opens nothing yet: a start alone creates no record.
-    explicit ContestRecord(const QString& settingsPath);
+    enum class Access { ReadWrite, ReadOnly };
+    // Opens nothing yet: a start alone creates no record. A read-only record is never
+    // created, moved, brought up to date or written.
+    explicit ContestRecord(const QString& settingsPath, Access access = Access::ReadWrite);
     ~ContestRecord() override;
     ContestRecord(const ContestRecord&) = delete;
     ContestRecord& operator=(const ContestRecord&) = delete;
@@ -44,6 +46,10 @@ class ContestRecord : public ContestJournal {
     std::optional<MirrorMark> mirror() override;
     std::vector<RecordedChange> changesAfter(qint64 id) override;
 
+    // Reads between these see one state of the record, whatever a board commits meanwhile.
+    void beginSnapshot();
+    void endSnapshot();
+
     // For the history window and the exports.
     QList<RecordedChange> changesNewestFirst();
     QList<RoundResult> closedRounds();
@@ -57,6 +63,8 @@ class ContestRecord : public ContestJournal {
 
     QString path_;
     std::unique_ptr<Connection> db_;
+    std::optional<MirrorMark> mirrorWritten_; // what the record says of the file already
+    bool readOnly_ = false;
     bool newer_ = false;
     bool failed_ = false;
     QString notice_;

@@ -35,6 +35,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         {{"--settings", dir.dir()}, Action::Error, {}, {}, "path of a file"},
         {{"--settings", dir.dir() + "/missing/x.ini"}, Action::Error, {}, {}, "does not exist"},
         {{"--screen", ""}, Action::Error, {}, {}, "number or a name"},
+        {{"--results", "r.txt"}, Action::Error, {}, {}, ".csv or a .pdf"},
+        {{"--history", "h.pdf"}, Action::Error, {}, {}, ".csv file"},
     };
     for (const auto& c : cases) {
         const CommandLine line = parseCommandLine(QStringList{"scoreboard"} + c.arguments);
@@ -72,6 +74,10 @@ TEST(ScreenChoice, AskedForThenLastTimeThenSecondaryThenPrimary) {
             << c.requested.toStdString() << " / " << c.remembered.toStdString();
         EXPECT_EQ(choice.error.isEmpty(), c.index >= 0);
     }
+    const CommandLine exports =
+        parseCommandLine({"scoreboard", "--results", "r.PDF", "--history", "h.csv"});
+    EXPECT_TRUE(exports.exports());
+    EXPECT_EQ(exports.resultsPath, "r.PDF");
     EXPECT_TRUE(chooseScreen(two, 0, "VGA-1", "").error.contains("1 eDP-1, 2 HDMI-1"))
         << "the error lists the screens there are";
 }

@@ -1,6 +1,7 @@
 // The contest record: a row for every kind of change, acknowledged only once committed,
 // undo, rounds, the replay after a crash (never onto a foreign file), damaged and newer
 // records.
+#include "app/exportcommand.h"
 #include "record/contestrecord.h"
 #include "terminals/udp/udpterminals.h"
 #include "testutil.h"
@@ -298,4 +299,29 @@ TEST(Record, AnOlderRecordIsMigrated) {
     EXPECT_TRUE(h.record->notice().isEmpty());
     h.receive("主持人:序号:1");
     EXPECT_EQ(h.record->changesNewestFirst().size(), 1);
+}
+
+TEST(Record, ExportsReadASnapshotWhileABoardRunsOnTheFile) {
+    Hall h;
+    h.receive("主持人:序号:1");
+    h.receive("评委:得分:甲:9");
+    h.receive("主持人:初始化"); // round 1 closes
+    h.receive("主持人:序号:2");
+    h.receive("评委:得分:乙:8.5"); // in the record, not yet in the settings file
+    const QByteArray settings = h.dir.read();
+    const QByteArray record = sbtest::readFile(h.record->path());
+    const QString results = h.dir.dir() + "/results.csv";
+    const QString history = h.dir.dir() + "/history.csv";
+    QString error;
+    ASSERT_TRUE(runExports(h.dir.path(), results, history, &error)) << error.toStdString();
+    const QString sheet = QString::fromUtf8(sbtest::readFile(results));
+    EXPECT_TRUE(sheet.contains(QString::fromUtf8("1,1,A,,甲：9,")));
+    EXPECT_TRUE(sheet.contains(QString::fromUtf8("2,2,B,,甲：,乙：8.5,")))
+        << "the round in progress";
+    EXPECT_EQ(QString::fromUtf8(sbtest::readFile(history)).count(u'\n'), 6) << "header and 5 rows";
+    EXPECT_EQ(h.dir.read(), settings) << "an export only reads";
+    EXPECT_EQ(sbtest::readFile(h.record->path()), record);
+    h.receive("观众:支持选手:1");
+    EXPECT_EQ(h.net.texts(), std::vector<std::string>{"电脑:确认支持成功:1"})
+        << "the board goes on";
 }

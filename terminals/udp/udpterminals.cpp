@@ -66,7 +66,12 @@ void UdpTerminals::datagram(QByteArrayView payload, Sender sender) {
         engine_.countIgnored(IgnoredReason::UnknownCommand);
         return;
     }
-    const Origin origin{sender.text(), QByteArray(payload.data(), payload.size())};
+    if (sender.ipv4 != lastSender_.ipv4 || sender.port != lastSender_.port ||
+        lastSenderText_.isEmpty()) {
+        lastSender_ = sender;
+        lastSenderText_ = sender.text();
+    }
+    const Origin origin{lastSenderText_, QByteArray(payload.data(), payload.size())};
     for (const Command& command : commands)
         engine_.apply(command, origin);
 }

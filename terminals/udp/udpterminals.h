@@ -69,6 +69,9 @@ class UdpTerminals : public QObject, public ContestObserver, public DatagramSink
     std::optional<ContestEngine::Transaction> batch_;
     std::vector<QByteArray> outbox_;
     QByteArray lastDatagram_;
+    // A burst comes from few terminals: their address as text is made once.
+    Sender lastSender_{};
+    QString lastSenderText_;
 };
 
 } // namespace sb
