@@ -71,6 +71,19 @@ struct Hall {
     int scheduled = 0;
 };
 
+// A database made by someone else at a record's place: one statement run on a new file.
+void plantDatabase(const QString& path, const QString& statement) {
+    QFile::remove(path);
+    {
+        auto db = QSqlDatabase::addDatabase("QSQLITE", "planted");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery(db).exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("planted");
+}
+
 } // namespace
 
 TEST(Record, AStartAloneMakesNoRecord) {
@@ -229,16 +242,7 @@ TEST(Record, ADamagedRecordIsMovedAsideAndTheContestGoesOn) {
              sbtest::writeFile(p, whole.left(whole.size() / 2 + 100));
          }},
         {"someone else's schema",
-         [](const QString& p) {
-             QFile::remove(p);
-             auto db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
-             db.setDatabaseName(p);
-             db.open();
-             QSqlQuery(db).exec("CREATE TABLE photos(id INTEGER)");
-             db.close();
-             db = {};
-             QSqlDatabase::removeDatabase("foreign");
-         }},
+         [](const QString& p) { plantDatabase(p, "CREATE TABLE photos(id INTEGER)"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,15 +267,7 @@ TEST(Record, ADamagedRecordIsMovedAsideAndTheContestGoesOn) {
 
 TEST(Record, ARecordOfANewerBoardIsNotWrittenAndTheFileKeepsEverything) {
     Hall h;
-    {
-        auto db = QSqlDatabase::addDatabase("QSQLITE", "newer");
-        db.setDatabaseName(ContestRecord::pathFor(h.dir.path()));
-        db.open();
-        QSqlQuery(db).exec("PRAGMA user_version=99");
-        db.close();
-        db = {};
-        QSqlDatabase::removeDatabase("newer");
-    }
+    plantDatabase(ContestRecord::pathFor(h.dir.path()), "PRAGMA user_version=99");
     const QByteArray before = sbtest::readFile(ContestRecord::pathFor(h.dir.path()));
     h.restart();
     EXPECT_FALSE(h.record->writable());
@@ -285,16 +281,8 @@ TEST(Record, ARecordOfANewerBoardIsNotWrittenAndTheFileKeepsEverything) {
 
 TEST(Record, AnOlderRecordIsMigrated) {
     Hall h;
-    {
-        // Version 0: a database with no tables yet.
-        auto db = QSqlDatabase::addDatabase("QSQLITE", "older");
-        db.setDatabaseName(ContestRecord::pathFor(h.dir.path()));
-        db.open();
-        QSqlQuery(db).exec("PRAGMA user_version=0");
-        db.close();
-        db = {};
-        QSqlDatabase::removeDatabase("older");
-    }
+    // Version 0: a database with no tables yet.
+    plantDatabase(ContestRecord::pathFor(h.dir.path()), "PRAGMA user_version=0");
     h.restart();
     EXPECT_TRUE(h.record->notice().isEmpty());
     h.receive("主持人:序号:1");

@@ -29,7 +29,7 @@ UdpTerminals::~UdpTerminals() {
 }
 
 void UdpTerminals::start() {
-    checkSocket();
+    checkSocket(false); // the socket has just looked at the interfaces
     handshake_.start(5000);
     transport_->send(msg::indexRequest());
 }
@@ -37,16 +37,17 @@ void UdpTerminals::start() {
 void UdpTerminals::handshake() {
     // The tick also retries a save that failed, as every transaction's end does.
     { ContestEngine::Transaction retry(engine_); }
-    checkSocket();
+    checkSocket(true);
     transport_->send(msg::handshake());
 }
 
-void UdpTerminals::checkSocket() {
+void UdpTerminals::checkSocket(bool lookAgain) {
     if (!socket_)
         return;
     socket_->bind(port_);
     // A network that came up (or went) since is used at once.
-    socket_->refreshInterfaces();
+    if (lookAgain)
+        socket_->refreshInterfaces();
     if (socket_->bound() == listening_ && socket_->hallNetworkUp() == hallNetworkUp_)
         return;
     listening_ = socket_->bound();

@@ -58,7 +58,7 @@ class UdpTerminals : public QObject, public ContestObserver, public DatagramSink
     void statusChanged();
 
   private:
-    void checkSocket();
+    void checkSocket(bool lookAgain);
     ContestEngine& engine_;
     std::unique_ptr<UdpSocket> socket_;
     Transport* transport_ = nullptr;
