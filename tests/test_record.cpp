@@ -123,7 +123,8 @@ TEST(Record, EveryKindOfChangeIsARowWithItsSourceCommandAndEffect) {
     EXPECT_EQ(h.record->change(6)->source, "operator");
 
     // Ignored datagrams are counted, not kept: an unknown command, a vote with nobody current.
-    h.receive("电脑:握手");
+    h.receive("电脑:握手"); // the board's own, heard back: not counted
+    h.receive("观众:投票");
     h.receive("主持人:序号:0");
     h.receive("观众:支持选手:8");
     h.receive("评委:得分:甲:1");

@@ -64,4 +64,14 @@ QByteArray voteConfirmation(QByteArrayView echo) {
     return joinTexts({GBK("电脑:确认支持成功:"), echo});
 }
 
+bool isBoardMessage(const QList<QByteArrayView>& fields) {
+    if (fields.isEmpty())
+        return false;
+    if (fields[0] == QByteArrayView(computer()))
+        return true;
+    return fields.size() >= 2 && fields[0] == QByteArrayView(host()) &&
+           (fields[1] == QByteArrayView(GBK("修改选手")) ||
+            fields[1] == QByteArrayView(GBK("允许加入")));
+}
+
 } // namespace sb::msg

@@ -16,6 +16,10 @@ const QByteArray& judge();    // 评委
 const QByteArray& audience(); // 观众
 const QByteArray& computer(); // 电脑
 
+// Whether the fields are a message the board itself sends: as 电脑, or its grants and
+// updates to the host.
+bool isBoardMessage(const QList<QByteArrayView>& fields);
+
 QByteArray handshake();    // 电脑:握手
 QByteArray indexRequest(); // 电脑:取回索引
 QByteArray joinGrant(int contestants, const QByteArray& summary);

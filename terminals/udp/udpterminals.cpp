@@ -62,9 +62,11 @@ void UdpTerminals::beginBatch() {
 void UdpTerminals::datagram(QByteArrayView payload, Sender sender) {
     const QByteArrayView text = msg::framePayload(payload);
     lastDatagram_ = QByteArray(text.data(), text.size());
-    const Commands commands = parseCommands(msg::splitFields(lastDatagram_));
+    const Fields fields = msg::splitFields(lastDatagram_);
+    const Commands commands = parseCommands(fields);
     if (commands.isEmpty()) {
-        engine_.countIgnored(IgnoredReason::UnknownCommand);
+        if (!msg::isBoardMessage(fields)) // the board hears its own broadcasts too
+            engine_.countIgnored(IgnoredReason::UnknownCommand);
         return;
     }
     if (sender.ipv4 != lastSender_.ipv4 || sender.port != lastSender_.port ||
