@@ -1,7 +1,6 @@
 #include "exportcommand.h"
 
 #include "contest/engine.h"
-#include "core/settingkeys.h"
 #include "export/exports.h"
 #include "record/contestrecord.h"
 
@@ -32,7 +31,7 @@ QList<RoundResult> everyRound(const QString& settingsPath, ContestRecord& record
     engine.start();
     engine.layout();
     QList<RoundResult> rounds = record.closedRounds();
-    rounds.append(resultsOf(engine.state(), engine.round(), store.read(keys::styleText(2))));
+    rounds.append(engine.currentRound());
     return rounds;
 }
 

@@ -26,8 +26,7 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
                        [this](qint64 id) { return engine_.undo(id); },
                        [this] {
                            QList<RoundResult> rounds = record_.closedRounds();
-                           rounds.append(resultsOf(engine_.state(), engine_.round(),
-                                                   store_.read(keys::styleText(2))));
+                           rounds.append(engine_.currentRound());
                            return rounds;
                        }});
 }

@@ -228,9 +228,13 @@ void ContestEngine::markDroppedMark(int row, float value, DropKind kind) {
     }
 }
 
+RoundResult ContestEngine::currentRound() const {
+    return resultsOf(state_, round_, store_.read(keys::styleText(2)));
+}
+
 void ContestEngine::resetAnswers() {
     // The round closes: its final board is kept, and a new round begins.
-    RoundResult closed = resultsOf(state_, round_, store_.read(keys::styleText(2)));
+    RoundResult closed = currentRound();
     closed.closedMs = QDateTime::currentMSecsSinceEpoch();
     batch_.closedRounds.push_back(std::move(closed));
     ++round_;

@@ -45,7 +45,7 @@ class ContestObserver {
 // Who sent a command, and the command as it arrived, for the record.
 struct Origin {
     QString source = QStringLiteral("operator");
-    QByteArray command;
+    QByteArrayView command; // copied only when the change is recorded
 };
 
 class ContestEngine {
@@ -72,6 +72,8 @@ class ContestEngine {
     int replayed() const { return replayed_; }
     int notReplayed() const { return notReplayed_; }
     int round() const { return round_; }
+    // The results of the round in progress, as the board stands.
+    RoundResult currentRound() const;
     // A layout pass: the stored settings take effect and the board is read from the file.
     void layout();
 

@@ -59,7 +59,7 @@ void ContestEngine::beginChange(const char* kind, const Origin& origin, int cont
     c.round = round_;
     c.source = origin.source;
     c.kind = kindName(kind);
-    c.command = origin.command;
+    c.command = origin.command.toByteArray();
     c.contestant = contestant;
     c.judge = judge;
     change_ = std::move(c);

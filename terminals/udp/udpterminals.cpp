@@ -74,7 +74,7 @@ void UdpTerminals::datagram(QByteArrayView payload, Sender sender) {
         lastSender_ = sender;
         lastSenderText_ = sender.text();
     }
-    const Origin origin{lastSenderText_, QByteArray(payload.data(), payload.size())};
+    const Origin origin{lastSenderText_, payload};
     for (const Command& command : commands)
         engine_.apply(command, origin);
 }
