@@ -134,6 +134,7 @@ bool SettingsStore::load() {
     document_ = IniDocument::parse(bytes);
     fingerprint_ = fingerprintOf(bytes);
     pending_ = false;
+    unkept_ = false;
     return ok;
 }
 
@@ -182,6 +183,8 @@ void SettingsStore::endBatchDeferred() {
     std::lock_guard lock(mutex_);
     if (batchDepth_ > 0)
         --batchDepth_;
+    if (batchDepth_ == 0)
+        unkept_ = false;
 }
 
 QByteArray SettingsStore::read(const SettingKey& key) const {
@@ -195,8 +198,10 @@ bool SettingsStore::setLocked(const SettingKey& key, QByteArrayView value) {
     const QByteArray clean = IniDocument::sanitizeValue(value);
     if (current ? *current == QByteArrayView(clean) : key.fallback == clean)
         return false;
-    if (document_.setValue(key.section, key.name, clean))
+    if (document_.setValue(key.section, key.name, clean)) {
         pending_ = true;
+        unkept_ = true;
+    }
     return true;
 }
 
@@ -207,6 +212,7 @@ bool SettingsStore::persistLocked() {
     const bool ok = replaceFile(name, bytes, st);
     if (ok) {
         pending_ = false;
+        unkept_ = false;
         ++replacements_;
         fileId_ = fileIdOf(st);
         fingerprint_ = fingerprintOf(bytes);
@@ -271,6 +277,10 @@ void SettingsStore::endBatch() {
         if (batchDepth_ > 0)
             --batchDepth_;
         if (batchDepth_ > 0)
+            return;
+        // A batch that wrote nothing leaves writes kept elsewhere to their later flush(); a
+        // failed replacement is still retried.
+        if (!unkept_ && !failing_)
             return;
     }
     flush();

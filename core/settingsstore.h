@@ -81,6 +81,8 @@ class SettingsStore {
     mutable std::mutex mutex_;
     IniDocument document_;
     bool pending_ = false;
+    // Some pending writes are kept nowhere else: not yet handed over by endBatchDeferred().
+    bool unkept_ = false;
     bool failing_ = false;
     int batchDepth_ = 0;
     int replacements_ = 0;
