@@ -1,6 +1,7 @@
 #include "scoreboardapp.h"
 
 #include "board/screenchoice.h"
+#include "core/convert.h"
 #include "core/gbk.h"
 
 #include <QGuiApplication>
@@ -75,6 +76,8 @@ void ScoreboardApp::start(std::optional<quint16> webPort) {
                                   "cannot be saved: they change at the next "
                                   "start): ") +
                     error);
+        const QByteArray interval = store_.read(keys::voteInterval());
+        web_->setVoteInterval(interval.isEmpty() ? 1000 : convert::toInt(interval));
         web_->start(*webPort);
         webStarted_ = true;
     }

@@ -145,5 +145,11 @@ SettingKey cellStrikeout(int k) {
 SettingKey boardScreen() {
     return {boardSection(), "screen", {}};
 }
+SettingKey voteInterval() {
+    return {boardSection(), "voteInterval", {}};
+}
+SettingKey audienceQr() {
+    return {boardSection(), "audienceQr", {}};
+}
 
 } // namespace sb::keys

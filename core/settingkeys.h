@@ -63,6 +63,9 @@ SettingKey cellStrikeout(int k);
 
 // Section scoreboard: this board's own settings, which the earlier board ignores.
 SettingKey boardScreen(); // the name of the screen the board was last put on
+// The time an audience device waits between votes, in ms (1000 when absent, 0: no limit).
+SettingKey voteInterval();
+SettingKey audienceQr(); // 1: the audience link's QR code shows in a corner of the board
 
 } // namespace keys
 } // namespace sb

@@ -6,6 +6,7 @@
 #include "terminals/web/webclient.h"
 #include "terminals/web/webterminals.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -147,8 +148,16 @@ void WebTerminals::received(Client* client, const QString& message) {
     // Commands that arrive together are applied together: one save, then the answers.
     if (!flushScheduled_) {
         flushScheduled_ = true;
-        QMetaObject::invokeMethod(this, &WebTerminals::flush, Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, new QEvent(kFlushEvent), Qt::HighEventPriority);
     }
+}
+
+bool WebTerminals::event(QEvent* event) {
+    // Ahead of the board's repaint and every other posted event: the answers wait for it.
+    if (event->type() != kFlushEvent)
+        return QObject::event(event);
+    flush();
+    return true;
 }
 
 void WebTerminals::flush() {

@@ -204,6 +204,8 @@ void WebTerminals::serveUpgrade(QTcpSocket* socket, const HttpRequest& request) 
     }
     const QString key = request.peer.toString() + u':' + QString::number(request.peerPort);
     admittedUpgrades_.insert(key, {role->first, cookieDevice(request.header("cookie"))});
+    // Answers go at once: a confirmation must not wait behind the last snapshot's ACK.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (role->first == Role::Judge)
         admittedUpgrades_[key].second = QByteArray::number(role->second);
     sockets_->handleConnection(socket);
@@ -285,6 +287,8 @@ void WebTerminals::closeClient(Client* client) {
 
 void WebTerminals::send(Client* client, const QString& text) {
     client->socket->sendTextMessage(text);
+    // Written now, not when the event loop comes round after repainting the board.
+    client->socket->flush();
 }
 
 void WebTerminals::refuse(Client* client, const QString& id, const QString& reason) {

@@ -10,6 +10,7 @@
 #include "terminals/web/snapshots.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
@@ -62,8 +63,12 @@ class WebTerminals : public QObject, public ContestObserver {
   signals:
     void statusChanged();
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     enum class Role { Audience, Judge, Host };
+    static constexpr QEvent::Type kFlushEvent = QEvent::Type(QEvent::User + 23);
     struct Client;
     struct Queued;
 
