@@ -34,7 +34,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("history"),
         QStringLiteral("Write every change in the contest record to this .csv file and exit."),
         QStringLiteral("path"));
-    parser.addOptions({help, version, settings, screen, results, history});
+    const QCommandLineOption webPort(
+        QStringLiteral("web-port"),
+        QStringLiteral("Serve the browser terminals (host console, judge pads, audience page) "
+                       "on this TCP port instead of 23532."),
+        QStringLiteral("port"));
+    parser.addOptions({help, version, settings, screen, results, history, webPort});
 
     CommandLine line;
     auto fail = [&line](const QString& message) {
@@ -82,6 +87,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         line.screen = parser.value(screen).trimmed();
         if (line.screen.isEmpty())
             return fail(QStringLiteral("--screen needs a number or a name."));
+    }
+    if (parser.isSet(webPort)) {
+        bool number = false;
+        const uint port = parser.value(webPort).toUInt(&number);
+        if (!number || port < 1 || port > 65535)
+            return fail(QStringLiteral("--web-port needs a port number from 1 to 65535."));
+        line.webPort = static_cast<quint16>(port);
     }
     return line;
 }

@@ -15,6 +15,8 @@ struct CommandLine {
     // Files to write instead of running a board: the results (.csv or .pdf) and the history.
     QString resultsPath;
     QString historyPath;
+    // The TCP port of the browser terminals.
+    quint16 webPort = 23532;
     bool exports() const { return !resultsPath.isEmpty() || !historyPath.isEmpty(); }
     // The help or version text, or what is wrong.
     QString message;

@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
             say(stderr, QStringLiteral("scoreboard: ") + wrongScreen);
             return sb::kUsageError;
         }
-        board.start();
+        board.start(line.webPort);
         board.window().showFullScreen();
         code = QApplication::exec();
     }

@@ -12,9 +12,14 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
     : store_(store), record_(store.filePath()), engine_(store),
       window_(std::make_unique<MainWindow>(engine_, store)),
       desk_(new OperatorDesk(*window_, engine_, store)),
-      terminals_(std::make_unique<UdpTerminals>(engine_, transport)) {
+      terminals_(std::make_unique<UdpTerminals>(engine_, transport)), links_(store.filePath()),
+      web_(std::make_unique<WebTerminals>(engine_, links_, systemAddresses)) {
     QObject::connect(terminals_.get(), &UdpTerminals::statusChanged, window_.get(),
                      [this] { showTerminalStatus(); });
+    QObject::connect(web_.get(), &WebTerminals::statusChanged, window_.get(),
+                     [this] { showTerminalStatus(); });
+    QObject::connect(terminals_.get(), &UdpTerminals::judgeHeard, web_.get(),
+                     &WebTerminals::udpJudgeHeard);
     mirrorDelay_.setSingleShot(true);
     mirrorDelay_.setInterval(300);
     QObject::connect(&mirrorDelay_, &QTimer::timeout, [this] { engine_.flushMirror(); });
@@ -32,6 +37,7 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
 }
 
 ScoreboardApp::~ScoreboardApp() {
+    web_.reset();
     terminals_.reset();
     window_.reset();
     engine_.flushMirror();
@@ -55,11 +61,23 @@ bool ScoreboardApp::chooseScreen(const QString& requested, QString* error) {
     return true;
 }
 
-void ScoreboardApp::start() {
+void ScoreboardApp::start(std::optional<quint16> webPort) {
     record_.openExisting();
     engine_.start();
     window_->start();
     terminals_->start();
+    if (webPort) {
+        QString error;
+        if (!links_.load(&error))
+            window_->setNotice(
+                QStringLiteral("links"),
+                QString::fromUtf8("终端链接无法保存,重启后将更换 (the terminal links "
+                                  "cannot be saved: they change at the next "
+                                  "start): ") +
+                    error);
+        web_->start(*webPort);
+        webStarted_ = true;
+    }
     showTerminalStatus();
 }
 
@@ -71,6 +89,13 @@ void ScoreboardApp::showTerminalStatus() {
                            : QString::fromUtf8("⚠ UDP端口 %1 被占用,终端无法连接 (UDP port %1 is "
                                                "in use: terminals are not heard)")
                                  .arg(t.port()));
+    window_->setNotice(QStringLiteral("web"),
+                       !webStarted_ || web_->listening()
+                           ? QString()
+                           : QString::fromUtf8("⚠ 网页终端端口 %1 被占用,手机终端无法连接 (TCP "
+                                               "port %1 is in use: browser terminals cannot "
+                                               "connect)")
+                                 .arg(web_->port()));
     window_->setNotice(QStringLiteral("record"), record_.notice());
     if (engine_.replayed() > 0)
         window_->setNotice(QStringLiteral("replay"),

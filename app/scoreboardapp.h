@@ -6,6 +6,7 @@
 #include "operator/operatordesk.h"
 #include "record/contestrecord.h"
 #include "terminals/udp/udpterminals.h"
+#include "terminals/web/webterminals.h"
 
 #include <QTimer>
 #include <memory>
@@ -23,14 +24,17 @@ class ScoreboardApp {
     // False, with what is wrong, when the screen asked for is not there.
     bool chooseScreen(const QString& requested, QString* error);
     // Reads the contest and the styles, lays the board out, opens the socket and asks the
-    // terminals for the current contestant.
-    void start();
+    // terminals for the current contestant. With a web port (0: any free one), the browser
+    // terminals are served on it too.
+    void start(std::optional<quint16> webPort = std::nullopt);
 
     ContestEngine& engine() { return engine_; }
     ContestRecord& record() { return record_; }
     MainWindow& window() { return *window_; }
     OperatorDesk& desk() { return *desk_; }
     UdpTerminals& terminals() { return *terminals_; }
+    WebTerminals& web() { return *web_; }
+    LinkStore& links() { return links_; }
 
   private:
     void showTerminalStatus();
@@ -43,6 +47,9 @@ class ScoreboardApp {
     std::unique_ptr<MainWindow> window_;
     OperatorDesk* desk_ = nullptr; // a child of the window
     std::unique_ptr<UdpTerminals> terminals_;
+    LinkStore links_;
+    std::unique_ptr<WebTerminals> web_;
+    bool webStarted_ = false;
 };
 
 } // namespace sb

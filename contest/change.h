@@ -21,13 +21,14 @@ struct RecordedChange {
     qint64 id = 0;     // the record's row; 0 before it is stored
     qint64 timeMs = 0; // UTC milliseconds since 1970
     int round = 1;
-    QString source;     // "10.23.0.2:23532", "operator", later a web terminal's identity
-    QString kind;       // mark, vote, drop, select, compute, initialise, edit, settings, undo
-    QByteArray command; // as it arrived: the datagram's bytes (GBK), or the operator's action
-    int contestant = 0; // the contestant concerned (table row), 0 for none
-    QByteArray judge;   // the judge's heading for a mark, else empty
-    qint64 undoes = 0;  // the change this one undoes, 0 for none
+    QString source;      // "10.23.0.2:23532", "operator", later a web terminal's identity
+    QString kind;        // mark, vote, drop, select, compute, initialise, edit, settings, undo
+    QByteArray command;  // as it arrived: the datagram's bytes (GBK), or the operator's action
+    int contestant = 0;  // the contestant concerned (table row), 0 for none
+    QByteArray judge;    // the judge's heading for a mark, else empty
+    qint64 undoes = 0;   // the change this one undoes, 0 for none
     QList<KeyEffect> effects;
+    QByteArray clientId; // the id a browser terminal gave the command, else empty
 
     bool operator==(const RecordedChange&) const = default;
 };

@@ -111,7 +111,24 @@ void ContestEngine::refresh() {
 
 void ContestEngine::apply(const Command& command, const Origin& origin) {
     Transaction transaction(*this);
-    run(command, origin);
+    if (origin.clientId.isEmpty()) {
+        run(command, origin);
+        return;
+    }
+    const QByteArray id = origin.clientId.toByteArray();
+    if (!applied(id, origin.repeat)) {
+        run(command, origin);
+        // Bounded: the record answers for older ids, and only resends ask it.
+        if (appliedIds_.size() >= 100000)
+            appliedIds_.clear();
+        appliedIds_.insert(id);
+    }
+    report([id](ContestObserver& o) { o.commandSettled(id); }, true);
+}
+
+bool ContestEngine::applied(const QByteArray& clientId, bool repeat) {
+    return appliedIds_.contains(clientId) ||
+           (repeat && journal_ && journal_->knowsClientId(clientId));
 }
 
 void ContestEngine::run(const Command& command, const Origin& origin) {
@@ -186,6 +203,7 @@ void ContestEngine::select(int row) {
     s.currentRow = row;
     setHeaderText(1, convert::intText(row) + GBK("号选手"));
     if (s.currentRow != s.previousRow) {
+        s.markingClosed = false;
         sendContestantInfo();
         report([previous = s.previousRow, current = s.currentRow](ContestObserver& o) {
             o.currentContestantChanged(previous, current);
@@ -229,7 +247,11 @@ void ContestEngine::markDroppedMark(int row, float value, DropKind kind) {
 }
 
 RoundResult ContestEngine::currentRound() const {
-    return resultsOf(state_, round_, store_.read(keys::styleText(2)));
+    return resultsOf(state_, round_, title());
+}
+
+QByteArray ContestEngine::title() const {
+    return store_.read(keys::styleText(2));
 }
 
 void ContestEngine::resetAnswers() {
@@ -260,6 +282,7 @@ void ContestEngine::resetAnswers() {
         state_.droppedLowest[static_cast<size_t>(r)] = 0.0f;
         state_.droppedHighest[static_cast<size_t>(r)] = 0.0f;
     }
+    state_.markingClosed = false;
     // Cleared cells lose any dropped-mark strike-out, so a new mark never shows as dropped.
     report([](ContestObserver& o) { o.droppedMarksCleared(); });
 }
@@ -272,6 +295,7 @@ void ContestEngine::initialise() {
 
 void ContestEngine::compute() {
     state_.computeRequested = 1;
+    state_.markingClosed = true;
     announceContestants();
     announceContestants();
     refresh();

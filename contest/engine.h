@@ -8,6 +8,7 @@
 #include "contest/state.h"
 #include "core/settingsstore.h"
 
+#include <QSet>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -37,6 +38,8 @@ class ContestObserver {
     virtual void contestantUpdateReady(int /*contestants*/, const QByteArray& /*summary*/) {}
     virtual void contestantInfoReady(int /*row*/, const QByteArray& /*name*/, int /*maxMark*/) {}
     virtual void voteConfirmed(const QByteArray& /*echo*/) {}
+    // A command that carried a client id is saved (or was already applied and saved before).
+    virtual void commandSettled(const QByteArray& /*clientId*/) {}
 
     // The events of one transaction have all been delivered.
     virtual void eventsDelivered() {}
@@ -46,6 +49,11 @@ class ContestObserver {
 struct Origin {
     QString source = QStringLiteral("operator");
     QByteArrayView command; // copied only when the change is recorded
+    // A terminal that resends after a lost connection names each command; one id is applied
+    // once, however often it arrives. repeat marks a resend, which is also looked up in the
+    // record, so a command applied before a restart is not applied again.
+    QByteArrayView clientId;
+    bool repeat = false;
 };
 
 class ContestEngine {
@@ -72,6 +80,8 @@ class ContestEngine {
     int replayed() const { return replayed_; }
     int notReplayed() const { return notReplayed_; }
     int round() const { return round_; }
+    // The board's title, as stored.
+    QByteArray title() const;
     // The results of the round in progress, as the board stands.
     RoundResult currentRound() const;
     // A layout pass: the stored settings take effect and the board is read from the file.
@@ -79,6 +89,9 @@ class ContestEngine {
 
     // Commands from the terminals; see commands.h.
     void apply(const Command& command, const Origin& origin = {});
+    // Whether a command with this client id was applied: in this run, or (for a resend)
+    // before a restart, as the record knows.
+    bool applied(const QByteArray& clientId, bool repeat);
     // A datagram that was not handled, counted in the record.
     void countIgnored(IgnoredReason reason);
 
@@ -161,6 +174,8 @@ class ContestEngine {
     ContestJournal* journal_ = nullptr;
     std::function<void()> scheduleMirror_;
     std::optional<RecordedChange> change_;
+    // Client ids applied in this run; the record keeps those of earlier runs.
+    QSet<QByteArray> appliedIds_;
     JournalBatch batch_;
     int round_ = 1;
     int replayed_ = 0;

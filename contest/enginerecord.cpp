@@ -60,6 +60,7 @@ void ContestEngine::beginChange(const char* kind, const Origin& origin, int cont
     c.source = origin.source;
     c.kind = kindName(kind);
     c.command = origin.command.toByteArray();
+    c.clientId = origin.clientId.toByteArray();
     c.contestant = contestant;
     c.judge = judge;
     change_ = std::move(c);
@@ -151,8 +152,8 @@ QString ContestEngine::undo(qint64 id) {
     if (journal_->undone(id))
         return QStringLiteral("已经撤销过了 (already undone)");
     Transaction transaction(*this);
-    beginChange("undo", Origin{QStringLiteral("operator"), target->command}, target->contestant,
-                target->judge);
+    beginChange("undo", Origin{QStringLiteral("operator"), target->command, {}, false},
+                target->contestant, target->judge);
     change_->undoes = id;
     for (const KeyEffect& effect : target->effects)
         set({effect.section, effect.name, {}}, effect.before.value_or(""));

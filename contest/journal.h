@@ -47,6 +47,8 @@ class ContestJournal {
     virtual bool undone(qint64 id) = 0;
     // What the record knows of the settings file; nullopt for a record with none.
     virtual std::optional<MirrorMark> mirror() = 0;
+    // Whether a change with this client id is stored.
+    virtual bool knowsClientId(const QByteArray& /*clientId*/) { return false; }
     // The changes after a given one, oldest first.
     virtual std::vector<RecordedChange> changesAfter(qint64 id) = 0;
 };

@@ -54,6 +54,9 @@ struct ContestState {
     float rowLowest = 0.0f;
     int32_t currentRow = 0;
     int32_t previousRow = 0;
+    // The host computed since the current contestant was chosen: browser judge pads take no
+    // more marks or corrections for them.
+    bool markingClosed = false;
 
     BoardCell& cell(int r, int c) {
         return board.at(static_cast<size_t>(r)).at(static_cast<size_t>(c));

@@ -33,6 +33,8 @@ const char* const kSchemaSteps[kRecordSchema] = {
          position INTEGER NOT NULL, mark BLOB, dropped TEXT,
          PRIMARY KEY(round, number, position));
        CREATE TABLE ignored(reason TEXT PRIMARY KEY, count INTEGER NOT NULL))",
+    // Browser terminals name their commands, so a resend after a restart is applied once.
+    R"(CREATE TABLE client_ids(id BLOB PRIMARY KEY, change INTEGER NOT NULL) WITHOUT ROWID)",
 };
 
 } // namespace
@@ -48,7 +50,7 @@ class ContestRecord::Connection {
         db.setDatabaseName(path);
     }
     ~Connection() {
-        for (sqlite3_stmt* statement : {change_, effect_})
+        for (sqlite3_stmt* statement : {change_, effect_, clientId_})
             sqlite3_finalize(statement);
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -73,7 +75,9 @@ class ContestRecord::Connection {
                                   "contestant, judge, undoes) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
                                   -1, SQLITE_PREPARE_PERSISTENT, &change_, nullptr) == SQLITE_OK &&
                sqlite3_prepare_v3(native, "INSERT INTO effects VALUES(?, ?, ?, ?, ?, ?)", -1,
-                                  SQLITE_PREPARE_PERSISTENT, &effect_, nullptr) == SQLITE_OK;
+                                  SQLITE_PREPARE_PERSISTENT, &effect_, nullptr) == SQLITE_OK &&
+               sqlite3_prepare_v3(native, "INSERT OR IGNORE INTO client_ids VALUES(?, ?)", -1,
+                                  SQLITE_PREPARE_PERSISTENT, &clientId_, nullptr) == SQLITE_OK;
     }
 
     bool insert(RecordedChange& c) {
@@ -108,7 +112,12 @@ class ContestRecord::Connection {
             if (sqlite3_step(effect_) != SQLITE_DONE)
                 return false;
         }
-        return true;
+        if (c.clientId.isEmpty())
+            return true;
+        sqlite3_reset(clientId_);
+        bindBlob(clientId_, 1, c.clientId);
+        sqlite3_bind_int64(clientId_, 2, c.id);
+        return sqlite3_step(clientId_) == SQLITE_DONE;
     }
 
   private:
@@ -123,6 +132,7 @@ class ContestRecord::Connection {
     QString name_;
     sqlite3_stmt* change_ = nullptr;
     sqlite3_stmt* effect_ = nullptr;
+    sqlite3_stmt* clientId_ = nullptr;
 };
 
 ContestRecord::ContestRecord(const QString& settingsPath, Access access)
@@ -241,6 +251,15 @@ int ContestRecord::round() {
     QSqlQuery q(db_->db());
     q.exec(QStringLiteral("SELECT coalesce(max(round), 0) + 1 FROM rounds"));
     return q.next() ? q.value(0).toInt() : 1;
+}
+
+bool ContestRecord::knowsClientId(const QByteArray& clientId) {
+    if (!ensureOpen(false))
+        return false;
+    QSqlQuery q(db_->db());
+    q.prepare(QStringLiteral("SELECT 1 FROM client_ids WHERE id = ?"));
+    q.addBindValue(clientId);
+    return q.exec() && q.next();
 }
 
 std::optional<MirrorMark> ContestRecord::mirror() {

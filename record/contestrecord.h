@@ -12,7 +12,7 @@ class QSqlDatabase;
 
 namespace sb {
 
-inline constexpr int kRecordSchema = 1;
+inline constexpr int kRecordSchema = 2;
 // How the record names each IgnoredReason.
 inline constexpr const char* kIgnoredReasonNames[kIgnoredReasons] = {
     "unknown command", "outside the subnet", "no contestant row"};
@@ -45,6 +45,7 @@ class ContestRecord : public ContestJournal {
     bool undone(qint64 id) override;
     std::optional<MirrorMark> mirror() override;
     std::vector<RecordedChange> changesAfter(qint64 id) override;
+    bool knowsClientId(const QByteArray& clientId) override;
 
     // Reads between these see one state of the record, whatever a board commits meanwhile.
     void beginSnapshot();

@@ -129,12 +129,14 @@ TEST(HistoryCsv, OneRowPerChangeWithUtcTimeDecodedCommandAndEffects) {
                         2,      "operator",
                         "undo", g("撤销 3"),
                         1,      {},
-                        3,      {{g("表头参数"), g("显示数值2OOXX5"), "121", "120"}}};
+                        3,      {{g("表头参数"), g("显示数值2OOXX5"), "121", "120"}},
+                        {}};
     RecordedChange vote{3,      1765651859123,
                         2,      "10.23.0.2:23532",
                         "vote", g("观众:支持:1:座位12"),
                         1,      {},
-                        0,      {{g("表头参数"), g("显示数值2OOXX5"), "120", "121"}}};
+                        0,      {{g("表头参数"), g("显示数值2OOXX5"), "120", "121"}},
+                        {}};
     // A datagram with a zero byte and a byte that is no GBK; the key it created and one it
     // removed.
     RecordedChange markChange{2,
@@ -147,7 +149,8 @@ TEST(HistoryCsv, OneRowPerChangeWithUtcTimeDecodedCommandAndEffects) {
                               g("甲"),
                               0,
                               {{g("表头参数"), g("显示数值2OOXX3"), std::nullopt, "9,5"},
-                               {g("参数"), g("文字内容1"), g("旧"), std::nullopt}}};
+                               {g("参数"), g("文字内容1"), g("旧"), std::nullopt}},
+                              {}};
     QTemporaryDir dir;
     const QString path = dir.filePath("history.csv");
     QString error;

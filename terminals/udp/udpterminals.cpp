@@ -74,9 +74,14 @@ void UdpTerminals::datagram(QByteArrayView payload, Sender sender) {
         lastSender_ = sender;
         lastSenderText_ = sender.text();
     }
-    const Origin origin{lastSenderText_, payload};
-    for (const Command& command : commands)
+    const Origin origin{lastSenderText_, payload, {}, false};
+    for (const Command& command : commands) {
+        if (std::holds_alternative<JudgeJoin>(command))
+            emit judgeHeard(lastSenderText_, {});
+        else if (const auto* mark = std::get_if<JudgeMark>(&command))
+            emit judgeHeard(lastSenderText_, mark->heading);
         engine_.apply(command, origin);
+    }
 }
 
 void UdpTerminals::refused() {

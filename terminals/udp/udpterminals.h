@@ -56,6 +56,8 @@ class UdpTerminals : public QObject, public ContestObserver, public DatagramSink
   signals:
     // listening() or hallNetworkUp() changed.
     void statusChanged();
+    // A judge's terminal was heard: its address, and the heading its mark was for.
+    void judgeHeard(const QString& address, const QByteArray& heading);
 
   private:
     void checkSocket(bool lookAgain);

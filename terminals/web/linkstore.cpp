@@ -1,0 +1,103 @@
+#include "linkstore.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <sys/stat.h>
+
+namespace sb {
+namespace {
+
+QByteArray newToken() {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+}
+
+QByteArray keyOf(int index) {
+    return index == 0 ? QByteArrayLiteral("host") : "judge" + QByteArray::number(index);
+}
+
+bool wellFormed(QByteArrayView token) {
+    if (token.size() != 32)
+        return false;
+    for (char c : token)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+} // namespace
+
+LinkStore::LinkStore(const QString& settingsPath) : path_(pathFor(settingsPath)) {}
+
+QString LinkStore::pathFor(const QString& settingsPath) {
+    return settingsPath + QStringLiteral(".links");
+}
+
+bool LinkStore::load(QString* error) {
+    QFile file(path_);
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            const QByteArray value = line.mid(eq + 1).trimmed();
+            for (int i = 0; eq > 0 && i < kLinks; ++i)
+                if (line.left(eq).trimmed() == keyOf(i) && wellFormed(value))
+                    tokens_[i] = value;
+        }
+        // A file someone made readable to others is closed again.
+        if ((file.permissions() &
+             ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)) != 0)
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    bool made = false;
+    for (QByteArray& token : tokens_)
+        if (token.isEmpty()) {
+            token = newToken();
+            made = true;
+        }
+    return !made || save(error);
+}
+
+QByteArray LinkStore::token(LinkId id) const {
+    return id.judge >= 0 && id.judge < kLinks ? tokens_[id.judge] : QByteArray();
+}
+
+std::optional<LinkId> LinkStore::find(QByteArrayView token) const {
+    int found = -1;
+    for (int i = 0; i < kLinks; ++i) {
+        const QByteArray& mine = tokens_[i];
+        unsigned difference = token.size() == mine.size() ? 0u : 1u;
+        for (qsizetype k = 0; k < mine.size(); ++k)
+            difference |= static_cast<unsigned char>(mine[k]) ^
+                          static_cast<unsigned char>(k < token.size() ? token[k] : 0);
+        if (difference == 0 && !mine.isEmpty())
+            found = i;
+    }
+    if (found < 0)
+        return std::nullopt;
+    return LinkId{found};
+}
+
+bool LinkStore::renew(LinkId id, QString* error) {
+    if (id.judge < 0 || id.judge >= kLinks)
+        return false;
+    tokens_[id.judge] = newToken();
+    return save(error);
+}
+
+bool LinkStore::save(QString* error) {
+    QSaveFile file(path_);
+    bool ok = file.open(QIODevice::WriteOnly);
+    // Private before the first token is written into it.
+    ok = ok && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) == 0;
+    QByteArray text = "# The board's private terminal links. Anyone with a token can use it.\n";
+    for (int i = 0; i < kLinks; ++i)
+        text += keyOf(i) + '=' + tokens_[i] + '\n';
+    ok = ok && file.write(text) == text.size() && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
+} // namespace sb

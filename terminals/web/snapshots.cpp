@@ -1,0 +1,104 @@
+#include "snapshots.h"
+
+#include "core/convert.h"
+#include "core/gbk.h"
+
+namespace sb {
+namespace {
+
+QString text(const QByteArray& gbkText) {
+    return gbk::decode(gbkText);
+}
+
+// Common to every page: the board, the round and the current contestant.
+QJsonObject common(const ContestState& state, const BoardHeading& heading) {
+    const int n = state.currentRow;
+    const bool valid = n >= 1 && n < state.rows();
+    return QJsonObject{
+        {QStringLiteral("t"), QStringLiteral("state")},
+        {QStringLiteral("title"), text(heading.title)},
+        {QStringLiteral("round"), heading.round},
+        {QStringLiteral("contestant"), valid ? n : 0},
+        {QStringLiteral("name"), valid ? text(state.cell(n + 1, 1).text) : QString()}};
+}
+
+QString droppedText(float value) {
+    return value == 0.0f ? QString() : QString::fromLatin1(convert::floatText(value));
+}
+
+} // namespace
+
+bool hasJudge(const ContestState& state, int judge) {
+    return judge >= 1 && judge <= state.judges();
+}
+
+QJsonObject audienceSnapshot(const ContestState& state, const BoardHeading& heading,
+                             int voteIntervalMs) {
+    QJsonObject o = common(state, heading);
+    o.insert(QStringLiteral("voteIntervalMs"), voteIntervalMs);
+    return o;
+}
+
+QJsonObject judgeSnapshot(const ContestState& state, const BoardHeading& heading, int judge) {
+    QJsonObject o = common(state, heading);
+    const int column = judgeColumn(judge);
+    const bool present = hasJudge(state, judge);
+    o.insert(QStringLiteral("judge"), judge);
+    o.insert(QStringLiteral("heading"), present ? text(state.cell(1, column).text) : QString());
+    o.insert(QStringLiteral("maxMark"), state.settings.maxMark);
+    o.insert(QStringLiteral("computed"), state.markingClosed);
+    QJsonArray marks;
+    for (int r = 2; r <= state.rows(); ++r)
+        marks.append(QJsonObject{
+            {QStringLiteral("n"), r - 1},
+            {QStringLiteral("name"), text(state.cell(r, 1).text)},
+            {QStringLiteral("mark"), present ? text(state.cell(r, column).text) : QString()}});
+    o.insert(QStringLiteral("marks"), marks);
+    return o;
+}
+
+QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
+                         const QList<TerminalSeen>& terminals) {
+    QJsonObject o = common(state, heading);
+    const int J = state.judges();
+    QJsonArray judges;
+    for (int j = 1; j <= J; ++j)
+        judges.append(
+            QJsonObject{{QStringLiteral("j"), j},
+                        {QStringLiteral("heading"), text(state.cell(1, judgeColumn(j)).text)}});
+    o.insert(QStringLiteral("judges"), judges);
+    o.insert(QStringLiteral("dropHighest"), isOn(state.settings.dropHighest));
+    o.insert(QStringLiteral("dropLowest"), isOn(state.settings.dropLowest));
+    o.insert(QStringLiteral("computed"), state.markingClosed);
+    QJsonArray rows;
+    for (int r = 2; r <= state.rows(); ++r) {
+        const BoardCell& c = state.cell(r, 1);
+        QJsonArray marks;
+        for (int j = 1; j <= J; ++j)
+            marks.append(text(state.cell(r, judgeColumn(j)).text));
+        rows.append(QJsonObject{{QStringLiteral("n"), r - 1},
+                                {QStringLiteral("name"), text(c.text)},
+                                {QStringLiteral("unit"), text(state.cell(r, 2).text)},
+                                {QStringLiteral("marks"), marks},
+                                {QStringLiteral("support"), text(state.cell(r, J + 3).text)},
+                                {QStringLiteral("highest"), text(c.highest)},
+                                {QStringLiteral("lowest"), text(c.lowest)},
+                                {QStringLiteral("score"), text(state.cell(r, J + 4).text)},
+                                {QStringLiteral("rank"), text(state.cell(r, J + 5).text)},
+                                {QStringLiteral("droppedHighest"),
+                                 droppedText(state.droppedHighest[static_cast<size_t>(r)])},
+                                {QStringLiteral("droppedLowest"),
+                                 droppedText(state.droppedLowest[static_cast<size_t>(r)])}});
+    }
+    o.insert(QStringLiteral("rows"), rows);
+    QJsonArray seen;
+    for (const TerminalSeen& t : terminals)
+        seen.append(QJsonObject{{QStringLiteral("kind"), t.kind},
+                                {QStringLiteral("who"), t.who},
+                                {QStringLiteral("connected"), t.connected},
+                                {QStringLiteral("lastHeardMs"), t.lastHeardMs}});
+    o.insert(QStringLiteral("terminals"), seen);
+    return o;
+}
+
+} // namespace sb

@@ -1,0 +1,37 @@
+#pragma once
+// What each browser terminal shows, as the full snapshot a page replaces its view with: the
+// board's texts (GBK) as UTF-8, exactly as the board shows them.
+#include "contest/state.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace sb {
+
+struct BoardHeading {
+    QByteArray title;
+    int round = 1;
+};
+
+// A judge pad or UDP judge terminal, as the host console lists it.
+struct TerminalSeen {
+    QString kind; // "pad" or "udp"
+    QString who;
+    bool connected = false;
+    qint64 lastHeardMs = 0;
+};
+
+QJsonObject audienceSnapshot(const ContestState& state, const BoardHeading& heading,
+                             int voteIntervalMs);
+// judge: the judge's column, from 1.
+QJsonObject judgeSnapshot(const ContestState& state, const BoardHeading& heading, int judge);
+QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
+                         const QList<TerminalSeen>& terminals);
+
+// The board column of a judge (from 1), and whether the contest has that judge.
+inline int judgeColumn(int judge) {
+    return judge + 2;
+}
+bool hasJudge(const ContestState& state, int judge);
+
+} // namespace sb

@@ -1,0 +1,375 @@
+// The browser terminals against a real board on loopback: pages, tokens, commands through the
+// engine, confirmations after the save, and every kind of bad input.
+#include "core/settingkeys.h"
+#include "testutil.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QThread>
+#include <QWebSocket>
+#include <gtest/gtest.h>
+
+namespace sbtest {
+namespace {
+
+using namespace sb;
+
+bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+const char* kContest = "[表头参数]\r\n全评委数=2\r\n最高分值=10\r\n"
+                       "显示数值1OOXX3=甲\r\n显示数值1OOXX4=乙\r\n显示数值2OOXX1=张三\r\n"
+                       "显示数值3OOXX1=李四\r\n显示数值4OOXX1=王五\r\n";
+
+// A board with its browser terminals on a free port of loopback.
+struct WebBoard {
+    explicit WebBoard(const QString& path) : store(path) { app.start(quint16{0}); }
+    SettingsStore store;
+    bool loaded = store.load();
+    RecordingTransport transport;
+    ScoreboardApp app{store, &transport};
+    quint16 port() { return app.web().port(); }
+    QString token(int judge) { return QString::fromLatin1(app.links().token(LinkId{judge})); }
+    QByteArray stored(const SettingKey& key) {
+        app.engine().flushMirror();
+        SettingsStore fresh(store.filePath());
+        fresh.load();
+        return fresh.read(key);
+    }
+};
+
+// One page's WebSocket and everything it was sent.
+struct Page {
+    Page(quint16 port, const QString& path, const QByteArray& origin = {}) {
+        QObject::connect(&ws, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            got.append(QJsonDocument::fromJson(text.toUtf8()).object());
+        });
+        QObject::connect(&ws, &QWebSocket::disconnected, [this] { closed = true; });
+        QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
+        if (!origin.isEmpty())
+            request.setRawHeader("Origin", origin);
+        ws.open(request);
+    }
+    bool open() {
+        return waitUntil(
+                   [this] { return ws.state() == QAbstractSocket::ConnectedState || closed; }) &&
+               ws.state() == QAbstractSocket::ConnectedState;
+    }
+    void send(const QJsonObject& o) {
+        ws.sendTextMessage(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    }
+    // The answer to a command: "confirmed" or the refusal's reason.
+    QString answer(const QString& id) {
+        QString found;
+        waitUntil([&] {
+            for (const QJsonObject& o : got)
+                if (o.value("id").toString() == id && o.value("t") != QLatin1String("state"))
+                    found = o.value("t") == QLatin1String("confirmed")
+                                ? QStringLiteral("confirmed")
+                                : o.value("reason").toString();
+            return !found.isEmpty();
+        });
+        return found;
+    }
+    QJsonObject state() {
+        waitUntil([this] {
+            return std::any_of(got.begin(), got.end(),
+                               [](const QJsonObject& o) { return o.value("t") == "state"; });
+        });
+        for (auto it = got.rbegin(); it != got.rend(); ++it)
+            if (it->value("t") == QLatin1String("state"))
+                return *it;
+        return {};
+    }
+    QWebSocket ws;
+    QList<QJsonObject> got;
+    bool closed = false;
+};
+
+QJsonObject cmd(const char* type, const QString& id,
+                std::initializer_list<std::pair<QString, QJsonValue>> more = {}) {
+    QJsonObject o{{"t", type}, {"id", id}};
+    for (const auto& [k, v] : more)
+        o.insert(k, v);
+    return o;
+}
+
+// The status line's code of a raw HTTP request, or 0 when the connection closed without one.
+int httpStatus(quint16 port, const QByteArray& request, QByteArray* body = nullptr) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(2000))
+        return -1;
+    socket.write(request);
+    QByteArray response;
+    waitUntil(
+        [&] {
+            response += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        15000);
+    response += socket.readAll();
+    if (body)
+        *body = response.mid(response.indexOf("\r\n\r\n") + 4);
+    return response.startsWith("HTTP/1.1 ") ? response.mid(9, 3).toInt() : 0;
+}
+
+QByteArray get(const QString& path) {
+    return "GET " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+class Web : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.write(g(kContest));
+        board = std::make_unique<WebBoard>(dir.path());
+        ASSERT_TRUE(board->app.web().listening());
+    }
+    // The board stops as if killed after its last save, and starts again on the same files.
+    void restart() {
+        board.reset();
+        board = std::make_unique<WebBoard>(dir.path());
+    }
+    TempSettings dir;
+    std::unique_ptr<WebBoard> board;
+};
+
+TEST_F(Web, PagesOnlyForTheirPathsAndTokens) {
+    const quint16 port = board->port();
+    const QString judge = board->token(1), host = board->token(0);
+    const struct {
+        QString path;
+        int status;
+    } cases[] = {
+        {"/", 200},
+        {"/audience", 200},
+        {"/judge/" + judge, 200},
+        {"/host/" + host, 200},
+        {"/static/common.js", 200},
+        {"/host/" + judge, 404}, // a judge's token opens no host console
+        {"/judge/" + host, 404},
+        {"/judge/" + judge.left(31), 404},
+        {"/judge/" + judge + "0", 404},
+        {"/static/../webterminals.cpp", 404},
+        {"/static/%2e%2e/index.html", 404},
+        {"/../../etc/passwd", 404},
+        {"/static/index.html", 404},
+        {"/pages/index.html", 404},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(httpStatus(port, get(c.path)), c.status) << c.path.toStdString();
+    EXPECT_EQ(httpStatus(port, "POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n"), 405);
+    EXPECT_EQ(httpStatus(port, "GARBAGE\r\n\r\n"), 400);
+    EXPECT_EQ(httpStatus(port, "GET / HTTP/1.1\r\nX: " + QByteArray(9000, 'a') + "\r\n\r\n"), 431);
+}
+
+TEST_F(Web, SlowAndHalfOpenConnectionsAreCutOff) {
+    board->app.web().front().setTimeout(300);
+    // A head that never ends, and a connection that never sends.
+    EXPECT_EQ(httpStatus(board->port(), "GET / HTTP/1.1\r\nHost: x\r\n"), 0);
+    EXPECT_EQ(httpStatus(board->port(), ""), 0);
+}
+
+TEST_F(Web, AudienceDeviceGetsACookieOnce) {
+    QByteArray response;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, board->port());
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write(get("/audience"));
+    waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
+    response = socket.readAll();
+    EXPECT_TRUE(response.contains("Set-Cookie: sbdev=")) << response.toStdString();
+    QByteArray body;
+    EXPECT_EQ(
+        httpStatus(board->port(),
+                   "GET /audience HTTP/1.1\r\nCookie: sbdev=" + QByteArray(32, 'a') + "\r\n\r\n",
+                   &body),
+        200);
+}
+
+TEST_F(Web, JudgeMarkIsTheTerminalsMarkConfirmedOnceSaved) {
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page pad(board->port(), "/ws/judge/" + board->token(2));
+    ASSERT_TRUE(host.open() && pad.open());
+    EXPECT_EQ(pad.state().value("heading").toString(), QString::fromUtf8("乙"));
+    host.send(cmd("select", "sel00001", {{"n", 2}}));
+    ASSERT_EQ(host.answer("sel00001"), "confirmed");
+    EXPECT_EQ(board->app.engine().state().currentRow, 2);
+    waitUntil([&] { return pad.state().value("contestant").toInt() == 2; });
+    EXPECT_EQ(pad.state().value("name").toString(), QString::fromUtf8("李四"));
+
+    board->transport.clear();
+    pad.send(cmd("mark", "mark0001", {{"n", 2}, {"mark", "8.5"}}));
+    ASSERT_EQ(pad.answer("mark0001"), "confirmed");
+    // Saved before confirmed, and the UDP terminals hear it as they would a UDP judge's mark.
+    EXPECT_EQ(board->stored(keys::cellValue(3, 4)), "8.5");
+    EXPECT_EQ(board->transport.texts(),
+              std::vector<std::string>{
+                  "主持人:修改选手:9:1:张三:0:0::1:2:李四:8.5:0::1:3:王五:0:0::1:4::0:0::1:"
+                  "5::0:0::1:6::0:0::1:7::0:0::1:8::0:0::1:9::0:0::1"});
+    waitUntil([&] {
+        return host.state().value("rows").toArray()[1].toObject().value("marks").toArray()[1] ==
+               "8.5";
+    });
+    EXPECT_EQ(host.state().value("rows").toArray()[1].toObject().value("marks").toArray()[1],
+              "8.5");
+
+    // A correction replaces the mark; the first mark sent again (a resend) is not applied again.
+    pad.send(cmd("mark", "mark0002", {{"n", 2}, {"mark", "9"}}));
+    ASSERT_EQ(pad.answer("mark0002"), "confirmed");
+    pad.got.clear();
+    pad.send(cmd("mark", "mark0001", {{"n", 2}, {"mark", "8.5"}, {"resend", true}}));
+    ASSERT_EQ(pad.answer("mark0001"), "confirmed");
+    EXPECT_EQ(board->stored(keys::cellValue(3, 4)), "9");
+}
+
+TEST_F(Web, ResentVoteAfterARestartCountsOnce) {
+    {
+        Page audience(board->port(), "/ws/audience");
+        ASSERT_TRUE(audience.open());
+        EXPECT_EQ(audience.state().value("name").toString(), QString::fromUtf8("张三"));
+        board->transport.clear();
+        audience.send(cmd("vote", "vote0001", {{"n", 1}}));
+        ASSERT_EQ(audience.answer("vote0001"), "confirmed");
+        EXPECT_EQ(board->transport.texts(), std::vector<std::string>{"电脑:确认支持成功:vote0001"});
+    }
+    const SettingKey votes = keys::cellValue(2, 5);
+    EXPECT_EQ(board->stored(votes), "1");
+    restart();
+    Page audience(board->port(), "/ws/audience");
+    ASSERT_TRUE(audience.open());
+    audience.send(cmd("vote", "vote0001", {{"n", 1}, {"resend", true}}));
+    ASSERT_EQ(audience.answer("vote0001"), "confirmed");
+    EXPECT_EQ(board->stored(votes), "1");
+    audience.send(cmd("vote", "vote0002", {{"n", 1}, {"resend", true}}));
+    ASSERT_EQ(audience.answer("vote0002"), "confirmed");
+    EXPECT_EQ(board->stored(votes), "2");
+}
+
+TEST_F(Web, BadCommandsAreRefusedAndChangeNothing) {
+    Page pad(board->port(), "/ws/judge/" + board->token(1));
+    Page audience(board->port(), "/ws/audience");
+    ASSERT_TRUE(pad.open() && audience.open());
+    const QByteArray before = dir.read();
+    const struct {
+        Page* page;
+        QString message;
+        const char* reason;
+    } cases[] = {
+        {&pad, "not json", "消息格式错误"},
+        {&pad, "[1,2]", "消息格式错误"},
+        {&pad, R"({"t":"mark","n":1,"mark":"5"})", "命令缺少编号"},
+        {&pad, R"({"t":"mark","id":"<script>","n":1,"mark":"5"})", "命令缺少编号"},
+        {&pad, R"({"t":"launch","id":"bad00001"})", "未知命令"},
+        {&pad, R"({"t":"vote","id":"bad00002","n":1})", "未知命令"}, // a pad does not vote
+        {&pad, R"({"t":"select","id":"bad00003","n":2})", "未知命令"},
+        {&pad, R"({"t":"mark","id":"bad00004","n":1,"mark":"abc"})", "分数必须是数字"},
+        {&pad, R"({"t":"mark","id":"bad00005","n":1,"mark":"-1"})", "分数必须是数字"},
+        {&pad, R"({"t":"mark","id":"bad00006","n":1,"mark":"1e1"})", "分数必须是数字"},
+        {&pad, R"({"t":"mark","id":"bad00007","n":1,"mark":"10.01"})", "分数超出范围 (0–10)"},
+        {&pad, R"({"t":"mark","id":"bad00008","n":1,"mark":8})", "分数必须是数字"},
+        {&pad, R"({"t":"mark","id":"bad00009","n":3,"mark":"8"})", "当前选手已变更，未计入"},
+        {&audience, R"({"t":"vote","id":"bad00010","n":2})", "当前选手已变更，未计入"},
+        {&audience, R"({"t":"vote","id":"bad00011"})", "消息格式错误"},
+        {&audience, R"({"t":"mark","id":"bad00012","n":1,"mark":"8"})", "未知命令"},
+    };
+    for (const auto& c : cases) {
+        c.page->got.clear();
+        c.page->ws.sendTextMessage(c.message);
+        const QString id =
+            QJsonDocument::fromJson(c.message.toUtf8()).object().value("id").toString();
+        QString reason;
+        waitUntil([&] {
+            for (const QJsonObject& o : c.page->got)
+                if (o.value("t") == "refused" &&
+                    o.value("id").toString() == (id.contains('<') ? "" : id))
+                    reason = o.value("reason").toString();
+            return !reason.isEmpty();
+        });
+        EXPECT_EQ(reason, QString::fromUtf8(c.reason)) << c.message.toStdString();
+    }
+    // An oversized message closes the socket (1009).
+    pad.ws.sendTextMessage(QString(5000, 'x'));
+    EXPECT_TRUE(waitUntil([&] { return pad.closed; }));
+    EXPECT_EQ(pad.ws.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+    EXPECT_EQ(dir.read(), before);
+    EXPECT_EQ(board->app.engine().state().cell(2, 3).text, QByteArray());
+}
+
+TEST_F(Web, FloodIsRefusedThenClosed) {
+    Page audience(board->port(), "/ws/audience");
+    ASSERT_TRUE(audience.open());
+    for (int i = 0; i < 400; ++i)
+        audience.send(QJsonObject{{"t", "ping"}});
+    EXPECT_TRUE(waitUntil([&] { return audience.closed; }));
+    EXPECT_EQ(int(audience.ws.closeCode()), 4008);
+    EXPECT_TRUE(std::any_of(audience.got.begin(), audience.got.end(), [](const QJsonObject& o) {
+        return o.value("reason") == QString::fromUtf8("消息太频繁，请稍候");
+    }));
+}
+
+TEST_F(Web, VotesOfOneDeviceAreLimited) {
+    Page first(board->port(), "/ws/audience");
+    Page second(board->port(), "/ws/audience"); // the same device: same address, no cookie
+    ASSERT_TRUE(first.open() && second.open());
+    first.send(cmd("vote", "limit001", {{"n", 1}}));
+    ASSERT_EQ(first.answer("limit001"), "confirmed");
+    second.send(cmd("vote", "limit002", {{"n", 1}}));
+    EXPECT_EQ(second.answer("limit002"), QString::fromUtf8("投票太频繁，请稍候"));
+    board->app.web().setVoteInterval(0);
+    second.send(cmd("vote", "limit003", {{"n", 1}}));
+    EXPECT_EQ(second.answer("limit003"), "confirmed");
+    EXPECT_EQ(board->stored(keys::cellValue(2, 5)), "2");
+}
+
+TEST_F(Web, WrongTokensForeignOriginsAndRenewedLinks) {
+    Page wrong(board->port(), "/ws/judge/" + QString(32, 'a'));
+    EXPECT_FALSE(wrong.open());
+    Page foreign(board->port(), "/ws/audience", "http://evil.example");
+    EXPECT_FALSE(foreign.open());
+
+    Page pad(board->port(), "/ws/judge/" + board->token(1));
+    ASSERT_TRUE(pad.open());
+    const QString old = board->token(1);
+    ASSERT_TRUE(board->app.links().renew(LinkId{1}));
+    board->app.web().renewed(LinkId{1});
+    EXPECT_TRUE(waitUntil([&] { return pad.closed; }));
+    EXPECT_EQ(int(pad.ws.closeCode()), 4001);
+    EXPECT_EQ(httpStatus(board->port(), get("/judge/" + old)), 404);
+    EXPECT_EQ(httpStatus(board->port(), get("/judge/" + board->token(1))), 200);
+
+    // Guessing is slowed down: after a few wrong tokens the answer waits.
+    for (int i = 0; i < 2; ++i)
+        httpStatus(board->port(), get("/host/" + QString(32, 'b')));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(httpStatus(board->port(), get("/host/" + QString(32, 'c'))), 404);
+    EXPECT_GE(timer.elapsed(), 400);
+}
+
+TEST_F(Web, LinksFileIsPrivateAndKeepsItsTokens) {
+    const QString path = board->app.links().path();
+    EXPECT_EQ(QFile::permissions(path) &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    const QString token = board->token(3);
+    EXPECT_FALSE(dir.read().contains(token.toLatin1())); // never in the settings file
+    restart();
+    EXPECT_EQ(board->token(3), token);
+    EXPECT_NE(board->token(3), board->token(4));
+}
+
+} // namespace
+} // namespace sbtest
