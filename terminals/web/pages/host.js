@@ -7,6 +7,7 @@
   let state = { contestant: 0, judges: [], rows: [], terminals: [] };
   let asking = null; // the action the confirm panel waits for
   let message = { text: '', kind: '' };
+  let shownTable = '';
 
   const link = SB.connect('/ws/host/' + encodeURIComponent(SB.token()), {
     handlers: {
@@ -75,7 +76,9 @@
     const s = state;
     const heading = str((list(s.judges).find((j) => int(j.j) === judge) || {}).heading);
     const who = `${int(s.contestant)} 号选手${heading ? '「' + heading + '」' : ''}的 ${mark} 分`;
-    const drop = (kind) => send({ t: 'drop', kind, mark });
+    // The contestant goes along so that a drop never lands on the next one, should the
+    // current contestant change while the panel is open.
+    const drop = (kind) => send({ t: 'drop', n: int(s.contestant), kind, mark });
     if (s.dropHighest && s.dropLowest) {
       ask(`去掉${who}：作为最高分还是最低分？`, ['drop-highest', 'drop-lowest'],
           (id) => drop(id === 'drop-highest' ? 'highest' : 'lowest'), int(s.contestant));
@@ -103,8 +106,13 @@
     const off = link.isDead();
     $('compute').disabled = off;
     $('initialise').disabled = off;
-    renderHead();
-    renderRows();
+    // The table is rebuilt only when it changed: a row rebuilt under a finger loses the tap.
+    const table = JSON.stringify([s.judges, s.rows, n, s.dropHighest, s.dropLowest, off]);
+    if (table !== shownTable) {
+      shownTable = table;
+      renderHead();
+      renderRows();
+    }
     renderTerminals();
     renderStatus();
   }
@@ -121,9 +129,10 @@
     }
   }
 
-  function th(value) {
+  function th(value, cls) {
     const el = document.createElement('th');
     el.textContent = value;
+    if (cls) el.className = cls;
     return el;
   }
 
@@ -135,7 +144,7 @@
   }
 
   function renderHead() {
-    const cells = [th('号'), th('选手'), th('单位')];
+    const cells = [th('号'), th('选手'), th('单位', 'unit')];
     for (const j of list(state.judges)) cells.push(th(str(j.heading) || `评委${int(j.j)}`));
     for (const h of ['支持', '最高', '最低', '得分', '名次']) cells.push(th(h));
     $('head').replaceChildren(...cells);
