@@ -7,9 +7,9 @@ source "$(dirname "$0")/lib.sh"
 PY=/usr/bin/python3
 [ -x "$PY" ] || PY="$(command -v python3 || true)"
 [ -n "$PY" ] || skip "python3 is not installed"
-command -v chromium >/dev/null || skip "chromium is not installed"
-command -v chromedriver >/dev/null || skip "chromedriver is not installed"
-"$PY" -c 'import selenium' 2>/dev/null || skip "python3-selenium is not installed"
+chromium --version >/dev/null 2>&1 || skip "chromium is not installed"
+chromedriver --version >/dev/null 2>&1 || skip "chromedriver is not installed"
+"$PY" -c 'from selenium import webdriver' 2>/dev/null || skip "python3-selenium is not installed"
 
 # The python script starts and kills the board itself, and leaves its process number here.
 end_namespaces() {
