@@ -1,0 +1,111 @@
+// The audience page: one button to support the contestant on stage.
+'use strict';
+
+(() => {
+  const { $, str, int, text } = SB;
+  const LAST_VOTE = 'sb.audience.lastVote';
+  const SUPPORTED = 'sb.audience.supported';
+  let state = { contestant: 0, voteIntervalMs: 0 };
+  let waitTimer = 0;
+  let message = { text: '', kind: '' };
+
+  const link = SB.connect('/ws/audience', {
+    storeKey: 'sb.audience.pending',
+    latestOnly: true,
+    handlers: {
+      state(s) {
+        if (int(s.contestant) !== int(state.contestant)) message = { text: '', kind: '' };
+        state = s;
+        render();
+      },
+      confirmed(cmd) {
+        remember(SUPPORTED, { n: int(cmd.n), round: int(state.round) });
+        outcome('', '');
+      },
+      refused(cmd, reason) {
+        outcome(cmd ? `未被接受：${reason}` : reason, 'error');
+      },
+      change: render,
+      connection: render,
+      renewed: render,
+    },
+  });
+
+  function remember(key, value) {
+    try {
+      localStorage.setItem(key, JSON.stringify(value));
+    } catch (e) {
+      // Without storage the page still works; it only forgets across a reload.
+    }
+  }
+
+  function recall(key) {
+    try {
+      return JSON.parse(localStorage.getItem(key) || 'null');
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function outcome(textValue, kind) {
+    message = { text: textValue, kind };
+    render();
+  }
+
+  // Milliseconds until the next vote is allowed.
+  function waitLeft() {
+    const last = Number(recall(LAST_VOTE)) || 0;
+    const interval = Math.max(0, int(state.voteIntervalMs));
+    return Math.max(0, last + interval - Date.now());
+  }
+
+  function vote() {
+    const n = int(state.contestant);
+    if ($('vote').disabled || n <= 0) return;
+    remember(LAST_VOTE, Date.now());
+    link.send({ t: 'vote', n });
+    message = { text: '', kind: '' };
+    render();
+  }
+
+  function render() {
+    const s = state;
+    SB.setTitle(s);
+    const n = int(s.contestant);
+    text('contestant', n > 0 ? String(n) : '—');
+    text('name', n > 0 ? str(s.name) : '请等待下一位选手');
+
+    const waiting = link.pending()[0];
+    const left = waitLeft();
+    const button = $('vote');
+    button.textContent = n > 0 ? `支持 ${n} 号选手` : '暂无选手';
+    button.disabled = n <= 0 || !!waiting || left > 0 || link.isDead();
+
+    const supported = recall(SUPPORTED);
+    const status = $('status');
+    if (waiting) {
+      status.textContent = `待确认：支持 ${waiting.n} 号选手`;
+      status.className = 'status pending';
+    } else if (message.text) {
+      status.textContent = message.text;
+      status.className = 'status ' + message.kind;
+    } else if (supported && n > 0 && supported.n === n && supported.round === int(s.round)) {
+      status.textContent = `已支持 ${n} 号选手`;
+      status.className = 'status ok';
+    } else {
+      status.textContent = '';
+      status.className = 'status';
+    }
+
+    clearTimeout(waitTimer);
+    if (left > 0 && n > 0 && !waiting) {
+      text('wait', `${Math.ceil(left / 1000)} 秒后可再次支持`);
+      waitTimer = setTimeout(render, Math.min(left, 250));
+    } else {
+      text('wait', '');
+    }
+  }
+
+  $('vote').addEventListener('click', vote);
+  render();
+})();

@@ -1,0 +1,265 @@
+// The host's console: the whole table, selecting the contestant, dropping marks, computing
+// the scores and starting a new round, and which judges' terminals are connected.
+'use strict';
+
+(() => {
+  const { $, str, int, list, text } = SB;
+  let state = { contestant: 0, judges: [], rows: [], terminals: [] };
+  let asking = null; // the action the confirm panel waits for
+  let message = { text: '', kind: '' };
+  let shownTable = '';
+
+  const link = SB.connect('/ws/host/' + encodeURIComponent(SB.token()), {
+    handlers: {
+      state: onState,
+      confirmed(cmd) {
+        outcome('已完成：' + describe(cmd), 'ok');
+      },
+      refused(cmd, reason) {
+        outcome(cmd ? `未被接受（${describe(cmd)}）：${reason}` : reason, 'error');
+      },
+      change: renderStatus,
+      connection: render,
+      renewed: render,
+    },
+  });
+
+  function outcome(value, kind) {
+    message = { text: value, kind };
+    renderStatus();
+  }
+
+  function describe(cmd) {
+    switch (cmd.t) {
+      case 'select':
+        return `选择 ${cmd.n} 号选手`;
+      case 'drop':
+        return `去掉${cmd.kind === 'highest' ? '最高分' : '最低分'} ${cmd.mark}`;
+      case 'compute':
+        return '计算得分';
+      case 'initialise':
+        return '答题初始化';
+      default:
+        return cmd.t;
+    }
+  }
+
+  function send(fields) {
+    message = { text: '', kind: '' };
+    link.send(fields);
+  }
+
+  // The in-page confirm panel. `buttons` names which of its buttons show; each runs `act`
+  // with the button's id.
+  function ask(question, buttons, act, forContestant) {
+    asking = { act, forContestant };
+    text('confirm-text', question);
+    for (const id of ['confirm-yes', 'drop-highest', 'drop-lowest']) {
+      $(id).hidden = !buttons.includes(id);
+    }
+    $('confirm').hidden = false;
+    $(buttons[0]).focus();
+  }
+
+  function closePanel() {
+    asking = null;
+    $('confirm').hidden = true;
+  }
+
+  function answer(id) {
+    const pending = asking;
+    closePanel();
+    if (pending && id !== 'confirm-no') pending.act(id);
+  }
+
+  function askDrop(judge, mark) {
+    const s = state;
+    const heading = str((list(s.judges).find((j) => int(j.j) === judge) || {}).heading);
+    const who = `${int(s.contestant)} 号选手${heading ? '「' + heading + '」' : ''}的 ${mark} 分`;
+    // The contestant goes along so that a drop never lands on the next one, should the
+    // current contestant change while the panel is open.
+    const drop = (kind) => send({ t: 'drop', n: int(s.contestant), kind, mark });
+    if (s.dropHighest && s.dropLowest) {
+      ask(`去掉${who}：作为最高分还是最低分？`, ['drop-highest', 'drop-lowest'],
+          (id) => drop(id === 'drop-highest' ? 'highest' : 'lowest'), int(s.contestant));
+    } else {
+      const kind = s.dropHighest ? 'highest' : 'lowest';
+      ask(`作为${kind === 'highest' ? '最高分' : '最低分'}去掉${who}？`, ['confirm-yes'],
+          () => drop(kind), int(s.contestant));
+    }
+  }
+
+  function onState(s) {
+    state = s;
+    // A drop asked about one contestant must not land on the next.
+    if (asking && asking.forContestant && asking.forContestant !== int(s.contestant)) closePanel();
+    render();
+  }
+
+  function render() {
+    const s = state;
+    SB.setTitle(s);
+    text('round', int(s.round) > 0 ? `第 ${int(s.round)} 轮` : '');
+    const n = int(s.contestant);
+    text('contestant', n > 0 ? String(n) : '—');
+    text('name', n > 0 ? str(s.name) : '请点选手的号码，选为当前选手');
+    const off = link.isDead();
+    $('compute').disabled = off;
+    $('initialise').disabled = off;
+    // The table is rebuilt only when it changed: a row rebuilt under a finger loses the tap.
+    const table = JSON.stringify([s.judges, s.rows, n, s.dropHighest, s.dropLowest, off]);
+    if (table !== shownTable) {
+      shownTable = table;
+      renderHead();
+      renderRows();
+    }
+    renderTerminals();
+    renderStatus();
+  }
+
+  function renderStatus() {
+    const el = $('status');
+    const waiting = link.pending();
+    if (waiting.length) {
+      el.textContent = '等待确认：' + waiting.map(describe).join('，');
+      el.className = 'status pending';
+    } else {
+      el.textContent = message.text || (state.computed ? '本选手已计算得分' : '');
+      el.className = 'status ' + (message.text ? message.kind : '');
+    }
+  }
+
+  function th(value, cls) {
+    const el = document.createElement('th');
+    el.textContent = value;
+    if (cls) el.className = cls;
+    return el;
+  }
+
+  function td(value, cls) {
+    const el = document.createElement('td');
+    el.textContent = value;
+    if (cls) el.className = cls;
+    return el;
+  }
+
+  function renderHead() {
+    const cells = [th('号'), th('选手'), th('单位', 'unit')];
+    for (const j of list(state.judges)) cells.push(th(str(j.heading) || `评委${int(j.j)}`));
+    for (const h of ['支持', '最高', '最低', '得分', '名次']) cells.push(th(h));
+    $('head').replaceChildren(...cells);
+  }
+
+  // The cells the board strikes out: the first holding the dropped highest mark, and the
+  // first other one holding the dropped lowest.
+  function struck(marks, row) {
+    const out = new Set();
+    for (const value of [str(row.droppedHighest), str(row.droppedLowest)]) {
+      if (value === '') continue;
+      const i = marks.findIndex((m, k) => str(m) === value && !out.has(k));
+      if (i >= 0) out.add(i);
+    }
+    return out;
+  }
+
+  function renderRows() {
+    const s = state;
+    const current = int(s.contestant);
+    const judges = list(s.judges);
+    const canDrop = (s.dropHighest || s.dropLowest) && !link.isDead();
+    const rows = [];
+    for (const r of list(s.rows)) {
+      const n = int(r.n);
+      const tr = document.createElement('tr');
+      tr.dataset.n = String(n);
+      if (n === current) tr.className = 'current';
+
+      const numCell = document.createElement('td');
+      numCell.className = 'n';
+      const pick = document.createElement('button');
+      pick.type = 'button';
+      pick.className = 'select';
+      pick.dataset.n = String(n);
+      pick.textContent = String(n);
+      pick.disabled = link.isDead();
+      pick.setAttribute('aria-label', `选择 ${n} 号选手`);
+      numCell.appendChild(pick);
+      tr.append(numCell, td(str(r.name), 'name'), td(str(r.unit), 'unit'));
+
+      const marks = list(r.marks);
+      const dropped = struck(marks, r);
+      judges.forEach((j, i) => {
+        const mark = str(marks[i]);
+        const cell = td('', 'mark');
+        cell.dataset.judge = String(int(j.j));
+        if (dropped.has(i)) cell.classList.add('dropped');
+        if (n === current && canDrop && mark !== '') {
+          const b = document.createElement('button');
+          b.type = 'button';
+          b.className = 'drop';
+          b.dataset.judge = String(int(j.j));
+          b.dataset.mark = mark;
+          b.textContent = mark;
+          cell.appendChild(b);
+        } else {
+          cell.textContent = mark;
+        }
+        tr.appendChild(cell);
+      });
+      tr.append(td(str(r.support), 'support'), td(str(r.highest), 'highest'),
+                td(str(r.lowest), 'lowest'), td(str(r.score), 'score'), td(str(r.rank), 'rank'));
+      rows.push(tr);
+    }
+    $('rows').replaceChildren(...rows);
+  }
+
+  function renderTerminals() {
+    const items = [];
+    for (const t of list(state.terminals)) {
+      const li = document.createElement('li');
+      const online = !!t.connected;
+      li.className = online ? 'online' : 'offline';
+      li.dataset.who = str(t.who);
+      const heard = Number(t.lastHeardMs) > 0 ? '最后联系 ' + SB.clock(Number(t.lastHeardMs)) : '从未联系';
+      const kind = t.kind === 'pad' ? '网页' : 'UDP';
+      const who = document.createElement('span');
+      who.className = 'who-name';
+      who.textContent = str(t.who);
+      const rest = document.createElement('span');
+      rest.className = 'meta';
+      rest.textContent = `${kind} · ${online ? '在线' : '离线'} · ${heard}`;
+      li.append(who, rest);
+      items.push(li);
+    }
+    if (!items.length) {
+      const li = document.createElement('li');
+      li.className = 'none';
+      li.textContent = '还没有评分终端';
+      items.push(li);
+    }
+    $('terminals').replaceChildren(...items);
+  }
+
+  $('rows').addEventListener('click', (ev) => {
+    const b = ev.target.closest('button');
+    if (!b || b.disabled) return;
+    if (b.classList.contains('select')) send({ t: 'select', n: int(b.dataset.n) });
+    else if (b.classList.contains('drop')) askDrop(int(b.dataset.judge), b.dataset.mark);
+  });
+  $('compute').addEventListener('click', () =>
+    ask('计算得分？计算后评委不能再修改本选手的评分。', ['confirm-yes'],
+        () => send({ t: 'compute' }), 0));
+  $('initialise').addEventListener('click', () =>
+    ask('答题初始化：清除所有评分、支持、得分和名次，开始新的一轮？选手和评委名称保留。',
+        ['confirm-yes'], () => send({ t: 'initialise' }), 0));
+  for (const id of ['confirm-yes', 'drop-highest', 'drop-lowest', 'confirm-no']) {
+    $(id).addEventListener('click', () => answer(id));
+  }
+  $('confirm').addEventListener('click', (ev) => {
+    if (ev.target === $('confirm')) answer('confirm-no');
+  });
+  document.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Escape' && asking) answer('confirm-no');
+  });
+  render();
+})();

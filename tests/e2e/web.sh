@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The browser pages against the real board: Chromium on the terminals' host plays a contest
+# (web_contest.py), a UDP listener hears the same updates, the board is killed and restarted.
+source "$(dirname "$0")/lib.sh"
+
+# Debian's python3 has selenium; a python3 earlier on PATH may not.
+PY=/usr/bin/python3
+[ -x "$PY" ] || PY="$(command -v python3 || true)"
+[ -n "$PY" ] || skip "python3 is not installed"
+chromium --version >/dev/null 2>&1 || skip "chromium is not installed"
+chromedriver --version >/dev/null 2>&1 || skip "chromedriver is not installed"
+"$PY" -c 'from selenium import webdriver' 2>/dev/null || skip "python3-selenium is not installed"
+
+# The python script starts and kills the board itself, and leaves its process number here.
+end_namespaces() {
+  BOARD_PID="$(cat "$WORK/board.pid" 2>/dev/null || true)"
+  for ns in "$NS_BOARD" "$NS_TERM"; do
+    for pid in $(ip netns pids "$ns" 2>/dev/null); do
+      [ "$pid" = "$LISTEN_PID" ] || kill -9 "$pid" 2>/dev/null || true
+    done
+  done
+  cleanup
+}
+trap end_namespaces EXIT
+
+make_hosts
+settings='[参数]\r\n文字内容2=网页终端演练\r\n[表头参数]\r\n全参赛队数=5\r\n全评委数=3\r\n'
+settings+='显示数值1OOXX3=甲\r\n显示数值1OOXX4=乙\r\n显示数值1OOXX5=丙\r\n'
+settings+='显示数值2OOXX1=张三\r\n显示数值3OOXX1=李四\r\n显示数值4OOXX1=王<b>五</b>\r\n显示数值5OOXX1=赵六\r\n'
+settings+='显示数值2OOXX2=一班\r\n显示数值3OOXX2=二班\r\n显示数值4OOXX2=三班\r\n显示数值5OOXX2=四班\r\n'
+install_board "$(printf "$settings")"
+start_listener
+mkdir -p "$WORK/home"
+
+ip netns exec "$NS_TERM" env HOME="$WORK/home" "$PY" "$(dirname "$0")/web_contest.py" \
+  --board "$WORK/scoreboard" --prefix "ip netns exec $NS_BOARD" \
+  --url http://10.231.0.1:23532 --sbterm "$BIN_DIR/tools/sbterm" --heard "$WORK/heard" \
+  || { echo "--- board log:"; cat "$WORK/board.log"; fail "the browser contest went wrong"; }
