@@ -299,7 +299,9 @@ void WebTerminals::renewed(LinkId id) {
         socket->close(QWebSocketProtocol::CloseCode(4001), QStringLiteral("link renewed"));
 }
 
-void WebTerminals::udpJudgeHeard(const QString& address, const QByteArray& heading) {
+void WebTerminals::udpJudgeHeard(const QString& sender, const QByteArray& heading) {
+    // One entry per computer: a terminal started again comes from another port.
+    const QString address = sender.section(u':', 0, 0);
     TerminalSeen& seen = udpJudges_[address];
     seen.kind = QStringLiteral("udp");
     if (!heading.isEmpty())

@@ -50,8 +50,9 @@ class WebTerminals : public QObject, public ContestObserver {
     int voteInterval() const { return voteIntervalMs_; }
     // A renewed link: the pages still open with the old one are closed.
     void renewed(LinkId id);
-    // A UDP judge terminal was heard: its address, and its heading once it sent a mark.
-    void udpJudgeHeard(const QString& address, const QByteArray& heading);
+    // A UDP judge terminal was heard: its address and port, and its heading once it sent a
+    // mark.
+    void udpJudgeHeard(const QString& sender, const QByteArray& heading);
     // The host console's list of judge terminals.
     QList<TerminalSeen> terminalsSeen() const;
 
