@@ -145,5 +145,11 @@ SettingKey cellStrikeout(int k) {
 SettingKey boardScreen() {
     return {boardSection(), "screen", {}};
 }
+SettingKey voteInterval() {
+    return {boardSection(), "voteInterval", "1000"};
+}
+SettingKey audienceQr() {
+    return {boardSection(), "audienceQr", "0"};
+}
 
 } // namespace sb::keys
