@@ -86,6 +86,8 @@ int main(int argc, char* argv[]) {
         }
         board.start(line.webPort);
         board.window().showFullScreen();
+        if (board.firstStart())
+            board.window().showWelcome();
         code = QApplication::exec();
     }
     store.flush();

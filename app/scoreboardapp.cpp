@@ -4,6 +4,7 @@
 #include "core/convert.h"
 #include "core/gbk.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -28,6 +29,29 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
         if (!mirrorDelay_.isActive())
             mirrorDelay_.start();
     });
+    firstStart_ = !QFileInfo::exists(store.filePath());
+    desk_->setTerminals({[this] { return terminalLinks(); },
+                         [this](TerminalLink::Role role, int judge) {
+                             const LinkId id{role == TerminalLink::Role::Host ? 0 : judge};
+                             QString error;
+                             if (!links_.renew(id, &error))
+                                 window_->setNotice(
+                                     QStringLiteral("links"),
+                                     QString::fromUtf8("新链接无法保存,重启后将再次更换 (the new "
+                                                       "link cannot be saved: ") +
+                                         error + u')');
+                             web_->renewed(id);
+                         },
+                         [this] { return convert::toInt(store_.read(keys::voteInterval())); },
+                         [this](int ms) {
+                             store_.write(keys::voteInterval(), convert::intText(ms));
+                             web_->setVoteInterval(ms);
+                         },
+                         [this] { return convert::toInt(store_.read(keys::audienceQr())) == 1; },
+                         [this](bool on) {
+                             store_.write(keys::audienceQr(), on ? "1" : "0");
+                             window_->setAudienceQr(on ? webUrl("/audience") : QUrl());
+                         }});
     desk_->setHistory({[this] { return record_.changesNewestFirst(); },
                        [this](qint64 id) { return engine_.undo(id); },
                        [this] {
@@ -76,12 +100,44 @@ void ScoreboardApp::start(std::optional<quint16> webPort) {
                                   "cannot be saved: they change at the next "
                                   "start): ") +
                     error);
-        const QByteArray interval = store_.read(keys::voteInterval());
-        web_->setVoteInterval(interval.isEmpty() ? 1000 : convert::toInt(interval));
+        web_->setVoteInterval(convert::toInt(store_.read(keys::voteInterval())));
         web_->start(*webPort);
         webStarted_ = true;
+        if (convert::toInt(store_.read(keys::audienceQr())) == 1)
+            window_->setAudienceQr(webUrl("/audience"));
     }
     showTerminalStatus();
+}
+
+QUrl ScoreboardApp::webUrl(const QByteArray& path) const {
+    // The hall network's address, as phones on it reach the board; this computer's own when
+    // there is none.
+    QString host = QStringLiteral("127.0.0.1");
+    for (const LocalAddress& local : systemAddresses())
+        if (local.broadcasts) {
+            host = local.entry.ip().toString();
+            break;
+        }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(web_->port());
+    url.setPath(QString::fromLatin1(path));
+    return url;
+}
+
+QList<TerminalLink> ScoreboardApp::terminalLinks() const {
+    if (!webStarted_)
+        return {};
+    using Role = TerminalLink::Role;
+    QList<TerminalLink> out{
+        {Role::Host, 0, QString::fromUtf8("主持人"), webUrl("/host/" + links_.token(LinkId{0}))}};
+    const ContestState& s = engine_.state();
+    for (int j = 1; j <= s.judges(); ++j)
+        out.append({Role::Judge, j, gbk::decode(s.cell(1, judgeColumn(j)).text),
+                    webUrl("/judge/" + links_.token(LinkId{j}))});
+    out.append({Role::Audience, 0, QString::fromUtf8("观众"), webUrl("/audience")});
+    return out;
 }
 
 void ScoreboardApp::showTerminalStatus() {

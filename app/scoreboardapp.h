@@ -4,6 +4,7 @@
 #include "board/mainwindow.h"
 #include "contest/engine.h"
 #include "operator/operatordesk.h"
+#include "operator/terminalaccess.h"
 #include "record/contestrecord.h"
 #include "terminals/udp/udpterminals.h"
 #include "terminals/web/webterminals.h"
@@ -36,8 +37,14 @@ class ScoreboardApp {
     WebTerminals& web() { return *web_; }
     LinkStore& links() { return links_; }
 
+    // Whether the board found no settings file: the operator is greeted.
+    bool firstStart() const { return firstStart_; }
+    // The links of the browser terminals, at the hall network's address.
+    QList<TerminalLink> terminalLinks() const;
+
   private:
     void showTerminalStatus();
+    QUrl webUrl(const QByteArray& path) const;
 
     SettingsStore& store_;
     ContestRecord record_;
@@ -50,6 +57,7 @@ class ScoreboardApp {
     LinkStore links_;
     std::unique_ptr<WebTerminals> web_;
     bool webStarted_ = false;
+    bool firstStart_ = false;
 };
 
 } // namespace sb

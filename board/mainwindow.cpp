@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "board/overlays.h"
 #include "contest/columnmap.h"
 #include "core/gbk.h"
 #include "core/text.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
     warning_->setStyleSheet(QStringLiteral(
         "background: rgba(120,0,0,200); color: white; padding: 4px 8px; border-radius: 4px;"));
     warning_->hide();
+    audienceQr_ = new AudienceQrBadge(this);
     store_.setStatusListener([this](bool ok) {
         QMetaObject::invokeMethod(
             this, [this, ok] { setWarningVisible(!ok); }, Qt::QueuedConnection);

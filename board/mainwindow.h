@@ -7,11 +7,16 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 namespace sb {
+
+class AudienceQrBadge;
+class WelcomePanel;
 
 QFont toQFont(const FontSpec& font);
 
@@ -47,6 +52,13 @@ class MainWindow : public QWidget, public ContestObserver {
     // A small notice for the operator in the lower left corner, one per id; an empty text
     // takes it away.
     void setNotice(const QString& id, const QString& text);
+    // The audience's link as a QR code in the lower right corner, over the table, for the hall
+    // to scan; an empty url takes it away.
+    void setAudienceQr(const QUrl& url);
+    // A first start's greeting in the middle of the board: where the format panel and the
+    // terminals' links are, and how to move the board. It goes at the operator's first mouse
+    // or key press and is shown once a run.
+    void showWelcome();
 
     void boardRefreshed() override;
     void headerTextChanged(int box, const QByteArray& text) override;
@@ -66,6 +78,7 @@ class MainWindow : public QWidget, public ContestObserver {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void screenRemoved(QScreen* screen);
@@ -92,6 +105,9 @@ class MainWindow : public QWidget, public ContestObserver {
     QLabel* label_ = nullptr;
     QLabel* warning_ = nullptr;
     QList<QLabel*> notices_;
+    AudienceQrBadge* audienceQr_ = nullptr;
+    QPointer<WelcomePanel> welcome_;
+    bool welcomed_ = false;
     QTimer* highlight_ = nullptr;
     int32_t windowBackground_ = 0;
     int templateLeft_ = 0;

@@ -146,10 +146,10 @@ SettingKey boardScreen() {
     return {boardSection(), "screen", {}};
 }
 SettingKey voteInterval() {
-    return {boardSection(), "voteInterval", {}};
+    return {boardSection(), "voteInterval", "1000"};
 }
 SettingKey audienceQr() {
-    return {boardSection(), "audienceQr", {}};
+    return {boardSection(), "audienceQr", "0"};
 }
 
 } // namespace sb::keys

@@ -62,10 +62,9 @@ SettingKey cellUnderline(int k);
 SettingKey cellStrikeout(int k);
 
 // Section scoreboard: this board's own settings, which the earlier board ignores.
-SettingKey boardScreen(); // the name of the screen the board was last put on
-// The time an audience device waits between votes, in ms (1000 when absent, 0: no limit).
-SettingKey voteInterval();
-SettingKey audienceQr(); // 1: the audience link's QR code shows in a corner of the board
+SettingKey boardScreen();  // the name of the screen the board was last put on
+SettingKey voteInterval(); // ms an audience device waits between votes, 0 for no limit
+SettingKey audienceQr();   // 1 while the audience's QR code shows in the board's corner
 
 } // namespace keys
 } // namespace sb

@@ -29,6 +29,8 @@ std::optional<int32_t> chooseColour(QWidget* parent, int32_t initial);
 // types a name without one); filters as QFileDialog takes them.
 std::optional<QString> chooseSavePath(QWidget* parent, const QString& caption,
                                       const QString& suggested, const QString& filters);
+// Where a suggested file to save goes: the documents folder, else the home folder.
+QString saveFolder();
 
 // Scripted answers: while one is queued, the next chooser takes it instead of showing itself.
 class ChooserScript {

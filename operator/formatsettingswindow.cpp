@@ -13,7 +13,7 @@
 namespace sb {
 namespace {
 
-constexpr QSize kSize(151, 303);
+constexpr QSize kSize(151, 337);
 
 void setCaptionColour(QPushButton* button, QRgb rgb) {
     QPalette p = button->palette();
@@ -33,7 +33,7 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     backgroundGroup_ = addGroup("分组框_背景颜色", {0, -6, 159, 40});
     textGroup_ = addGroup("分组框_文字", {-8, 28, 176, 44});
     tableGroup_ = addGroup("分组框_表格设置", {0, 72, 152, 128});
-    QGroupBox* teamGroup = addGroup("分组框_参赛队设置", {-10, 197, 176, 85});
+    QGroupBox* teamGroup = addGroup("分组框_参赛队设置", {-10, 197, 176, 119});
 
     connect(addButton(backgroundGroup_, "按钮_背景颜色", "背景颜色", {8, 15, 137, 24}),
             &QPushButton::clicked, this, &FormatSettingsWindow::chooseBackground);
@@ -52,6 +52,8 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
             &QPushButton::clicked, &desk_, &OperatorDesk::openCompetitionSettings);
     QPushButton* history = addButton(teamGroup, "按钮_历史记录", "历史记录", {16, 44, 137, 33});
     connect(history, &QPushButton::clicked, &desk_, &OperatorDesk::openHistoryWindow);
+    QPushButton* terminals = addButton(teamGroup, "按钮_终端链接", "终端链接", {16, 78, 137, 33});
+    connect(terminals, &QPushButton::clicked, &desk_, &OperatorDesk::openTerminalsWindow);
 
     // Only the groups that fit the element called up on can be pressed; team settings always.
     enableGroup(backgroundGroup_, mask % 10 == 1);
@@ -59,7 +61,10 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     enableGroup(tableGroup_, mask % 1000 / 100 == 1);
     // The history needs the contest record, which not every board keeps.
     history->setEnabled(desk_.history().available());
-    setCaptionColour(history, history->isEnabled() ? qRgb(0, 0, 0) : qRgb(192, 192, 192));
+    // The links come from the terminals' server, which a board may run without.
+    terminals->setEnabled(static_cast<bool>(desk_.terminals().links));
+    for (QPushButton* button : {history, terminals})
+        setCaptionColour(button, button->isEnabled() ? qRgb(0, 0, 0) : qRgb(192, 192, 192));
 
     // At the cursor, extending towards the middle of the board.
     const QPoint cursor = QCursor::pos();

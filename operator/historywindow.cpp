@@ -17,7 +17,6 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -69,11 +68,6 @@ void refill(QComboBox* box, const QString& all, const QList<std::pair<QString, Q
     for (const auto& [text, value] : items)
         box->addItem(text, value);
     box->setCurrentIndex(std::max(0, box->findData(chosen)));
-}
-
-QString exportFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 } // namespace
@@ -258,7 +252,7 @@ void HistoryWindow::undoSelected() {
 void HistoryWindow::exportResults() {
     const std::optional<QString> path =
         chooseSavePath(this, QString::fromUtf8("导出成绩"),
-                       QDir(exportFolder()).filePath(QString::fromUtf8("成绩.csv")),
+                       QDir(saveFolder()).filePath(QString::fromUtf8("成绩.csv")),
                        QString::fromUtf8("CSV 表格 (*.csv);;PDF 文件 (*.pdf)"));
     if (!path)
         return;
@@ -281,7 +275,7 @@ void HistoryWindow::exportResults() {
 void HistoryWindow::exportHistory() {
     const std::optional<QString> path =
         chooseSavePath(this, QString::fromUtf8("导出历史记录"),
-                       QDir(exportFolder()).filePath(QString::fromUtf8("历史记录.csv")),
+                       QDir(saveFolder()).filePath(QString::fromUtf8("历史记录.csv")),
                        QString::fromUtf8("CSV 表格 (*.csv)"));
     if (!path)
         return;

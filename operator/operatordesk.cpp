@@ -4,6 +4,7 @@
 #include "operator/cellstyles.h"
 #include "operator/competitionsettingswindow.h"
 #include "operator/formatsettingswindow.h"
+#include "operator/terminalswindow.h"
 
 namespace sb {
 namespace {
@@ -36,6 +37,7 @@ OperatorDesk::OperatorDesk(MainWindow& main, ContestEngine& engine, SettingsStor
         closeAlignmentWindow();
         closeFormatWindow();
         closeHistoryWindow();
+        closeTerminalsWindow();
     });
 }
 
@@ -105,6 +107,30 @@ void OperatorDesk::closeHistoryWindow() {
 
 HistoryWindow* OperatorDesk::historyWindow() const {
     return openOnly(historyWindow_);
+}
+
+void OperatorDesk::setTerminals(TerminalAccess access) {
+    terminals_ = std::move(access);
+}
+
+void OperatorDesk::openTerminalsWindow() {
+    if (!terminals_.links)
+        return;
+    if (raiseIfOpen(terminalsWindow_)) {
+        terminalsWindow_->refresh();
+        return;
+    }
+    terminalsWindow_ = new TerminalsWindow(*this);
+    terminalsWindow_->show();
+}
+
+void OperatorDesk::closeTerminalsWindow() {
+    if (terminalsWindow_)
+        terminalsWindow_->close();
+}
+
+TerminalsWindow* OperatorDesk::terminalsWindow() const {
+    return openOnly(terminalsWindow_);
 }
 
 CellFontSaver& OperatorDesk::cellFontSaver() {

@@ -4,6 +4,7 @@
 // board's styles in the settings file and the contest through the engine.
 #include "board/mainwindow.h"
 #include "operator/historywindow.h"
+#include "operator/terminalaccess.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@ class FormatSettingsWindow;
 class CompetitionSettingsWindow;
 class AlignmentWindow;
 class CellFontSaver;
+class TerminalsWindow;
 
 class OperatorDesk : public QObject {
     Q_OBJECT
@@ -45,6 +47,16 @@ class OperatorDesk : public QObject {
     void closeHistoryWindow();
     HistoryWindow* historyWindow() const;
 
+    // The browser terminals' links and the audience's settings; without the links the
+    // terminals' window cannot be opened.
+    void setTerminals(TerminalAccess access);
+    const TerminalAccess& terminals() const { return terminals_; }
+    // Stays open when the format panel closes; opening it again brings it to the front with
+    // the links read again.
+    void openTerminalsWindow();
+    void closeTerminalsWindow();
+    TerminalsWindow* terminalsWindow() const;
+
   private:
     MainWindow& main_;
     ContestEngine& engine_;
@@ -54,6 +66,8 @@ class OperatorDesk : public QObject {
     QPointer<AlignmentWindow> alignmentWindow_;
     QPointer<HistoryWindow> historyWindow_;
     HistoryAccess history_;
+    QPointer<TerminalsWindow> terminalsWindow_;
+    TerminalAccess terminals_;
     CellFontSaver* fontSaver_ = nullptr; // a child; its deletion waits for a running pass
 };
 

@@ -69,7 +69,7 @@ TEST_F(Operator, RightPressCallsUpThePanelForTheElementUnderIt) {
         }
         // A second call-up replaces the panel rather than adding one.
         EXPECT_EQ(openPanels(), 1);
-        EXPECT_EQ(panel()->size(), QSize(151, 303));
+        EXPECT_EQ(panel()->size(), QSize(151, 337));
     }
     // The right press on the table does not move its cursor or selection.
     EXPECT_FALSE(window->table()->selectionModel()->hasSelection());

@@ -30,6 +30,11 @@ TEST(SettingKeys, AreBuiltWithoutSeparatorsOrLeadingZeros) {
     EXPECT_EQ(keys::droppedHighest(5).section, g("表头参数"));
     EXPECT_EQ(keys::cellBackground(1, 1).section, g("单元格参数"));
     EXPECT_EQ(keys::styleFace(1).section, g("参数"));
+    // The board's own keys stay out of the earlier board's sections.
+    for (const SettingKey& key : {keys::boardScreen(), keys::voteInterval(), keys::audienceQr()})
+        EXPECT_EQ(key.section, "scoreboard") << key.name.toStdString();
+    EXPECT_EQ(keys::voteInterval().fallback, "1000");
+    EXPECT_EQ(keys::audienceQr().fallback, "0");
 }
 
 TEST(SettingsStore, DefaultsWithNoFileAndNothingCreated) {

@@ -1,13 +1,19 @@
 // Opens the board on a sample contest with the format panel called up on the table, and with
-// "competition" also the competition settings window, for the README's screenshots. It has
-// no socket: the board's messages go nowhere. Prints "ready" once the windows are up.
+// "competition" also the competition settings window, with "terminals" the terminals' window
+// over a made-up set of links and the audience's code in the board's corner, for the README's
+// screenshots. It has no socket: the board's messages go nowhere, and the links lead nowhere.
+// Prints "ready" once the windows are up; given a file, it saves the screen there a moment
+// later and exits.
+//   sbshowcase [format|competition|terminals] [SCREEN.png]
 #include "app/scoreboardapp.h"
 #include "board/fonts.h"
 #include "core/convert.h"
 #include "core/gbk.h"
+#include "operator/terminalswindow.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -48,12 +54,28 @@ void writeSample(sb::SettingsStore& store) {
     }
 }
 
+// A hall's links as the terminals' server would give them, with made-up tokens.
+QList<sb::TerminalLink> sampleLinks(const sb::ContestState& contest) {
+    using Role = sb::TerminalLink::Role;
+    const QString base = QStringLiteral("http://192.168.1.10:23532/");
+    QList<sb::TerminalLink> links{
+        {Role::Host, 0, QString::fromUtf8("主持人"), QUrl(base + "host/7c1e94b02fd86a35")}};
+    const char* tokens[] = {"e5a0c3917b4d28f6", "3f82d6b1c09e4a57", "9b4e17a3d2c0f865",
+                            "c6d25f08a91e3b74", "18f7a4e2b6c93d05"};
+    for (int j = 1; j <= 5; ++j)
+        links.append({Role::Judge, j, sb::gbk::decode(contest.cell(1, j + 2).text),
+                      QUrl(base + "judge/" + tokens[j - 1])});
+    links.append({Role::Audience, 0, QString::fromUtf8("观众"), QUrl(base + "audience")});
+    return links;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     sb::registerFontSubstitutes();
-    const bool competition = argc > 1 && QByteArray(argv[1]) == "competition";
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("format");
+    const QString screenshot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     QTemporaryDir dir;
     sb::SettingsStore store(dir.filePath(sb::SettingsStore::fileName()));
@@ -65,14 +87,29 @@ int main(int argc, char* argv[]) {
     sb::MainWindow& window = board.window();
     window.showFullScreen();
 
+    int voteMs = 1000;
+    const QList<sb::TerminalLink> links = sampleLinks(board.engine().state());
+    board.desk().setTerminals({[&] { return links; }, [](sb::TerminalLink::Role, int) {},
+                               [&] { return voteMs; }, [&](int ms) { voteMs = ms; },
+                               [] { return true; }, [](bool) {}});
+
     QTimer::singleShot(500, &window, [&] {
         // As if the operator right-clicked a mark in the table's lower right part.
         QCursor::setPos(window.width() * 3 / 4, window.height() * 2 / 3);
         board.desk().openFormatWindow(100, 3);
-        if (competition)
+        if (mode == "competition")
             board.desk().openCompetitionSettings();
+        if (mode == "terminals") {
+            window.setAudienceQr(links.back().url);
+            board.desk().openTerminalsWindow();
+        }
         std::puts("ready");
         std::fflush(stdout);
+        if (!screenshot.isEmpty())
+            QTimer::singleShot(1500, &window, [&] {
+                const bool saved = window.screen()->grabWindow(0).save(screenshot);
+                QApplication::exit(saved ? 0 : 1);
+            });
     });
     return QApplication::exec();
 }

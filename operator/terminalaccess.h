@@ -1,0 +1,29 @@
+#pragma once
+// How the operator's side reaches the browser terminals' links and the audience's settings;
+// the desk is given it by whoever serves the terminals.
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace sb {
+
+struct TerminalLink {
+    enum class Role { Host, Judge, Audience } role;
+    int judge = 0;   // 1-based judge column for Role::Judge
+    QString heading; // the judge's column heading (UTF-8), "主持人" / "观众" for the others
+    QUrl url;        // the full link, e.g. http://10.23.0.1:23532/judge/<token>
+};
+
+struct TerminalAccess {
+    std::function<QList<TerminalLink>()> links;
+    // Makes a new token; the old one stops at once.
+    std::function<void(TerminalLink::Role, int judge)> renew;
+    // The audience's vote limit per device in ms: default 1000, 0 = none.
+    std::function<int()> voteIntervalMs;
+    std::function<void(int)> setVoteIntervalMs;
+    std::function<bool()> audienceQrShown;
+    std::function<void(bool)> showAudienceQr;
+};
+
+} // namespace sb

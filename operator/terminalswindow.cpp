@@ -1,0 +1,238 @@
+#include "terminalswindow.h"
+
+#include "board/qrcode.h"
+#include "choosers.h"
+#include "linksheet.h"
+#include "operatordesk.h"
+#include "placement.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace sb {
+namespace {
+
+constexpr QSize kSize(760, 760);
+constexpr int kCodePixels = 128; // about; the code takes whole pixels per module
+
+QLabel* addLabel(QWidget* parent, QLayout* layout, const char* name, qreal scale, bool bold) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromUtf8(name));
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    font.setBold(bold);
+    label->setFont(font);
+    layout->addWidget(label);
+    return label;
+}
+
+QPushButton* addButton(QWidget* parent, QLayout* layout, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    layout->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+// One link: its code, heading, purpose and address, and for the host and the judges a new
+// link after a confirmation in the row itself.
+class LinkRow : public QFrame {
+  public:
+    LinkRow(TerminalsWindow& window, int index, QWidget* parent) : QFrame(parent) {
+        setObjectName(QString::fromUtf8("终端链接行"));
+        setFrameShape(QFrame::StyledPanel);
+        auto* row = new QHBoxLayout(this);
+        code_ = new QLabel(this);
+        code_->setObjectName(QString::fromUtf8("二维码"));
+        code_->setFixedSize(kCodePixels + 16, kCodePixels + 16);
+        code_->setAlignment(Qt::AlignCenter);
+        row->addWidget(code_);
+
+        auto* texts = new QVBoxLayout;
+        heading_ = addLabel(this, texts, "链接标题", 1.6, true);
+        purpose_ = addLabel(this, texts, "链接用途", 1.0, false);
+        address_ = addLabel(this, texts, "链接地址", 1.1, false);
+        address_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        address_->setWordWrap(true);
+        confirm_ = new QWidget(this);
+        auto* confirmRow = new QHBoxLayout(confirm_);
+        confirmRow->setContentsMargins(0, 0, 0, 0);
+        auto* warning = new QLabel(
+            QString::fromUtf8("旧链接将立即失效，用它打开的页面会断开。确定更换吗？"), confirm_);
+        warning->setWordWrap(true);
+        warning->setStyleSheet(QStringLiteral("color: #b00000;"));
+        confirmRow->addWidget(warning, 1);
+        QPushButton* yes = addButton(confirm_, confirmRow, "按钮_确定更换", "确定更换");
+        QPushButton* no = addButton(confirm_, confirmRow, "按钮_取消更换", "取消");
+        texts->addWidget(confirm_);
+        texts->addStretch();
+        row->addLayout(texts, 1);
+
+        renew_ = new QPushButton(QString::fromUtf8("更换链接"), this);
+        renew_->setObjectName(QString::fromUtf8("按钮_更换链接"));
+        row->addWidget(renew_, 0, Qt::AlignTop);
+
+        connect(renew_, &QPushButton::clicked, this, [this] { confirm_->show(); });
+        connect(no, &QPushButton::clicked, confirm_, &QWidget::hide);
+        connect(yes, &QPushButton::clicked, &window, [&window, index] { window.renew(index); });
+    }
+
+    void setLink(const TerminalLink& link) {
+        const QString address = linkText(link);
+        const QImage one = qrCodeImage(address);
+        code_->setPixmap(one.isNull() ? QPixmap()
+                                      : QPixmap::fromImage(qrCodeImage(
+                                            address, std::max(1, kCodePixels / one.width()))));
+        heading_->setText(linkHeading(link));
+        purpose_->setText(linkPurpose(link));
+        address_->setText(address);
+        // The audience's link is public: there is nothing to take back.
+        renew_->setVisible(link.role != TerminalLink::Role::Audience);
+        confirm_->hide();
+    }
+
+  private:
+    QLabel* code_ = nullptr;
+    QLabel* heading_ = nullptr;
+    QLabel* purpose_ = nullptr;
+    QLabel* address_ = nullptr;
+    QPushButton* renew_ = nullptr;
+    QWidget* confirm_ = nullptr;
+};
+
+TerminalsWindow::TerminalsWindow(OperatorDesk& desk) : ToolWindow(&desk.main()), desk_(desk) {
+    setObjectName(QString::fromUtf8("终端链接窗口"));
+    setWindowTitle(QString::fromUtf8("终端链接"));
+
+    auto* note = new QLabel(QString::fromUtf8("主持人和评委的链接只交给本人；观众链接可以公开，"
+                                              "也可以显示在记分板的角落。"),
+                            this);
+    note->setWordWrap(true);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    auto* list = new QWidget(scroll);
+    list_ = new QVBoxLayout(list);
+    list_->addStretch();
+    scroll->setWidget(list);
+
+    auto* audience = new QHBoxLayout;
+    audience->addWidget(new QLabel(QString::fromUtf8("同一设备两次观众支持至少间隔"), this));
+    voteInterval_ = new QDoubleSpinBox(this);
+    voteInterval_->setObjectName(QString::fromUtf8("观众投票间隔"));
+    voteInterval_->setRange(0, 60);
+    voteInterval_->setDecimals(1);
+    voteInterval_->setSingleStep(0.5);
+    voteInterval_->setSuffix(QString::fromUtf8(" 秒"));
+    voteInterval_->setSpecialValueText(QString::fromUtf8("不限"));
+    // A typed value counts once it is complete, not at every key.
+    voteInterval_->setKeyboardTracking(false);
+    audience->addWidget(voteInterval_);
+    audience->addStretch();
+    audienceQr_ = new QCheckBox(QString::fromUtf8("在记分板角落显示观众二维码"), this);
+    audienceQr_->setObjectName(QString::fromUtf8("显示观众二维码"));
+    audience->addWidget(audienceQr_);
+
+    auto* actions = new QHBoxLayout;
+    message_ = new QLabel(this);
+    message_->setObjectName(QString::fromUtf8("终端消息"));
+    message_->setWordWrap(true);
+    actions->addWidget(message_, 1);
+    QPushButton* print = addButton(this, actions, "按钮_打印链接单", "打印链接单");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(audience);
+    layout->addLayout(actions);
+
+    connect(voteInterval_, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
+        if (const TerminalAccess& access = desk_.terminals(); access.setVoteIntervalMs)
+            access.setVoteIntervalMs(static_cast<int>(std::lround(seconds * 1000)));
+    });
+    connect(audienceQr_, &QCheckBox::toggled, this, [this](bool shown) {
+        if (const TerminalAccess& access = desk_.terminals(); access.showAudienceQr)
+            access.showAudienceQr(shown);
+    });
+    connect(print, &QPushButton::clicked, this, &TerminalsWindow::printSheet);
+
+    const QRect screen = cursorScreen();
+    const QPoint centred = screen.center() - QPoint(kSize.width() / 2, kSize.height() / 2);
+    setGeometry({keepOnScreen(centred, kSize, screen), kSize});
+}
+
+void TerminalsWindow::showEvent(QShowEvent* event) {
+    refresh();
+    ToolWindow::showEvent(event);
+}
+
+void TerminalsWindow::refresh() {
+    const TerminalAccess& access = desk_.terminals();
+    links_ = access.links ? access.links() : QList<TerminalLink>{};
+    // Rows are kept by position, so a refresh from a row's own button leaves it in place.
+    while (rows_.size() < links_.size()) {
+        auto* row = new LinkRow(*this, static_cast<int>(rows_.size()), list_->parentWidget());
+        list_->insertWidget(static_cast<int>(rows_.size()), row);
+        row->show(); // made while the window may be showing already
+        rows_.append(row);
+    }
+    while (rows_.size() > links_.size()) {
+        LinkRow* row = rows_.takeLast();
+        row->hide();
+        row->setParent(nullptr);
+        row->deleteLater();
+    }
+    for (qsizetype i = 0; i < links_.size(); ++i)
+        rows_[i]->setLink(links_[i]);
+
+    const QSignalBlocker quietInterval(voteInterval_);
+    voteInterval_->setValue((access.voteIntervalMs ? access.voteIntervalMs() : 1000) / 1000.0);
+    const QSignalBlocker quietQr(audienceQr_);
+    audienceQr_->setChecked(access.audienceQrShown && access.audienceQrShown());
+}
+
+void TerminalsWindow::renew(int index) {
+    const TerminalAccess& access = desk_.terminals();
+    if (index < 0 || index >= links_.size() || !access.renew)
+        return;
+    const TerminalLink link = links_[index];
+    access.renew(link.role, link.judge);
+    refresh();
+    say(QString::fromUtf8("%1的链接已更换，旧链接已失效。请把新链接交给%1。")
+            .arg(linkHeading(link)),
+        false);
+}
+
+void TerminalsWindow::printSheet() {
+    const std::optional<QString> path =
+        chooseSavePath(this, QString::fromUtf8("打印链接单"),
+                       QDir(saveFolder()).filePath(QString::fromUtf8("终端链接.pdf")),
+                       QString::fromUtf8("PDF 文件 (*.pdf)"));
+    if (!path)
+        return;
+    refresh(); // the links as they are now
+    QString error;
+    if (writeLinkSheetPdf(links_, *path, &error))
+        say(QString::fromUtf8("链接单已保存到 %1，可以打印。").arg(*path), false);
+    else
+        say(QString::fromUtf8("未能保存链接单：%1").arg(error), true);
+}
+
+void TerminalsWindow::say(const QString& text, bool problem) {
+    message_->setText(text);
+    QPalette p = message_->palette();
+    p.setColor(QPalette::WindowText, problem ? QColor(200, 0, 0) : QColor(0, 110, 0));
+    message_->setPalette(p);
+}
+
+} // namespace sb

@@ -1,0 +1,46 @@
+#pragma once
+// The browser terminals' links for the operator to hand out: each with its QR code, its
+// address to copy and, for the host and the judges, a new link when one has leaked; a printed
+// sheet of them all; and the audience's settings (how often a device may vote, and the code in
+// the board's corner).
+#include "operator/terminalaccess.h"
+#include "toolwindow.h"
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QVBoxLayout;
+
+namespace sb {
+
+class LinkRow;
+class OperatorDesk;
+
+class TerminalsWindow : public ToolWindow {
+    Q_OBJECT
+  public:
+    explicit TerminalsWindow(OperatorDesk& desk);
+
+    // Reads the links and the audience's settings again.
+    void refresh();
+    // Gives the link of row index a new token and shows it; the old one stops working.
+    void renew(int index);
+
+  protected:
+    void closing() override {}
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void printSheet();
+    void say(const QString& text, bool problem);
+
+    OperatorDesk& desk_;
+    QList<TerminalLink> links_;
+    QList<LinkRow*> rows_;
+    QVBoxLayout* list_ = nullptr;
+    QDoubleSpinBox* voteInterval_ = nullptr;
+    QCheckBox* audienceQr_ = nullptr;
+    QLabel* message_ = nullptr;
+};
+
+} // namespace sb

@@ -1,0 +1,265 @@
+// The terminals' window on a real main window, over a fake set of links.
+#include "board/qrcode.h"
+#include "boardfixture.h"
+#include "operator/linksheet.h"
+#include "operator/operatordesk.h"
+#include "operator/terminalswindow.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace sb;
+using Role = TerminalLink::Role;
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// The text of a PDF as pdftotext reads it, without white space, so that an address wrapped on
+// the sheet still reads whole.
+QString pdfText(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_TRUE(pdftotext.waitForFinished()) << "pdftotext (poppler-utils) is needed";
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+}
+
+int pdfPages(const QString& path) {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(pdfinfo.waitForFinished());
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    return QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
+}
+
+class Terminals : public sbtest::BoardFixture {
+  protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        links = {link(Role::Host, 0, "主持人", "host/h0st7oken"),
+                 link(Role::Judge, 1, "甲", "judge/j1tok3n"),
+                 link(Role::Judge, 2, "乙", "judge/j2tok3n"),
+                 link(Role::Judge, 3, "丙", "judge/j3tok3n"),
+                 link(Role::Audience, 0, "观众", "audience")};
+        desk().setTerminals(
+            {[this] { return links; },
+             [this](Role role, int judge) {
+                 renewed.push_back({role, judge});
+                 for (TerminalLink& l : links)
+                     if (l.role == role && l.judge == judge)
+                         l.url.setPath(l.url.path() + "-new");
+             },
+             [this] { return voteMs; }, [this](int ms) { voteWrites.push_back(ms); },
+             [this] { return qrShown; }, [this](bool shown) { qrWrites.push_back(shown); }});
+    }
+
+    static TerminalLink link(Role role, int judge, const char* heading, const char* path) {
+        return {role, judge, text(heading),
+                QUrl(QStringLiteral("http://192.168.1.10:23532/") + QLatin1String(path))};
+    }
+
+    // Opens the window from the panel's button.
+    TerminalsWindow* openTerminals() {
+        rightPress(window, background());
+        auto* button = onPanel<QPushButton>("按钮_终端链接");
+        EXPECT_TRUE(button && button->isEnabled());
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
+        return desk().terminalsWindow();
+    }
+
+    template <typename T = QWidget> T* inWindow(const char* name) const {
+        TerminalsWindow* w = desk().terminalsWindow();
+        return w ? w->findChild<T*>(text(name)) : nullptr;
+    }
+    QList<QFrame*> rows() const {
+        QList<QFrame*> shown;
+        for (QFrame* row : desk().terminalsWindow()->findChildren<QFrame*>(text("终端链接行")))
+            if (row->isVisibleTo(desk().terminalsWindow()))
+                shown.append(row);
+        return shown;
+    }
+    template <typename T = QLabel> T* inRow(int row, const char* name) const {
+        return rows().at(row)->findChild<T*>(text(name));
+    }
+    void click(QWidget* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QString message() const { return inWindow<QLabel>("终端消息")->text(); }
+
+    QList<TerminalLink> links;
+    std::vector<std::pair<Role, int>> renewed;
+    int voteMs = 2500;
+    bool qrShown = true;
+    std::vector<int> voteWrites;
+    std::vector<bool> qrWrites;
+};
+
+// The row's code encodes its address: it is the address's code at some whole scale.
+void expectCodeOf(const QLabel* code, const QString& address) {
+    const QImage shown = code->pixmap().toImage();
+    const QImage one = qrCodeImage(address);
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_FALSE(one.isNull());
+    const int scale = shown.width() / one.width();
+    EXPECT_GE(scale, 2);
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_Grayscale8),
+              qrCodeImage(address, scale).convertToFormat(QImage::Format_Grayscale8))
+        << address.toStdString();
+}
+
+TEST_F(Terminals, ListsEveryLinkWithItsCodeHeadingAndSelectableAddress) {
+    TerminalsWindow* w = openTerminals();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->objectName(), text("终端链接窗口"));
+    EXPECT_EQ(w->windowTitle(), text("终端链接"));
+    ASSERT_EQ(rows().size(), links.size());
+    for (int i = 0; i < links.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QString address = links[i].url.toString();
+        EXPECT_EQ(inRow(i, "链接标题")->text(), links[i].heading);
+        EXPECT_EQ(inRow(i, "链接地址")->text(), address);
+        EXPECT_TRUE(inRow(i, "链接地址")->textInteractionFlags() & Qt::TextSelectableByMouse);
+        expectCodeOf(inRow(i, "二维码"), address);
+        // The host and the judges can be given a new link; the audience's is public.
+        EXPECT_EQ(inRow<QPushButton>(i, "按钮_更换链接")->isVisibleTo(w),
+                  links[i].role != Role::Audience);
+        EXPECT_FALSE(inRow<QWidget>(i, "按钮_确定更换")->isVisibleTo(w));
+    }
+    EXPECT_TRUE(inRow(2, "链接用途")->text().contains("2")) << "the judge's column";
+}
+
+TEST_F(Terminals, ANewLinkOnlyAfterConfirmingAndTheRowShowsIt) {
+    ASSERT_NE(openTerminals(), nullptr);
+    click(inRow<QPushButton>(2, "按钮_更换链接"));
+    EXPECT_TRUE(renewed.empty()) << "not before the operator confirms";
+    click(inRow<QPushButton>(2, "按钮_取消更换"));
+    EXPECT_FALSE(inRow<QWidget>(2, "按钮_确定更换")->isVisible());
+    EXPECT_TRUE(renewed.empty());
+
+    click(inRow<QPushButton>(2, "按钮_更换链接"));
+    click(inRow<QPushButton>(2, "按钮_确定更换"));
+    EXPECT_EQ(renewed, (std::vector<std::pair<Role, int>>{{Role::Judge, 2}}));
+    const QString renewedAddress = text("http://192.168.1.10:23532/judge/j2tok3n-new");
+    EXPECT_EQ(inRow(2, "链接地址")->text(), renewedAddress);
+    expectCodeOf(inRow(2, "二维码"), renewedAddress);
+    EXPECT_FALSE(inRow<QWidget>(2, "按钮_确定更换")->isVisible());
+    EXPECT_TRUE(message().contains(text("乙"))) << message().toStdString();
+    EXPECT_EQ(inRow(1, "链接地址")->text(), links[1].url.toString()) << "the others stay";
+
+    click(inRow<QPushButton>(0, "按钮_更换链接"));
+    click(inRow<QPushButton>(0, "按钮_确定更换"));
+    EXPECT_EQ(renewed.back(), (std::pair<Role, int>{Role::Host, 0}));
+}
+
+TEST_F(Terminals, ReadsTheLinksAgainWhenShownOrCalledUpAgain) {
+    TerminalsWindow* w = openTerminals();
+    ASSERT_NE(w, nullptr);
+    links.insert(4, link(Role::Judge, 4, "丁", "judge/j4tok3n"));
+    links[1].heading = text("王老师");
+    QTest::mouseClick(onPanel<QPushButton>("按钮_终端链接"), Qt::LeftButton);
+    EXPECT_EQ(desk().terminalsWindow(), w) << "brought to the front, not a second window";
+    ASSERT_EQ(rows().size(), 6);
+    EXPECT_EQ(inRow(1, "链接标题")->text(), text("王老师"));
+    EXPECT_EQ(inRow(4, "链接标题")->text(), text("丁"));
+
+    w->hide();
+    links.remove(1, 3);
+    voteMs = 0;
+    w->show();
+    ASSERT_EQ(rows().size(), 3);
+    EXPECT_EQ(inRow(1, "链接标题")->text(), text("丁"));
+    EXPECT_EQ(inWindow<QDoubleSpinBox>("观众投票间隔")->value(), 0.0);
+    EXPECT_TRUE(voteWrites.empty()) << "showing what the access holds writes nothing";
+}
+
+TEST_F(Terminals, TheAudienceSettingsWriteThroughTheAccess) {
+    ASSERT_NE(openTerminals(), nullptr);
+    auto* interval = inWindow<QDoubleSpinBox>("观众投票间隔");
+    auto* qr = inWindow<QCheckBox>("显示观众二维码");
+    ASSERT_TRUE(interval && qr);
+    EXPECT_EQ(interval->value(), 2.5);
+    EXPECT_TRUE(qr->isChecked());
+    EXPECT_EQ(qr->text(), text("在记分板角落显示观众二维码"));
+    EXPECT_TRUE(voteWrites.empty() && qrWrites.empty()) << "opening writes nothing";
+
+    const struct {
+        double shown;
+        int ms;
+    } cases[] = {{0.5, 500}, {0, 0}, {60, 60000}, {1.2, 1200}, {75, 60000}};
+    for (const auto& c : cases) {
+        interval->setValue(c.shown);
+        EXPECT_EQ(voteWrites.back(), c.ms) << c.shown;
+    }
+    // A typed value is written once, when it is complete.
+    voteWrites.clear();
+    QLineEdit* edit = interval->findChild<QLineEdit*>();
+    edit->selectAll();
+    QTest::keyClicks(edit, "12.5");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(voteWrites, std::vector<int>{12500});
+
+    click(qr);
+    click(qr);
+    EXPECT_EQ(qrWrites, (std::vector<bool>{false, true}));
+}
+
+TEST_F(Terminals, PrintsOneSheetWithEveryHeadingAddressAndCode) {
+    ASSERT_NE(openTerminals(), nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("links.pdf");
+    ChooserScript::answerNextSavePath(path);
+    click(inWindow<QPushButton>("按钮_打印链接单"));
+    EXPECT_TRUE(message().contains(path)) << message().toStdString();
+    EXPECT_EQ(pdfPages(path), 1);
+    const QString sheet = pdfText(path);
+    for (const TerminalLink& l : links) {
+        EXPECT_TRUE(sheet.contains(l.heading)) << l.heading.toStdString();
+        EXPECT_TRUE(sheet.contains(l.url.toString())) << l.url.toString().toStdString();
+    }
+
+    ChooserScript::answerNextSavePath(dir.filePath("gone/links.pdf"));
+    click(inWindow<QPushButton>("按钮_打印链接单"));
+    EXPECT_TRUE(message().contains(text("未能保存"))) << message().toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("gone/links.pdf")));
+}
+
+TEST(LinkSheet, FifteenJudgesStillFitOnePage) {
+    QList<TerminalLink> many{{Role::Host, 0, text("主持人"), QUrl("http://10.0.0.1:23532/host/a")}};
+    for (int j = 1; j <= 15; ++j)
+        many.append(
+            {Role::Judge, j, text("评委%1").arg(j),
+             QUrl(QStringLiteral("http://10.0.0.1:23532/judge/3b9f0c7e21d84a65%1").arg(j))});
+    many.append({Role::Audience, 0, text("观众"), QUrl("http://10.0.0.1:23532/audience")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("links.pdf");
+    QString error;
+    ASSERT_TRUE(writeLinkSheetPdf(many, path, &error)) << error.toStdString();
+    EXPECT_EQ(pdfPages(path), 1);
+    const QString sheet = pdfText(path);
+    for (const TerminalLink& l : many)
+        EXPECT_TRUE(sheet.contains(l.url.toString())) << l.url.toString().toStdString();
+}
+
+TEST_F(Terminals, WithoutLinksThePanelsButtonIsDisabled) {
+    desk().setTerminals({});
+    rightPress(window, background());
+    auto* button = onPanel<QPushButton>("按钮_终端链接");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(192, 192, 192));
+    EXPECT_EQ(button->text(), text("终端链接"));
+    desk().openTerminalsWindow();
+    EXPECT_EQ(desk().terminalsWindow(), nullptr);
+}
+
+} // namespace
