@@ -30,6 +30,8 @@ wait_for "电脑:确认支持成功:seat-12"
 term host compute
 wait_for "主持人:修改选手:3:1:A:0:0:0.0000:2:2:B:9:7:8.0100:1:3:C:0:0:0.0000:2" 2
 
+# The settings file follows the contest record a moment after the last change.
+sleep 0.6
 settings="$(settings_utf8)"
 for line in "显示数值3OOXX3=9" "显示数值3OOXX4=8" "显示数值3OOXX5=7" "显示数值3OOXX6=1" \
             "全临时最高分3=9" "全临时最低分3=7" "文字内容5=2号选手"; do
@@ -63,6 +65,7 @@ grep -q '^\[x\]' <<<"$settings" && fail "a mark added a section to the settings 
 
 term host init
 wait_for "主持人:修改选手:3:1:A:0:0::1:2:B:0:0::1:3:C:0:0::1"
+sleep 0.6
 settings="$(settings_utf8)"
 grep -qxF $'显示数值3OOXX3=\r' <<<"$settings" || fail "marks were not cleared in the file"
 grep -qxF $'显示数值3OOXX1=B\r' <<<"$settings" || fail "names must stay"
