@@ -37,6 +37,9 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         {{"--screen", ""}, Action::Error, {}, {}, "number or a name"},
         {{"--results", "r.txt"}, Action::Error, {}, {}, ".csv or a .pdf"},
         {{"--history", "h.pdf"}, Action::Error, {}, {}, ".csv file"},
+        {{"--web-port", "0"}, Action::Error, {}, {}, "1 to 65535"},
+        {{"--web-port", "65536"}, Action::Error, {}, {}, "1 to 65535"},
+        {{"--web-port", "80x"}, Action::Error, {}, {}, "1 to 65535"},
     };
     for (const auto& c : cases) {
         const CommandLine line = parseCommandLine(QStringList{"scoreboard"} + c.arguments);
@@ -47,6 +50,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         EXPECT_TRUE(line.message.contains(QString::fromUtf8(c.messageHas)))
             << line.message.toStdString();
     }
+    EXPECT_EQ(parseCommandLine({"scoreboard"}).webPort, 23532);
+    EXPECT_EQ(parseCommandLine({"scoreboard", "--web-port", "8080"}).webPort, 8080);
 }
 
 TEST(ScreenChoice, AskedForThenLastTimeThenSecondaryThenPrimary) {

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QWebSocket>
@@ -369,6 +371,27 @@ TEST_F(Web, LinksFileIsPrivateAndKeepsItsTokens) {
     restart();
     EXPECT_EQ(board->token(3), token);
     EXPECT_NE(board->token(3), board->token(4));
+}
+
+TEST(WebPort, APortInUseIsNoticedAndTakenWhenFree) {
+    TempSettings dir;
+    dir.write(g(kContest));
+    QTcpServer blocker;
+    ASSERT_TRUE(blocker.listen(QHostAddress::AnyIPv4, 0));
+    const quint16 port = blocker.serverPort();
+    SettingsStore store(dir.path());
+    store.load();
+    RecordingTransport transport;
+    ScoreboardApp app(store, &transport);
+    app.start(port);
+    EXPECT_FALSE(app.web().listening());
+    const auto* notice = app.window().findChild<QLabel*>("notice-web");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->text().contains(QString::number(port))) << notice->text().toStdString();
+    blocker.close();
+    app.web().retry(); // as the board's tick does
+    EXPECT_TRUE(app.web().listening());
+    EXPECT_TRUE(notice->text().isEmpty());
 }
 
 } // namespace
