@@ -285,6 +285,12 @@ void WebTerminals::tick() {
     const qint64 elapsed = clock_.elapsed();
     for (auto it = lastVote_.begin(); it != lastVote_.end();)
         it = elapsed - it.value() > voteIntervalMs_ ? lastVote_.erase(it) : std::next(it);
+    // Upgrades whose handshake never finished, and wrong tokens long forgiven.
+    for (auto it = admittedUpgrades_.begin(); it != admittedUpgrades_.end();)
+        it = elapsed - it->atMs > 2 * HttpFront::kHeadTimeoutMs ? admittedUpgrades_.erase(it)
+                                                                : std::next(it);
+    for (auto it = failures_.begin(); it != failures_.end();)
+        it = now - it->lastMs > kForgiveMs ? failures_.erase(it) : std::next(it);
     lastHost_.clear(); // the terminals' last-heard times move on
     pushSnapshots();
 }

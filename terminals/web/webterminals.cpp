@@ -178,7 +178,7 @@ void WebTerminals::refuseToken(QTcpSocket* socket, const HttpRequest& request) {
     // waits longer, up to a few seconds.
     Failures& f = failures_[request.peer.toString()];
     const qint64 now = nowMs();
-    if (now - f.lastMs > 10 * 60 * 1000)
+    if (now - f.lastMs > kForgiveMs)
         f.count = 0;
     f.lastMs = now;
     ++f.count;
@@ -203,11 +203,11 @@ void WebTerminals::serveUpgrade(QTcpSocket* socket, const HttpRequest& request) 
         return;
     }
     const QString key = request.peer.toString() + u':' + QString::number(request.peerPort);
-    admittedUpgrades_.insert(key, {role->first, cookieDevice(request.header("cookie"))});
+    const QByteArray detail = role->first == Role::Judge ? QByteArray::number(role->second)
+                                                         : cookieDevice(request.header("cookie"));
+    admittedUpgrades_.insert(key, {role->first, detail, clock_.elapsed()});
     // Answers go at once: a confirmation must not wait behind the last snapshot's ACK.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (role->first == Role::Judge)
-        admittedUpgrades_[key].second = QByteArray::number(role->second);
     sockets_->handleConnection(socket);
 }
 
@@ -220,17 +220,17 @@ void WebTerminals::connected() {
             admittedUpgrades_.take(address + u':' + QString::number(socket->peerPort()));
         auto client = std::make_unique<Client>();
         client->socket = socket;
-        client->role = admittedAs.first;
+        client->role = admittedAs.role;
         client->address = address;
         client->lastHeardMs = nowMs();
         client->budgetMs = clock_.elapsed();
         switch (client->role) {
         case Role::Audience:
-            client->device = QString::fromLatin1(admittedAs.second) + u'@' + address;
+            client->device = QString::fromLatin1(admittedAs.detail) + u'@' + address;
             client->source = QStringLiteral("web:audience@") + address;
             break;
         case Role::Judge:
-            client->judge = admittedAs.second.toInt();
+            client->judge = admittedAs.detail.toInt();
             client->source = QStringLiteral("web:judge%1@%2").arg(client->judge).arg(address);
             padLastHeard_[client->judge] = client->lastHeardMs;
             break;

@@ -32,7 +32,8 @@ class WebTerminals : public QObject, public ContestObserver {
     static constexpr int kBurst = 100;            // messages a page may send at once
     static constexpr int kMessagesPerSecond = 50; // and then per second
     static constexpr int kPingMs = 10000;
-    static constexpr int kSilentMs = 30000; // no answer to pings for this long: gone
+    static constexpr int kSilentMs = 30000;              // no answer to pings for this long: gone
+    static constexpr qint64 kForgiveMs = 10 * 60 * 1000; // wrong tokens are forgotten
 
     WebTerminals(ContestEngine& engine, LinkStore& links, AddressLister addresses,
                  QObject* parent = nullptr);
@@ -100,7 +101,12 @@ class WebTerminals : public QObject, public ContestObserver {
 
     std::vector<std::unique_ptr<Client>> clients_;
     // Upgrades let through, by peer, until their WebSocket arrives.
-    QHash<QString, std::pair<Role, QByteArray>> admittedUpgrades_;
+    struct Admitted {
+        Role role = Role::Audience;
+        QByteArray detail; // the judge's column, or the audience device's cookie
+        qint64 atMs = 0;
+    };
+    QHash<QString, Admitted> admittedUpgrades_;
     std::vector<Queued> queue_;
     bool flushScheduled_ = false;
     bool pushScheduled_ = false;
