@@ -72,8 +72,14 @@ WebTerminals::WebTerminals(ContestEngine& engine, LinkStore& links, AddressListe
 
 WebTerminals::~WebTerminals() {
     engine_.removeObserver(this);
-    for (const auto& client : clients_)
+    // The pages' sockets belong to no parent: those still open, and those closed but not yet
+    // deleted, go with the adapter.
+    for (const auto& client : clients_) {
         client->socket->disconnect(this);
+        delete client->socket;
+    }
+    for (const QPointer<QWebSocket>& socket : closed_)
+        delete socket.data();
 }
 
 void WebTerminals::start(quint16 port) {
@@ -281,6 +287,8 @@ void WebTerminals::closeClient(Client* client) {
         lastHost_.clear();
     client->socket->disconnect(this);
     client->socket->deleteLater();
+    closed_.removeAll(nullptr);
+    closed_.append(client->socket);
     clients_.erase(at);
     pushSnapshots();
 }

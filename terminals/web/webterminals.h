@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -100,6 +101,7 @@ class WebTerminals : public QObject, public ContestObserver {
     int voteIntervalMs_ = 1000;
 
     std::vector<std::unique_ptr<Client>> clients_;
+    QList<QPointer<QWebSocket>> closed_; // deleted later, or with the adapter
     // Upgrades let through, by peer, until their WebSocket arrives.
     struct Admitted {
         Role role = Role::Audience;
