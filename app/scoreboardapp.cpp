@@ -110,14 +110,10 @@ void ScoreboardApp::start(std::optional<quint16> webPort) {
 }
 
 QUrl ScoreboardApp::webUrl(const QByteArray& path) const {
-    // The hall network's address, as phones on it reach the board; this computer's own when
-    // there is none.
-    QString host = QStringLiteral("127.0.0.1");
-    for (const LocalAddress& local : systemAddresses())
-        if (local.broadcasts) {
-            host = local.entry.ip().toString();
-            break;
-        }
+    return webUrl(path, hallAddress());
+}
+
+QUrl ScoreboardApp::webUrl(const QByteArray& path, const QString& host) const {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(host);
@@ -126,17 +122,27 @@ QUrl ScoreboardApp::webUrl(const QByteArray& path) const {
     return url;
 }
 
+QString ScoreboardApp::hallAddress() {
+    // The hall network's address, as phones on it reach the board; this computer's own when
+    // there is none.
+    for (const LocalAddress& local : systemAddresses())
+        if (local.broadcasts)
+            return local.entry.ip().toString();
+    return QStringLiteral("127.0.0.1");
+}
+
 QList<TerminalLink> ScoreboardApp::terminalLinks() const {
     if (!webStarted_)
         return {};
     using Role = TerminalLink::Role;
-    QList<TerminalLink> out{
-        {Role::Host, 0, QString::fromUtf8("主持人"), webUrl("/host/" + links_.token(LinkId{0}))}};
+    const QString host = hallAddress(); // looked up once for every link
+    QList<TerminalLink> out{{Role::Host, 0, QString::fromUtf8("主持人"),
+                             webUrl("/host/" + links_.token(LinkId{0}), host)}};
     const ContestState& s = engine_.state();
     for (int j = 1; j <= s.judges(); ++j)
         out.append({Role::Judge, j, gbk::decode(s.cell(1, judgeColumn(j)).text),
-                    webUrl("/judge/" + links_.token(LinkId{j}))});
-    out.append({Role::Audience, 0, QString::fromUtf8("观众"), webUrl("/audience")});
+                    webUrl("/judge/" + links_.token(LinkId{j}), host)});
+    out.append({Role::Audience, 0, QString::fromUtf8("观众"), webUrl("/audience", host)});
     return out;
 }
 

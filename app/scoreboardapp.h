@@ -45,6 +45,8 @@ class ScoreboardApp {
   private:
     void showTerminalStatus();
     QUrl webUrl(const QByteArray& path) const;
+    QUrl webUrl(const QByteArray& path, const QString& host) const;
+    static QString hallAddress();
 
     SettingsStore& store_;
     ContestRecord record_;

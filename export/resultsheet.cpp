@@ -1,15 +1,12 @@
 // The printable results: one A4 sheet per round, the table by rank.
 #include "exports.h"
 #include "exporttext.h"
+#include "pdfsheet.h"
 
 #include <QDateTime>
-#include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <climits>
 
@@ -78,21 +75,6 @@ Table tableOf(const RoundResult& round) {
         t.rows.append(row);
     }
     return t;
-}
-
-QString boardFamily() {
-    static const QString family = [] {
-        const QString cjk = QStringLiteral("WenQuanYi Zen Hei");
-        return QFontDatabase::families().contains(cjk) ? cjk : QGuiApplication::font().family();
-    }();
-    return family;
-}
-
-QFont pdfFont(qreal points, bool bold = false) {
-    QFont font(boardFamily());
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
 }
 
 // Draws wrapped text across the width at top; returns its height.
@@ -284,37 +266,22 @@ void drawRound(QPainter& p, const QRectF& page, const RoundResult& round, int pa
 } // namespace
 
 bool writeResultsPdf(const QList<RoundResult>& rounds, const QString& path, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(error, cannotWrite(path, file.errorString()));
-    {
-        QPdfWriter pdf(&file);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
-        pdf.setResolution(300);
-        pdf.setTitle(QString::fromUtf8("成绩"));
-        pdf.setCreator(QStringLiteral("scoreboard"));
-        QPainter painter;
-        if (!painter.begin(&pdf)) {
-            file.cancelWriting();
-            return failed(error, cannotWrite(path, QString::fromUtf8("无法生成 PDF")));
-        }
-        const QRectF page(0, 0, pdf.width(), pdf.height());
-        if (rounds.isEmpty()) {
-            painter.setFont(pdfFont(14));
-            painter.drawText(page, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8("没有成绩"));
-        }
-        const int pages = static_cast<int>(rounds.size());
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0)
-                pdf.newPage();
-            drawRound(painter, page, rounds[i], i + 1, pages);
-        }
-        painter.end();
-    }
-    if (!file.commit())
-        return failed(error, cannotWrite(path, file.errorString()));
-    return true;
+    return writePdf(
+        path, QString::fromUtf8("成绩"), QMarginsF(15, 15, 15, 12),
+        [&rounds](QPainter& painter, QPdfWriter& pdf, const QRectF& page) {
+            if (rounds.isEmpty()) {
+                painter.setFont(pdfFont(14));
+                painter.drawText(page, Qt::AlignHCenter | Qt::AlignTop,
+                                 QString::fromUtf8("没有成绩"));
+            }
+            const int pages = static_cast<int>(rounds.size());
+            for (int i = 0; i < pages; ++i) {
+                if (i > 0)
+                    pdf.newPage();
+                drawRound(painter, page, rounds[i], i + 1, pages);
+            }
+        },
+        error);
 }
 
 } // namespace sb

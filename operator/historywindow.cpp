@@ -243,9 +243,9 @@ void HistoryWindow::undoSelected() {
     const qint64 id = c->id;
     const QString refusal = access.undo(id);
     if (refusal.isEmpty())
-        say(QString::fromUtf8("已撤销。"), false);
+        say(message_, QString::fromUtf8("已撤销。"), false);
     else
-        say(QString::fromUtf8("不能撤销：%1").arg(refusal), true);
+        say(message_, QString::fromUtf8("不能撤销：%1").arg(refusal), true);
     reload();
 }
 
@@ -258,7 +258,7 @@ void HistoryWindow::exportResults() {
         return;
     const QString suffix = QFileInfo(*path).suffix().toLower();
     if (suffix != QLatin1String("csv") && suffix != QLatin1String("pdf")) {
-        say(QString::fromUtf8("请用 .csv 或 .pdf 作为文件名的后缀：%1").arg(*path), true);
+        say(message_, QString::fromUtf8("请用 .csv 或 .pdf 作为文件名的后缀：%1").arg(*path), true);
         return;
     }
     const HistoryAccess& access = desk_.history();
@@ -267,9 +267,9 @@ void HistoryWindow::exportResults() {
     const bool written = suffix == QLatin1String("pdf") ? writeResultsPdf(rounds, *path, &error)
                                                         : writeResultsCsv(rounds, *path, &error);
     if (written)
-        say(QString::fromUtf8("成绩已导出到 %1").arg(*path), false);
+        say(message_, QString::fromUtf8("成绩已导出到 %1").arg(*path), false);
     else
-        say(QString::fromUtf8("导出失败：%1").arg(error), true);
+        say(message_, QString::fromUtf8("导出失败：%1").arg(error), true);
 }
 
 void HistoryWindow::exportHistory() {
@@ -285,16 +285,9 @@ void HistoryWindow::exportHistory() {
         access.changes ? access.changes() : QList<RecordedChange>{};
     QString error;
     if (writeHistoryCsv(changes, *path, &error))
-        say(QString::fromUtf8("历史记录已导出到 %1").arg(*path), false);
+        say(message_, QString::fromUtf8("历史记录已导出到 %1").arg(*path), false);
     else
-        say(QString::fromUtf8("导出失败：%1").arg(error), true);
-}
-
-void HistoryWindow::say(const QString& text, bool problem) {
-    message_->setText(text);
-    QPalette p = message_->palette();
-    p.setColor(QPalette::WindowText, problem ? QColor(200, 0, 0) : QColor(0, 110, 0));
-    message_->setPalette(p);
+        say(message_, QString::fromUtf8("导出失败：%1").arg(error), true);
 }
 
 } // namespace sb

@@ -51,7 +51,6 @@ class HistoryWindow : public ToolWindow {
     void undoSelected();
     void exportResults();
     void exportHistory();
-    void say(const QString& text, bool problem);
     QString contestantText(int round, int number) const;
 
     OperatorDesk& desk_;

@@ -1,34 +1,16 @@
 #include "linksheet.h"
 
 #include "board/qrcode.h"
-#include "export/exporttext.h"
+#include "export/pdfsheet.h"
 
 #include <QDateTime>
-#include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace sb {
 namespace {
-
-using exporttext::cannotWrite;
-using exporttext::failed;
-
-QFont sheetFont(qreal points, bool bold = false) {
-    static const QString family = [] {
-        const QString cjk = QStringLiteral("WenQuanYi Zen Hei");
-        return QFontDatabase::families().contains(cjk) ? cjk : QGuiApplication::font().family();
-    }();
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 // Drawn as filled runs of modules rather than as a picture, so that no viewer or printer
 // blurs the modules' edges.
@@ -60,9 +42,9 @@ void drawQrCode(QPainter& p, const QRectF& square, const QString& text) {
 void drawAddress(QPainter& p, const QRectF& box, const QString& address) {
     qreal points = 9;
     for (; points > 6; points -= 0.5)
-        if (QFontMetricsF(sheetFont(points), p.device()).horizontalAdvance(address) <= box.width())
+        if (QFontMetricsF(pdfFont(points), p.device()).horizontalAdvance(address) <= box.width())
             break;
-    p.setFont(sheetFont(points));
+    p.setFont(pdfFont(points));
     p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, address);
 }
 
@@ -74,11 +56,11 @@ void drawCard(QPainter& p, const QRectF& card, const TerminalLink& link, qreal h
     p.setPen(Qt::black);
     qreal top = inner.top();
     QRectF used;
-    p.setFont(sheetFont(headingPoints, true));
+    p.setFont(pdfFont(headingPoints, true));
     p.drawText(QRectF(inner.left(), top, inner.width(), inner.height()),
                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, linkHeading(link), &used);
     top += used.height();
-    p.setFont(sheetFont(headingPoints * 0.55));
+    p.setFont(pdfFont(headingPoints * 0.55));
     p.setPen(QColor(80, 80, 80));
     p.drawText(QRectF(inner.left(), top, inner.width(), inner.height()),
                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, linkPurpose(link), &used);
@@ -87,7 +69,7 @@ void drawCard(QPainter& p, const QRectF& card, const TerminalLink& link, qreal h
     // The address at the bottom, the code as large as the rest allows.
     p.setPen(Qt::black);
     const QString address = linkText(link);
-    const qreal addressHeight = QFontMetricsF(sheetFont(6), p.device()).lineSpacing() * 3;
+    const qreal addressHeight = QFontMetricsF(pdfFont(6), p.device()).lineSpacing() * 3;
     const qreal side = std::min(inner.width(), inner.bottom() - addressHeight - pad * 0.5 - top);
     if (side > 0)
         drawQrCode(p, QRectF(inner.center().x() - side / 2, top, side, side), address);
@@ -130,56 +112,40 @@ QString linkText(const TerminalLink& link) {
 }
 
 bool writeLinkSheetPdf(const QList<TerminalLink>& links, const QString& path, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(error, cannotWrite(path, file.errorString()));
-    {
-        QPdfWriter pdf(&file);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-        pdf.setResolution(300);
-        pdf.setTitle(QString::fromUtf8("终端链接"));
-        pdf.setCreator(QStringLiteral("scoreboard"));
-        QPainter p;
-        if (!p.begin(&pdf)) {
-            file.cancelWriting();
-            return failed(error, cannotWrite(path, QString::fromUtf8("无法生成 PDF")));
-        }
-        const QRectF page(0, 0, pdf.width(), pdf.height());
-        QRectF used;
-        p.setFont(sheetFont(18, true));
-        p.drawText(page, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8("终端链接"), &used);
-        qreal top = used.bottom();
-        p.setFont(sheetFont(9));
-        p.drawText(QRectF(page.left(), top, page.width(), page.height()),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                   QString::fromUtf8("主持人和评委的链接只交给本人，观众链接可以公开。"
-                                     "链接更换后，旧链接立即失效。打印于 %1")
-                       .arg(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm")),
-                   &used);
-        top = used.bottom() + page.height() * 0.02;
+    return writePdf(
+        path, QString::fromUtf8("终端链接"), QMarginsF(12, 12, 12, 12),
+        [&links](QPainter& p, QPdfWriter&, const QRectF& page) {
+            QRectF used;
+            p.setFont(pdfFont(18, true));
+            p.drawText(page, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8("终端链接"), &used);
+            qreal top = used.bottom();
+            p.setFont(pdfFont(9));
+            p.drawText(QRectF(page.left(), top, page.width(), page.height()),
+                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                       QString::fromUtf8("主持人和评委的链接只交给本人，观众链接可以公开。"
+                                         "链接更换后，旧链接立即失效。打印于 %1")
+                           .arg(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm")),
+                       &used);
+            top = used.bottom() + page.height() * 0.02;
 
-        // Cards of equal size in two columns, three when there are many judges, so that all
-        // fit on the one page.
-        const int n = static_cast<int>(links.size());
-        const int columns = std::clamp(n <= 8 ? 2 : 3, 1, std::max(1, n));
-        const int rows = std::max(1, (n + columns - 1) / columns);
-        const qreal width = page.width() / columns;
-        const qreal height = std::min((page.bottom() - top) / rows, width * 1.3);
-        const qreal headingPoints = columns == 3 ? 12 : 16;
-        for (int i = 0; i < n; ++i)
-            drawCard(p,
-                     QRectF(page.left() + (i % columns) * width, top + (i / columns) * height,
-                            width, height),
-                     links[i], headingPoints);
-        if (n == 0)
-            p.drawText(QRectF(page.left(), top, page.width(), page.height() - top),
-                       Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8("没有终端链接"));
-        p.end();
-    }
-    if (!file.commit())
-        return failed(error, cannotWrite(path, file.errorString()));
-    return true;
+            // Cards of equal size in two columns, three when there are many judges, so that all
+            // fit on the one page.
+            const int n = static_cast<int>(links.size());
+            const int columns = std::clamp(n <= 8 ? 2 : 3, 1, std::max(1, n));
+            const int rows = std::max(1, (n + columns - 1) / columns);
+            const qreal width = page.width() / columns;
+            const qreal height = std::min((page.bottom() - top) / rows, width * 1.3);
+            const qreal headingPoints = columns == 3 ? 12 : 16;
+            for (int i = 0; i < n; ++i)
+                drawCard(p,
+                         QRectF(page.left() + (i % columns) * width, top + (i / columns) * height,
+                                width, height),
+                         links[i], headingPoints);
+            if (n == 0)
+                p.drawText(QRectF(page.left(), top, page.width(), page.height() - top),
+                           Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8("没有终端链接"));
+        },
+        error);
 }
 
 } // namespace sb

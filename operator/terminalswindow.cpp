@@ -208,7 +208,8 @@ void TerminalsWindow::renew(int index) {
     const TerminalLink link = links_[index];
     access.renew(link.role, link.judge);
     refresh();
-    say(QString::fromUtf8("%1的链接已更换，旧链接已失效。请把新链接交给%1。")
+    say(message_,
+        QString::fromUtf8("%1的链接已更换，旧链接已失效。请把新链接交给%1。")
             .arg(linkHeading(link)),
         false);
 }
@@ -223,16 +224,9 @@ void TerminalsWindow::printSheet() {
     refresh(); // the links as they are now
     QString error;
     if (writeLinkSheetPdf(links_, *path, &error))
-        say(QString::fromUtf8("链接单已保存到 %1，可以打印。").arg(*path), false);
+        say(message_, QString::fromUtf8("链接单已保存到 %1，可以打印。").arg(*path), false);
     else
-        say(QString::fromUtf8("未能保存链接单：%1").arg(error), true);
-}
-
-void TerminalsWindow::say(const QString& text, bool problem) {
-    message_->setText(text);
-    QPalette p = message_->palette();
-    p.setColor(QPalette::WindowText, problem ? QColor(200, 0, 0) : QColor(0, 110, 0));
-    message_->setPalette(p);
+        say(message_, QString::fromUtf8("未能保存链接单：%1").arg(error), true);
 }
 
 } // namespace sb

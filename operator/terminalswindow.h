@@ -32,7 +32,6 @@ class TerminalsWindow : public ToolWindow {
 
   private:
     void printSheet();
-    void say(const QString& text, bool problem);
 
     OperatorDesk& desk_;
     QList<TerminalLink> links_;

@@ -2,6 +2,7 @@
 // A small non-modal window owned by the main window. It is gone once closed, and its closing
 // work runs exactly once however often it is asked to close.
 #include <QCloseEvent>
+#include <QLabel>
 #include <QWidget>
 
 namespace sb {
@@ -15,6 +16,14 @@ class ToolWindow : public QWidget {
 
   protected:
     virtual void closing() = 0;
+
+    // A line of news in the window: green when done, red when it went wrong.
+    static void say(QLabel* line, const QString& text, bool problem) {
+        line->setText(text);
+        QPalette p = line->palette();
+        p.setColor(QPalette::WindowText, problem ? QColor(200, 0, 0) : QColor(0, 110, 0));
+        line->setPalette(p);
+    }
 
     void closeEvent(QCloseEvent* event) override {
         if (!closing_) {

@@ -8,12 +8,6 @@
 namespace sb {
 namespace {
 
-QByteArray newToken() {
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    return QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
-}
-
 QByteArray keyOf(int index) {
     return index == 0 ? QByteArrayLiteral("host") : "judge" + QByteArray::number(index);
 }
@@ -28,6 +22,12 @@ bool wellFormed(QByteArrayView token) {
 }
 
 } // namespace
+
+QByteArray LinkStore::randomToken() {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+}
 
 LinkStore::LinkStore(const QString& settingsPath) : path_(pathFor(settingsPath)) {}
 
@@ -53,7 +53,7 @@ bool LinkStore::load(QString* error) {
     bool made = false;
     for (QByteArray& token : tokens_)
         if (token.isEmpty()) {
-            token = newToken();
+            token = randomToken();
             made = true;
         }
     return !made || save(error);
@@ -82,7 +82,7 @@ std::optional<LinkId> LinkStore::find(QByteArrayView token) const {
 bool LinkStore::renew(LinkId id, QString* error) {
     if (id.judge < 0 || id.judge >= kLinks)
         return false;
-    tokens_[id.judge] = newToken();
+    tokens_[id.judge] = randomToken();
     return save(error);
 }
 

@@ -36,6 +36,9 @@ class LinkStore {
 
     static constexpr int kLinks = 16; // the host and 15 judges
 
+    // 128 random bits from the system's secure source, as 32 hex digits.
+    static QByteArray randomToken();
+
   private:
     bool save(QString* error);
     QString path_;

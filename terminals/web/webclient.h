@@ -2,7 +2,19 @@
 // What the browser terminals' adapter keeps of each page and of each command it took.
 #include "terminals/web/webterminals.h"
 
+#include <QDateTime>
+#include <QJsonDocument>
+
 namespace sb {
+
+inline qint64 nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// What goes to a page: one JSON object as compact UTF-8 text.
+inline QString compactJson(const QJsonObject& o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
 
 struct WebTerminals::Client {
     QWebSocket* socket = nullptr;

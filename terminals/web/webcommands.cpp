@@ -15,10 +15,6 @@
 namespace sb {
 namespace {
 
-qint64 nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 bool validId(const QString& id) {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{8,64}$"));
     return pattern.match(id).hasMatch();
@@ -29,10 +25,6 @@ bool wellFormedMark(const QString& mark) {
     static const QRegularExpression pattern(
         QStringLiteral("^(0|[1-9][0-9]{0,3})(\\.[0-9]{1,2})?$"));
     return pattern.match(mark).hasMatch();
-}
-
-QString json(const QJsonObject& o) {
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -212,8 +204,8 @@ void WebTerminals::commandSettled(const QByteArray& clientId) {
     const QList<Client*> waiting = awaiting_.take(clientId);
     if (waiting.isEmpty())
         return;
-    const QString text = json({{QStringLiteral("t"), QStringLiteral("confirmed")},
-                               {QStringLiteral("id"), QString::fromLatin1(clientId)}});
+    const QString text = compactJson({{QStringLiteral("t"), QStringLiteral("confirmed")},
+                                      {QStringLiteral("id"), QString::fromLatin1(clientId)}});
     for (Client* client : waiting)
         send(client, text);
 }
@@ -240,19 +232,19 @@ void WebTerminals::pushSnapshots() {
         switch (c->role) {
         case Role::Audience:
             if (!audience)
-                audience = json(audienceSnapshot(s, heading, voteIntervalMs_));
+                audience = compactJson(audienceSnapshot(s, heading, voteIntervalMs_));
             text = *audience;
             last = &lastAudience_;
             break;
         case Role::Judge:
             if (!judges.contains(c->judge))
-                judges.insert(c->judge, json(judgeSnapshot(s, heading, c->judge)));
+                judges.insert(c->judge, compactJson(judgeSnapshot(s, heading, c->judge)));
             text = judges.value(c->judge);
             last = &lastJudge_[c->judge];
             break;
         case Role::Host:
             if (!host)
-                host = json(hostSnapshot(s, heading, terminalsSeen()));
+                host = compactJson(hostSnapshot(s, heading, terminalsSeen()));
             text = *host;
             last = &lastHost_;
             break;

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -19,10 +18,6 @@
 namespace sb {
 
 namespace {
-
-qint64 nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
 
 QByteArray contentTypeOf(const QByteArray& name) {
     if (name.endsWith(".html"))
@@ -85,21 +80,18 @@ WebTerminals::~WebTerminals() {
 void WebTerminals::start(quint16 port) {
     port_ = port;
     started_ = true;
-    local_.clear();
-    for (const LocalAddress& a : addresses_())
-        local_.append(a.entry);
-    front_->listen(port_);
+    retry();
     ticker_.start();
 }
 
 void WebTerminals::retry() {
     if (!started_)
         return;
+    // The hall's subnets as they are now: Wi-Fi may have come up since.
     local_.clear();
     for (const LocalAddress& a : addresses_())
         local_.append(a.entry);
-    const bool was = front_->listening();
-    if (!was && front_->listen(port_))
+    if (!front_->listening() && front_->listen(port_))
         emit statusChanged();
 }
 
@@ -157,12 +149,8 @@ void WebTerminals::handle(QTcpSocket* socket, const HttpRequest& request) {
     } else if (path == "/audience") {
         page = "audience.html";
         if (cookieDevice(request.header("cookie")).isEmpty()) {
-            quint32 words[4];
-            QRandomGenerator::system()->fillRange(words);
-            const QByteArray device =
-                QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
-            headers.append(
-                {"Set-Cookie", "sbdev=" + device + "; Path=/; Max-Age=31536000; SameSite=Strict"});
+            headers.append({"Set-Cookie", "sbdev=" + LinkStore::randomToken() +
+                                              "; Path=/; Max-Age=31536000; SameSite=Strict"});
         }
     } else if (path.startsWith("/judge/") || path.startsWith("/host/")) {
         const auto role = roleOf(path, "/");
@@ -264,7 +252,7 @@ void WebTerminals::connected() {
                                    ? audienceSnapshot(s, heading, voteIntervalMs_)
                                : c->role == Role::Judge ? judgeSnapshot(s, heading, c->judge)
                                                         : hostSnapshot(s, heading, terminalsSeen());
-        send(c, QString::fromUtf8(QJsonDocument(snapshot).toJson(QJsonDocument::Compact)));
+        send(c, compactJson(snapshot));
         if (c->role == Role::Judge)
             lastHost_.clear(); // the host's list of pads changed
         pushSnapshots();
@@ -302,11 +290,9 @@ void WebTerminals::send(Client* client, const QString& text) {
 void WebTerminals::refuse(Client* client, const QString& id, const QString& reason) {
     if (!client)
         return;
-    send(client, QString::fromUtf8(
-                     QJsonDocument(QJsonObject{{QStringLiteral("t"), QStringLiteral("refused")},
-                                               {QStringLiteral("id"), id},
-                                               {QStringLiteral("reason"), reason}})
-                         .toJson(QJsonDocument::Compact)));
+    send(client, compactJson({{QStringLiteral("t"), QStringLiteral("refused")},
+                              {QStringLiteral("id"), id},
+                              {QStringLiteral("reason"), reason}}));
 }
 
 } // namespace sb

@@ -1,0 +1,53 @@
+#include "pdfsheet.h"
+
+#include "export/exporttext.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace sb {
+
+using exporttext::cannotWrite;
+using exporttext::failed;
+
+QFont pdfFont(qreal points, bool bold) {
+    static const QString family = [] {
+        const QString cjk = QStringLiteral("WenQuanYi Zen Hei");
+        return QFontDatabase::families().contains(cjk) ? cjk : QGuiApplication::font().family();
+    }();
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+bool writePdf(const QString& path, const QString& title, const QMarginsF& marginsMm,
+              const PdfDrawing& draw, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(error, cannotWrite(path, file.errorString()));
+    {
+        QPdfWriter pdf(&file);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(marginsMm, QPageLayout::Millimeter);
+        pdf.setResolution(300);
+        pdf.setTitle(title);
+        pdf.setCreator(QStringLiteral("scoreboard"));
+        QPainter painter;
+        if (!painter.begin(&pdf)) {
+            file.cancelWriting();
+            return failed(error, cannotWrite(path, QString::fromUtf8("无法生成 PDF")));
+        }
+        draw(painter, pdf, QRectF(0, 0, pdf.width(), pdf.height()));
+        painter.end();
+    }
+    if (!file.commit())
+        return failed(error, cannotWrite(path, file.errorString()));
+    return true;
+}
+
+} // namespace sb
