@@ -37,7 +37,10 @@ const char* kContest = "[表头参数]\r\n全评委数=2\r\n最高分值=10\r\n"
 
 // A board with its browser terminals on a free port of loopback.
 struct WebBoard {
-    explicit WebBoard(const QString& path) : store(path) { app.start(quint16{0}); }
+    explicit WebBoard(const QString& path) : store(path) {
+        app.web().setListenAddress(QHostAddress::LocalHost);
+        app.start(quint16{0});
+    }
     SettingsStore store;
     bool loaded = store.load();
     RecordingTransport transport;
@@ -377,12 +380,13 @@ TEST(WebPort, APortInUseIsNoticedAndTakenWhenFree) {
     TempSettings dir;
     dir.write(g(kContest));
     QTcpServer blocker;
-    ASSERT_TRUE(blocker.listen(QHostAddress::AnyIPv4, 0));
+    ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, 0));
     const quint16 port = blocker.serverPort();
     SettingsStore store(dir.path());
     store.load();
     RecordingTransport transport;
     ScoreboardApp app(store, &transport);
+    app.web().setListenAddress(QHostAddress::LocalHost);
     app.start(port);
     EXPECT_FALSE(app.web().listening());
     const auto* notice = app.window().findChild<QLabel*>("notice-web");

@@ -38,10 +38,10 @@ HttpFront::HttpFront(Handler handler, Admission admission, QObject* parent)
     connect(&server_, &QTcpServer::pendingConnectionAvailable, this, &HttpFront::accept);
 }
 
-bool HttpFront::listen(quint16 port) {
+bool HttpFront::listen(const QHostAddress& address, quint16 port) {
     if (server_.isListening())
         return true;
-    return server_.listen(QHostAddress::AnyIPv4, port);
+    return server_.listen(address, port);
 }
 
 void HttpFront::accept() {

@@ -45,7 +45,7 @@ class HttpFront : public QObject {
     using Admission = std::function<bool(const QHostAddress&)>;
 
     HttpFront(Handler handler, Admission admission, QObject* parent = nullptr);
-    bool listen(quint16 port);
+    bool listen(const QHostAddress& address, quint16 port);
     bool listening() const { return server_.isListening(); }
     quint16 port() const { return server_.serverPort(); }
     void close() { server_.close(); }

@@ -91,7 +91,7 @@ void WebTerminals::retry() {
     local_.clear();
     for (const LocalAddress& a : addresses_())
         local_.append(a.entry);
-    if (!front_->listening() && front_->listen(port_))
+    if (!front_->listening() && front_->listen(listenAddress_, port_))
         emit statusChanged();
 }
 

@@ -42,6 +42,8 @@ class WebTerminals : public QObject, public ContestObserver {
 
     // Listens on the port; retried by retry() while it cannot be bound.
     void start(quint16 port);
+    // Every IPv4 address of the computer unless set before start() (tests: loopback).
+    void setListenAddress(const QHostAddress& address) { listenAddress_ = address; }
     void retry();
     bool listening() const { return front_->listening(); }
     quint16 port() const { return front_->listening() ? front_->port() : port_; }
@@ -97,6 +99,7 @@ class WebTerminals : public QObject, public ContestObserver {
     std::unique_ptr<HttpFront> front_;
     std::unique_ptr<QWebSocketServer> sockets_;
     quint16 port_ = kWebPort;
+    QHostAddress listenAddress_{QHostAddress::AnyIPv4};
     bool started_ = false;
     int voteIntervalMs_ = 1000;
 
