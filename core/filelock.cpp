@@ -3,42 +3,125 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include <utility>
+#endif
 
 namespace sb {
 namespace {
 
-// ---- The platform part: open and lock, record and read the holder, release. A Windows form
-// (CreateFileW and LockFileEx, a HANDLE for the int) would replace this part alone.
+// ---- The platform part: open and lock, record and read the holder, release.
 
 enum class LockResult { Locked, Busy, Failed };
 
 struct Attempt {
     LockResult result = LockResult::Failed;
-    int handle = -1; // open in every case but Failed
-    int error = 0;   // errno when Failed
+    qintptr handle = -1; // open in every case but Failed
+    int error = 0;       // the system's error code when Failed
 };
+
+#ifdef Q_OS_WIN
+
+// The lock is on one byte far beyond the file's end, so the holder's description at its start
+// stays readable: a Windows lock also keeps other processes from reading what it covers. Like
+// the Linux lock it ends with its handle, at the latest when the process ends, however it ends.
+// The path is a wide-character one, never in the ANSI code page.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+
+HANDLE native(qintptr handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+Attempt tryLock(const QString& lockPath) {
+    Attempt a;
+    const HANDLE file = CreateFileW(QDir::toNativeSeparators(lockPath).toStdWString().c_str(),
+                                    GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        a.error = static_cast<int>(GetLastError());
+        return a;
+    }
+    a.handle = reinterpret_cast<qintptr>(file);
+    OVERLAPPED at{};
+    at.OffsetHigh = kLockOffsetHigh;
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        a.result = LockResult::Locked;
+    } else if (GetLastError() == ERROR_LOCK_VIOLATION || GetLastError() == ERROR_IO_PENDING) {
+        a.result = LockResult::Busy;
+    } else {
+        a.error = static_cast<int>(GetLastError());
+        CloseHandle(file);
+        a.handle = -1;
+    }
+    return a;
+}
+
+// Only informative: the lock is what keeps a second board out, so a failed write is no error.
+void recordHolder(qintptr handle, const QByteArray& text) {
+    const HANDLE file = native(handle);
+    if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+        !SetEndOfFile(file))
+        return;
+    DWORD written = 0;
+    WriteFile(file, text.constData(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+QByteArray readHolder(qintptr handle) {
+    char buffer[512];
+    DWORD n = 0;
+    OVERLAPPED at{};
+    if (!ReadFile(native(handle), buffer, sizeof buffer, &n, &at))
+        return {};
+    return QByteArray(buffer, static_cast<qsizetype>(n));
+}
+
+void release(qintptr handle) {
+    CloseHandle(native(handle)); // closing the handle drops its locks
+}
+
+long long currentProcessId() {
+    return static_cast<long long>(GetCurrentProcessId());
+}
+
+QString errorText(int error) {
+    wchar_t* text = nullptr;
+    FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const QString message =
+        text ? QString::fromWCharArray(text).trimmed() : QStringLiteral("error %1").arg(error);
+    LocalFree(text);
+    return message;
+}
+
+#else
 
 // A flock lock belongs to the open file description and ends when its last descriptor closes,
 // at the latest when the process ends, however it ends (O_CLOEXEC: no program it starts
 // inherits it). That is the recovery from a crash: a lock file left by a crashed board is
 // simply locked again, with no guessing whether its holder is alive. Two opens in one process
 // are two descriptions and exclude each other.
-Attempt tryLock(const QByteArray& lockPath) {
+Attempt tryLock(const QString& lockPath) {
     Attempt a;
-    a.handle = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (a.handle < 0) {
+    const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
         a.error = errno;
         return a;
     }
+    a.handle = fd;
     int rc;
     do
-        rc = ::flock(a.handle, LOCK_EX | LOCK_NB);
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
     while (rc != 0 && errno == EINTR);
     if (rc == 0) {
         a.result = LockResult::Locked;
@@ -46,7 +129,7 @@ Attempt tryLock(const QByteArray& lockPath) {
         a.result = LockResult::Busy;
     } else {
         a.error = errno;
-        ::close(a.handle);
+        ::close(fd);
         a.handle = -1;
     }
     return a;
@@ -54,14 +137,15 @@ Attempt tryLock(const QByteArray& lockPath) {
 
 // Replaces the lock file's contents with the holder's description. Only informative: the lock
 // itself is what keeps a second board out, so a failed write is not an error.
-void recordHolder(int handle, const QByteArray& text) {
-    if (::ftruncate(handle, 0) != 0)
+void recordHolder(qintptr handle, const QByteArray& text) {
+    const int fd = static_cast<int>(handle);
+    if (::ftruncate(fd, 0) != 0)
         return;
     const char* data = text.constData();
     size_t left = static_cast<size_t>(text.size());
     off_t at = 0;
     while (left > 0) {
-        const ssize_t n = ::pwrite(handle, data, left, at);
+        const ssize_t n = ::pwrite(fd, data, left, at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -72,17 +156,17 @@ void recordHolder(int handle, const QByteArray& text) {
     }
 }
 
-QByteArray readHolder(int handle) {
+QByteArray readHolder(qintptr handle) {
     char buffer[512];
     ssize_t n;
     do
-        n = ::pread(handle, buffer, sizeof buffer, 0);
+        n = ::pread(static_cast<int>(handle), buffer, sizeof buffer, 0);
     while (n < 0 && errno == EINTR);
     return n > 0 ? QByteArray(buffer, n) : QByteArray();
 }
 
-void release(int handle) {
-    ::close(handle); // closing the last descriptor of the description drops the lock
+void release(qintptr handle) {
+    ::close(static_cast<int>(handle)); // closing the last descriptor of the description unlocks
 }
 
 long long currentProcessId() {
@@ -92,6 +176,8 @@ long long currentProcessId() {
 QString errorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+
+#endif
 
 // ---- The rest is the same everywhere.
 
@@ -112,10 +198,10 @@ QString SettingsLock::lockPathFor(const QString& settingsPath) {
 std::optional<SettingsLock> SettingsLock::acquire(const QString& settingsPath,
                                                   QString* holderMessage) {
     const QString lockPath = lockPathFor(settingsPath);
-    const Attempt attempt = tryLock(QFile::encodeName(lockPath));
+    const Attempt attempt = tryLock(lockPath);
     if (attempt.result == LockResult::Locked) {
-        recordHolder(attempt.handle, QByteArray::number(currentProcessId()) + '\n' +
-                                         QFile::encodeName(settingsPath) + '\n');
+        recordHolder(attempt.handle,
+                     QByteArray::number(currentProcessId()) + '\n' + settingsPath.toUtf8() + '\n');
         return SettingsLock(attempt.handle);
     }
 

@@ -3,6 +3,7 @@
 // changes, so the board locks a file beside it before reading it and holds the lock until it
 // ends.
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 namespace sb {
@@ -27,8 +28,9 @@ class SettingsLock {
     ~SettingsLock();
 
   private:
-    explicit SettingsLock(int handle) : handle_(handle) {}
-    int handle_ = -1;
+    // A file descriptor on Linux, a HANDLE on Windows; -1 when released.
+    explicit SettingsLock(qintptr handle) : handle_(handle) {}
+    qintptr handle_ = -1;
 };
 
 } // namespace sb

@@ -6,88 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QTemporaryFile>
 
 namespace sb {
-namespace {
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Creates the temporary file for one replacement, beside the file. Its name is new each time
-// (process id and a counter), and it must not exist yet: a leftover of a crash, or a link or
-// folder someone put under a temporary name, is never followed, truncated or waited for.
-int createTemporary(const QByteArray& path, mode_t mode, QByteArray& tmp) {
-    static std::atomic<unsigned> counter{0};
-    const QByteArray prefix = path + ".tmp-" + QByteArray::number(::getpid()) + '-';
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tmp = prefix + QByteArray::number(counter++);
-        const int fd =
-            ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-// Replaces the file through a temporary file in the same folder: write, fsync, rename, then
-// fsync the folder so that the rename itself survives a power cut. On success `written`
-// describes the new file; on failure the temporary file is gone and the file untouched.
-bool replaceFile(const QByteArray& path, const QByteArray& bytes, struct stat& written) {
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray dir = slash >= 0 ? path.left(slash > 0 ? slash : 1) : QByteArray(".");
-    struct stat existing {};
-    const bool exists = ::stat(path.constData(), &existing) == 0;
-    QByteArray tmp;
-    const int fd = createTemporary(path, exists ? (existing.st_mode & 07777) : 0644, tmp);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    // The file keeps its permissions, which the umask may have narrowed on creation.
-    struct stat created {};
-    if (exists && ::fstat(fd, &created) == 0 &&
-        (created.st_mode & 07777) != (existing.st_mode & 07777))
-        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
-    ok = ok && ::fsync(fd) == 0;
-    ok = ok && ::fstat(fd, &written) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.constData(), path.constData()) == 0;
-    if (!ok) {
-        ::unlink(tmp.constData());
-        return false;
-    }
-    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
-
-} // namespace
-
-SettingsStore::FileId SettingsStore::fileIdOf(const struct stat& st) {
-    return {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
-            static_cast<long long>(st.st_size),
-            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-}
 
 SettingsStore::SettingsStore(QString filePath) : path_(std::move(filePath)) {}
 
@@ -98,7 +19,15 @@ QString SettingsStore::fileName() {
 QString SettingsStore::defaultPath() {
     const QString programDir = QCoreApplication::applicationDirPath();
     const QFileInfo dirInfo(programDir);
-    if (dirInfo.isDir() && dirInfo.isWritable())
+#ifdef Q_OS_WIN
+    // Windows reports only the read-only flag here, not the folder's access list: a program
+    // folder under Program Files looks writable to every user. Trying is the only sure test.
+    QTemporaryFile probe(QDir(programDir).filePath(QStringLiteral("scoreboard-XXXXXX.tmp")));
+    const bool writable = probe.open();
+#else
+    const bool writable = dirInfo.isWritable();
+#endif
+    if (dirInfo.isDir() && writable)
         return QDir(programDir).filePath(fileName());
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataDir);
@@ -117,20 +46,17 @@ void SettingsStore::removeLeftovers() const {
 
 bool SettingsStore::load() {
     std::lock_guard lock(mutex_);
-    const QByteArray name = QFile::encodeName(path_);
     QByteArray bytes;
     bool ok = true;
-    struct stat st {};
-    if (::stat(name.constData(), &st) == 0) {
+    const std::optional<durable::FileId> id = durable::identify(path_);
+    if (id) {
         QFile file(path_);
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();
         else
             ok = false;
-        fileId_ = fileIdOf(st);
-    } else {
-        fileId_ = FileId{};
     }
+    fileId_ = id.value_or(durable::FileId{});
     document_ = IniDocument::parse(bytes);
     fingerprint_ = fingerprintOf(bytes);
     pending_ = false;
@@ -143,12 +69,7 @@ void SettingsStore::reload() {
         std::lock_guard lock(mutex_);
         if (pending_)
             return;
-        const QByteArray name = QFile::encodeName(path_);
-        struct stat st {};
-        FileId now;
-        if (::stat(name.constData(), &st) == 0)
-            now = fileIdOf(st);
-        if (now == fileId_)
+        if (durable::identify(path_).value_or(durable::FileId{}) == fileId_)
             return;
     }
     load();
@@ -206,15 +127,14 @@ bool SettingsStore::setLocked(const SettingKey& key, QByteArrayView value) {
 }
 
 bool SettingsStore::persistLocked() {
-    const QByteArray name = QFile::encodeName(path_);
-    struct stat st {};
     const QByteArray bytes = document_.serialize();
-    const bool ok = replaceFile(name, bytes, st);
+    const std::optional<durable::FileId> written = durable::replace(path_, bytes);
+    const bool ok = written.has_value();
     if (ok) {
         pending_ = false;
         unkept_ = false;
         ++replacements_;
-        fileId_ = fileIdOf(st);
+        fileId_ = *written;
         fingerprint_ = fingerprintOf(bytes);
         if (replacedListener_)
             replacedListener_(fingerprint_);

@@ -2,6 +2,7 @@
 // The settings file "写配置项.ini": reads with defaults, and durable, atomic writes. Every
 // replacement goes through a temporary file, fsync and rename, so a crash at any moment leaves
 // either the old or the new file. All members are safe to call from any thread.
+#include "durablefile.h"
 #include "inidocument.h"
 #include "settingkeys.h"
 
@@ -9,7 +10,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -86,11 +86,7 @@ class SettingsStore {
     bool failing_ = false;
     int batchDepth_ = 0;
     int replacements_ = 0;
-    struct FileId {
-        long long dev = -1, ino = -1, size = -1, mtimeNs = -1;
-        bool operator==(const FileId&) const = default;
-    } fileId_;
-    static FileId fileIdOf(const struct stat& st);
+    durable::FileId fileId_;
     std::function<void(bool)> listener_;
     std::function<void(const QByteArray&)> replacedListener_;
     QByteArray fingerprint_;

@@ -15,9 +15,13 @@ using exporttext::cannotWrite;
 using exporttext::failed;
 
 QFont pdfFont(qreal points, bool bold) {
+    // The first Chinese font the computer has: Debian's, then those every Chinese Windows has.
     static const QString family = [] {
-        const QString cjk = QStringLiteral("WenQuanYi Zen Hei");
-        return QFontDatabase::families().contains(cjk) ? cjk : QGuiApplication::font().family();
+        const QStringList installed = QFontDatabase::families();
+        for (const char* cjk : {"WenQuanYi Zen Hei", "Microsoft YaHei", "SimSun"})
+            if (installed.contains(QLatin1String(cjk)))
+                return QString::fromLatin1(cjk);
+        return QGuiApplication::font().family();
     }();
     QFont font(family);
     font.setPointSizeF(points);

@@ -1,6 +1,7 @@
 #include "board/styles.h"
 #include "contest/engine.h"
 #include "core/convert.h"
+#include "core/durablefile.h"
 #include "core/filelock.h"
 #include "core/inidocument.h"
 #include "core/settingsstore.h"
@@ -276,6 +277,27 @@ TEST(SettingsStore, TemporaryFilesLeftByAKilledBoardAreRemovedAtStart) {
     SettingsStore(dir.path()).removeLeftovers();
     EXPECT_EQ(QDir(dir.dir()).entryList(QDir::Files, QDir::Name),
               (QStringList{"other.ini.tmp-1-0", "写配置项.ini", "写配置项.ini.bak"}));
+}
+
+TEST(DurableFile, EachReplacementIsANewVersionAndAnEditIsSeen) {
+    TempSettings dir;
+    EXPECT_FALSE(durable::identify(dir.path()));
+    const auto first = durable::replace(dir.path(), g("[表头参数]\r\n全评委数=3\r\n"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(durable::identify(dir.path()), first) << "the identity returned is the file's";
+    const auto second = durable::replace(dir.path(), g("[表头参数]\r\n全评委数=3\r\n"));
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *first) << "the same bytes, but another version of the file";
+    EXPECT_FALSE(durable::replace(QDir(dir.dir()).filePath("missing/写配置项.ini"), "x"));
+
+    // Another program's edit in place is another version too, and the store reads it again.
+    SettingsStore store(dir.path());
+    store.load();
+    sbtest::writeFile(dir.path(), g("[表头参数]\r\n全评委数=4\r\n"));
+    store.reload();
+    EXPECT_EQ(store.read(keys::judgeCount()), "4");
+    EXPECT_EQ(QDir(dir.dir()).entryList(QDir::Files), QStringList{"写配置项.ini"})
+        << "no temporary file is left";
 }
 
 // ---- One board per settings file ----

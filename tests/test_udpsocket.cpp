@@ -113,7 +113,7 @@ TEST(UdpSocket, WithNoHallNetworkTheBoardBroadcastsOnLoopback) {
     UdpSocket socket(sink, loopbackOnly);
     EXPECT_FALSE(socket.hallNetworkUp());
     ASSERT_EQ(socket.targets().size(), 1u);
-    EXPECT_EQ(ntohl(socket.targets()[0].s_addr), kLoopbackBroadcast);
+    EXPECT_EQ(socket.targets()[0], kLoopbackBroadcast);
 
     const quint16 port = freePort();
     ASSERT_TRUE(socket.bind(port));
@@ -133,7 +133,7 @@ TEST(UdpSocket, InterfacesAreLookedUpAgain) {
     socket.refreshInterfaces();
     EXPECT_TRUE(socket.hallNetworkUp());
     ASSERT_EQ(socket.targets().size(), 1u) << "one broadcast per network, loopback no more";
-    EXPECT_EQ(QHostAddress(ntohl(socket.targets()[0].s_addr)).toString(), "10.99.0.255");
+    EXPECT_EQ(QHostAddress(socket.targets()[0]).toString(), "10.99.0.255");
 }
 
 TEST(UdpTerminals, APortTakenByAnotherProgramIsRetriedAtEveryHandshake) {

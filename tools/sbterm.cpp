@@ -2,20 +2,20 @@
 // judge or audience terminal, and prints every message it hears, decoded from GBK.
 #include "core/gbk.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QUdpSocket>
+#include <QVariant>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -67,111 +67,75 @@ struct Options {
     std::exit(2);
 }
 
-std::vector<sockaddr_in> broadcastTargets(const Options& o) {
-    std::vector<sockaddr_in> targets;
-    auto add = [&](in_addr address) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(o.port));
-        a.sin_addr = address;
-        targets.push_back(a);
-    };
-    if (!o.to.empty()) {
-        in_addr address{};
-        if (inet_pton(AF_INET, o.to.c_str(), &address) != 1)
-            usage("--to needs an IPv4 address");
-        add(address);
-        return targets;
-    }
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return targets;
-    for (ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) ||
-            !(i->ifa_flags & IFF_BROADCAST) || (i->ifa_flags & IFF_LOOPBACK) || !i->ifa_broadaddr)
+QHostAddress ipv4Option(const std::string& text, const char* problem) {
+    const QHostAddress address(QString::fromStdString(text));
+    if (address.protocol() != QAbstractSocket::IPv4Protocol)
+        usage(problem);
+    return address;
+}
+
+std::vector<QHostAddress> broadcastTargets(const Options& o) {
+    if (!o.to.empty())
+        return {ipv4Option(o.to, "--to needs an IPv4 address")};
+    std::vector<QHostAddress> targets;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& iface : interfaces) {
+        const auto flags = iface.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::CanBroadcast) ||
+            (flags & QNetworkInterface::IsLoopBack))
             continue;
-        add(reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr)->sin_addr);
+        for (const QNetworkAddressEntry& entry : iface.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol &&
+                !entry.broadcast().isNull())
+                targets.push_back(entry.broadcast());
     }
-    freeifaddrs(list);
-    if (targets.empty()) {
-        // No hall network: a board on this computer still hears the loopback broadcast.
-        in_addr loopback{};
-        loopback.s_addr = htonl(0x7FFFFFFF);
-        add(loopback);
-    }
+    // No hall network: a board on this computer still hears the loopback broadcast.
+    if (targets.empty())
+        targets.push_back(QHostAddress(quint32{0x7FFFFFFF}));
     return targets;
 }
 
-int openSocket(const Options& o, bool listening) {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        std::perror("sbterm: socket");
+// Listening shares the board's port, as every terminal on the board's computer does.
+void openSocket(QUdpSocket& socket, const Options& o, bool listening) {
+    const auto share = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
+    bool bound = true;
+    if (listening)
+        bound = socket.bind(QHostAddress::AnyIPv4, static_cast<quint16>(o.port), share);
+    else if (!o.from.empty())
+        bound = socket.bind(ipv4Option(o.from, "--from needs an IPv4 address"), 0, share);
+    if (!bound) {
+        std::fprintf(stderr, "sbterm: bind: %s\n", socket.errorString().toUtf8().constData());
         std::exit(1);
     }
-    int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (!o.from.empty() && !listening) {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        if (inet_pton(AF_INET, o.from.c_str(), &local.sin_addr) != 1)
-            usage("--from needs an IPv4 address");
-        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-            std::perror("sbterm: bind");
-            std::exit(1);
-        }
-    }
-    if (listening) {
-        int buffer = 8 * 1024 * 1024;
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_port = htons(static_cast<uint16_t>(o.port));
-        local.sin_addr.s_addr = htonl(INADDR_ANY);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-            std::perror("sbterm: bind");
-            std::exit(1);
-        }
-    }
-    return fd;
+    if (listening)
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                               QVariant(8 * 1024 * 1024));
 }
 
-void listen(int fd, const Options& o, double seconds) {
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
+void listen(QUdpSocket& socket, const Options& o, double seconds) {
+    QElapsedTimer clock;
+    clock.start();
     long heard = 0;
-    std::vector<char> buffer(65536);
     for (;;) {
+        while (socket.hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = socket.receiveDatagram();
+            const QString text = sb::gbk::decode(datagram.data());
+            if (o.sender)
+                std::printf("%s:%d ", datagram.senderAddress().toString().toUtf8().constData(),
+                            datagram.senderPort());
+            std::printf("%s\n", text.toUtf8().constData());
+            std::fflush(stdout);
+            if (o.count >= 0 && ++heard >= o.count)
+                return;
+        }
         int wait = -1;
         if (seconds >= 0) {
-            const double left =
-                seconds - std::chrono::duration<double>(clock::now() - start).count();
+            const double left = seconds - static_cast<double>(clock.elapsed()) / 1000;
             if (left <= 0)
                 return;
             wait = static_cast<int>(left * 1000) + 1;
         }
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, wait);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            continue;
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
-        const ssize_t n = recvfrom(fd, buffer.data(), buffer.size(), 0,
-                                   reinterpret_cast<sockaddr*>(&from), &fromLength);
-        if (n < 0)
-            continue;
-        const QString text = sb::gbk::decode(QByteArrayView(buffer.data(), n));
-        if (o.sender) {
-            char address[INET_ADDRSTRLEN] = {};
-            inet_ntop(AF_INET, &from.sin_addr, address, sizeof address);
-            std::printf("%s:%d ", address, ntohs(from.sin_port));
-        }
-        std::printf("%s\n", text.toUtf8().constData());
-        std::fflush(stdout);
-        if (o.count >= 0 && ++heard >= o.count)
-            return;
+        socket.waitForReadyRead(wait);
     }
 }
 
@@ -248,14 +212,22 @@ std::string buildMessage(const std::vector<std::string>& a) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The arguments as typed (on Windows, not through the ANSI code page, which may lack the
+    // names' characters); the output is UTF-8.
+    QCoreApplication app(argc, argv);
+#ifdef Q_OS_WIN
+    SetConsoleOutputCP(CP_UTF8);
+#endif
+    QStringList given = QCoreApplication::arguments();
+    given.removeFirst();
     Options o;
     std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const std::string arg = given[i].toStdString();
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
+            if (i + 1 >= given.size())
                 usage("an option needs a value");
-            return argv[++i];
+            return given[++i].toStdString();
         };
         if (arg == "--to")
             o.to = value();
@@ -283,10 +255,10 @@ int main(int argc, char* argv[]) {
     if (o.port <= 0 || o.port > 65535 || o.repeat < 1 || o.repeat > 10000000)
         usage("option out of range");
 
+    QUdpSocket socket;
     if (words[0] == "listen") {
-        const int fd = openSocket(o, true);
-        listen(fd, o, o.timeout);
-        close(fd);
+        openSocket(socket, o, true);
+        listen(socket, o, o.timeout);
         return 0;
     }
 
@@ -295,14 +267,16 @@ int main(int argc, char* argv[]) {
         words[0] == "send-hex" ? QByteArray(message.data(), static_cast<qsizetype>(message.size()))
                                : sb::gbk::fromUtf8(message);
     const bool hear = o.listenSeconds >= 0;
-    const int fd = openSocket(o, hear);
+    openSocket(socket, o, hear);
     const auto targets = broadcastTargets(o);
     for (long n = 0; n < o.repeat; ++n)
-        for (const sockaddr_in& t : targets)
-            sendto(fd, payload.constData(), static_cast<size_t>(payload.size()), 0,
-                   reinterpret_cast<const sockaddr*>(&t), sizeof t);
+        for (const QHostAddress& t : targets)
+            // A full send queue is waited out, as a blocking send would; other errors drop
+            // the datagram.
+            while (socket.writeDatagram(payload, t, static_cast<quint16>(o.port)) < 0 &&
+                   socket.error() == QAbstractSocket::TemporaryError)
+                socket.waitForBytesWritten(1);
     if (hear)
-        listen(fd, o, o.listenSeconds);
-    close(fd);
+        listen(socket, o, o.listenSeconds);
     return 0;
 }

@@ -3,6 +3,7 @@
 // broadcasts the board's messages on every IPv4 network the computer is on, or on the
 // loopback network when no other can broadcast, so terminals on the board's own computer
 // always hear it.
+#include "terminals/udp/datagramio.h"
 #include "terminals/udp/transport.h"
 
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 #include <QSocketNotifier>
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
 #include <vector>
 
 namespace sb {
@@ -60,29 +60,29 @@ class UdpSocket : public QObject, public Transport {
 
     // False while the port cannot be bound (another program holds it); try again later.
     bool bind(quint16 port);
-    bool bound() const { return fd_ >= 0; }
+    bool bound() const { return socket_ != datagram::kNoSocket; }
     void sendAll(const std::vector<QByteArray>& payloads) override;
     // Re-reads the interfaces (addresses, subnets, broadcast addresses).
     void refreshInterfaces();
     // Whether a network other than loopback can be broadcast on: the hall's network is up.
     bool hallNetworkUp() const { return hallNetworkUp_; }
-    // Where messages go, in network byte order.
-    const std::vector<in_addr>& targets() const { return broadcasts_; }
+    // Where messages go, IPv4 in host byte order.
+    const std::vector<quint32>& targets() const { return broadcasts_; }
 
   private:
     void readPending();
-    bool allowed(const sockaddr_in& from);
+    bool allowed(quint32 from);
 
     DatagramSink& sink_;
     AddressLister addresses_;
     bool hallNetworkUp_ = false;
-    int fd_ = -1;
+    datagram::Handle socket_ = datagram::kNoSocket;
     quint16 port_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
     QList<QNetworkAddressEntry> entries_;
-    std::vector<in_addr> broadcasts_;
+    std::vector<quint32> broadcasts_;
     QElapsedTimer sinceRefresh_;
-    in_addr lastAllowed_{}; // the sender that passed the check last, so a burst is checked once
+    quint32 lastAllowed_ = 0; // the sender that passed the check last, so a burst is checked once
     std::unique_ptr<char[]> buffers_; // kReceiveChunk slots of kSlotSize bytes, touched on use
 };
 

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace sb {
 namespace {
@@ -89,8 +91,11 @@ bool LinkStore::renew(LinkId id, QString* error) {
 bool LinkStore::save(QString* error) {
     QSaveFile file(path_);
     bool ok = file.open(QIODevice::WriteOnly);
-    // Private before the first token is written into it.
+#ifndef Q_OS_WIN
+    // Private before the first token is written into it. On Windows the file takes the
+    // folder's access list, which is the user's own for the board's data folder.
     ok = ok && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) == 0;
+#endif
     QByteArray text = "# The board's private terminal links. Anyone with a token can use it.\n";
     for (int i = 0; i < kLinks; ++i)
         text += keyOf(i) + '=' + tokens_[i] + '\n';

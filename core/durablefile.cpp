@@ -1,0 +1,185 @@
+#include "durablefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace sb::durable {
+namespace {
+
+// A new name for each replacement, so a leftover of a crash is never reused.
+QString temporaryName(const QString& path) {
+    static std::atomic<unsigned> counter{0};
+    return path +
+           QStringLiteral(".tmp-%1-%2").arg(QCoreApplication::applicationPid()).arg(counter++);
+}
+
+} // namespace
+
+#ifdef Q_OS_WIN
+
+// ---- Windows: wide-character paths throughout, never the ANSI code page, which may lack the
+// folder's characters.
+
+namespace {
+
+std::wstring wide(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+std::optional<FileId> identifyHandle(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info))
+        return std::nullopt;
+    const auto join = [](DWORD high, DWORD low) {
+        return static_cast<long long>((static_cast<unsigned long long>(high) << 32) | low);
+    };
+    return FileId{
+        static_cast<long long>(info.dwVolumeSerialNumber),
+        join(info.nFileIndexHigh, info.nFileIndexLow), join(info.nFileSizeHigh, info.nFileSizeLow),
+        join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime) * 100};
+}
+
+} // namespace
+
+std::optional<FileId> identify(const QString& path) {
+    const HANDLE file =
+        CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const std::optional<FileId> id = identifyHandle(file);
+    CloseHandle(file);
+    return id;
+}
+
+std::optional<FileId> replace(const QString& path, QByteArrayView bytes) {
+    std::wstring tmp;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        tmp = wide(temporaryName(path));
+        file = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            return std::nullopt;
+    }
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    bool ok = true;
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (ok && left > 0) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<qsizetype>(left, 1 << 30));
+        ok = WriteFile(file, data, chunk, &written, nullptr) && written > 0;
+        data += written;
+        left -= written;
+    }
+    ok = ok && FlushFileBuffers(file);
+    ok = CloseHandle(file) && ok;
+    // Write-through: the rename is on the disk when the call returns.
+    ok = ok && MoveFileExW(tmp.c_str(), wide(path).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) {
+        DeleteFileW(tmp.c_str());
+        return std::nullopt;
+    }
+    return identify(path);
+}
+
+#else
+
+// ---- Linux: write, fsync, rename, then fsync the folder so that the rename itself survives.
+
+namespace {
+
+FileId idOf(const struct stat& st) {
+    return {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+            static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The temporary file must not exist yet: a leftover, or a link or folder someone put under a
+// temporary name, is never followed, truncated or waited for.
+int createTemporary(const QString& path, mode_t mode, QByteArray& tmp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = QFile::encodeName(temporaryName(path));
+        const int fd =
+            ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<FileId> identify(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return idOf(st);
+}
+
+std::optional<FileId> replace(const QString& path, QByteArrayView bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray dir = slash >= 0 ? name.left(slash > 0 ? slash : 1) : QByteArray(".");
+    struct stat existing {};
+    const bool exists = ::stat(name.constData(), &existing) == 0;
+    QByteArray tmp;
+    const int fd = createTemporary(path, exists ? (existing.st_mode & 07777) : 0644, tmp);
+    if (fd < 0)
+        return std::nullopt;
+    bool ok = true;
+    // The file keeps its permissions, which the umask may have narrowed on creation.
+    struct stat created {};
+    if (exists && ::fstat(fd, &created) == 0 &&
+        (created.st_mode & 07777) != (existing.st_mode & 07777))
+        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    ok = ok && writeAll(fd, bytes.data(), static_cast<size_t>(bytes.size()));
+    ok = ok && ::fsync(fd) == 0;
+    struct stat written {};
+    ok = ok && ::fstat(fd, &written) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tmp.constData(), name.constData()) == 0;
+    if (!ok) {
+        ::unlink(tmp.constData());
+        return std::nullopt;
+    }
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return idOf(written);
+}
+
+#endif
+
+} // namespace sb::durable

@@ -1,0 +1,39 @@
+#pragma once
+// The operating system's datagram calls, kept here so that the rest of the terminals' code is
+// the same everywhere. Linux takes and sends many datagrams per call (recvmmsg, sendmmsg);
+// Windows has no such calls and loops over recvfrom and sendto on a non-blocking socket.
+#include <QByteArray>
+#include <QtGlobal>
+#include <cstddef>
+#include <vector>
+
+namespace sb::datagram {
+
+// A socket: a file descriptor on Linux, a SOCKET on Windows.
+using Handle = qintptr;
+inline constexpr Handle kNoSocket = -1;
+
+// A non-blocking IPv4 socket bound to the port on every address, shared with other programs
+// on this computer (terminals beside the board), allowed to broadcast, with a large receive
+// queue so a burst of votes is not dropped while one batch is handled. kNoSocket when the port
+// cannot be bound.
+Handle openBound(quint16 port);
+void close(Handle socket);
+
+struct Received {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    quint32 ipv4 = 0; // the sender, in host byte order
+    quint16 port = 0;
+};
+
+// Takes up to `count` waiting datagrams, the i-th into buffers + i * slotSize, and describes
+// them in out[0..n). Returns n; 0 when nothing is waiting.
+int receive(Handle socket, char* buffers, std::size_t slotSize, int count, Received* out);
+
+// Sends every payload to every target (IPv4, host byte order) on the port. A datagram that
+// cannot be sent is skipped, as a single send would drop it.
+void sendAll(Handle socket, const std::vector<QByteArray>& payloads,
+             const std::vector<quint32>& targets, quint16 port);
+
+} // namespace sb::datagram
