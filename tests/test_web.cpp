@@ -3,14 +3,12 @@
 #include "core/settingkeys.h"
 #include "testutil.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QWebSocket>
 #include <gtest/gtest.h>
 
@@ -18,18 +16,6 @@ namespace sbtest {
 namespace {
 
 using namespace sb;
-
-bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 const char* kContest = "[表头参数]\r\n全评委数=2\r\n最高分值=10\r\n"
                        "显示数值1OOXX3=甲\r\n显示数值1OOXX4=乙\r\n显示数值2OOXX1=张三\r\n"

@@ -1,11 +1,13 @@
 #pragma once
-// Shared fixtures: a temporary folder for the settings file, and a recording transport.
+// Shared fixtures: a temporary folder for the settings file, a recording transport, and a wait
+// that keeps the event loop turning.
 #include "app/scoreboardapp.h"
 #include "core/gbk.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ inline std::string u(const QByteArray& gbk) {
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+// Runs the event loop until done() holds; false if it still does not after ms.
+bool waitUntil(const std::function<bool()>& done, int ms = 5000);
 
 class RecordingTransport : public sb::Transport {
   public:

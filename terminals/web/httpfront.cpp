@@ -67,7 +67,8 @@ void HttpFront::accept() {
 }
 
 void HttpFront::readHead(QTcpSocket* socket) {
-    // Peeked, not read: a WebSocket upgrade hands the socket on with its request unread.
+    // Peeked until the whole head is there; then only the head is read, and a WebSocket's
+    // first frames, if any came right behind it, stay in the socket.
     const QByteArray seen = socket->peek(kMaxHead + 1);
     const qsizetype end = seen.indexOf("\r\n\r\n");
     if (end < 0) {
@@ -82,13 +83,11 @@ void HttpFront::readHead(QTcpSocket* socket) {
         return;
     }
     request->peer = socket->peerAddress();
-    request->peerPort = socket->peerPort();
+    socket->read(end + 4);
     if (request->isUpgrade()) {
-        // Handed over as it is: the WebSocket server reads the head and owns the socket.
+        // A WebSocket outlives the head's deadline; the one that takes the socket owns it.
         delete socket->findChild<QTimer*>(QStringLiteral("headDeadline"));
         disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    } else {
-        socket->read(end + 4);
     }
     handler_(socket, *request);
 }
@@ -105,6 +104,8 @@ QByteArray HttpFront::reason(int status) {
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 426:
+        return "Upgrade Required";
     case 431:
         return "Request Header Fields Too Large";
     default:

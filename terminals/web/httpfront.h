@@ -18,7 +18,6 @@ struct HttpRequest {
     QByteArray path;                       // as sent, before any "?"
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QHostAddress peer;
-    quint16 peerPort = 0;
     QByteArray header(const char* name) const { return headers.value(name); }
     bool isUpgrade() const;
 };

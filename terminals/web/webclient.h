@@ -1,5 +1,6 @@
 #pragma once
 // What the browser terminals' adapter keeps of each page and of each command it took.
+#include "terminals/web/websocket.h"
 #include "terminals/web/webterminals.h"
 
 #include <QDateTime>
@@ -17,7 +18,7 @@ inline QString compactJson(const QJsonObject& o) {
 }
 
 struct WebTerminals::Client {
-    QWebSocket* socket = nullptr;
+    WebSocketLink* socket = nullptr;
     Role role = Role::Audience;
     int judge = 0;
     QString address;

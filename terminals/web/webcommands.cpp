@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QWebSocket>
 
 namespace sb {
 namespace {
@@ -42,8 +41,7 @@ void WebTerminals::received(Client* client, const QString& message) {
     client->budgetMs = elapsed;
     if (client->budget < 1.0) {
         if (++client->strikes > kBurst)
-            client->socket->close(QWebSocketProtocol::CloseCode(4008),
-                                  QStringLiteral("too many messages"));
+            client->socket->close(4008, QStringLiteral("too many messages"));
         else
             refuse(client, {}, QStringLiteral("消息太频繁，请稍候"));
         return;
@@ -265,22 +263,19 @@ void WebTerminals::tick() {
     retry();
     const qint64 now = nowMs();
     // A page that stopped answering (a phone gone to sleep, a half-open connection) is closed.
-    std::vector<QWebSocket*> silent;
+    std::vector<WebSocketLink*> silent;
     for (const auto& c : clients_) {
         if (now - c->lastHeardMs > kSilentMs)
             silent.push_back(c->socket);
         else
             c->socket->ping();
     }
-    for (QWebSocket* socket : silent)
+    for (WebSocketLink* socket : silent)
         socket->abort();
     const qint64 elapsed = clock_.elapsed();
     for (auto it = lastVote_.begin(); it != lastVote_.end();)
         it = elapsed - it.value() > voteIntervalMs_ ? lastVote_.erase(it) : std::next(it);
-    // Upgrades whose handshake never finished, and wrong tokens long forgiven.
-    for (auto it = admittedUpgrades_.begin(); it != admittedUpgrades_.end();)
-        it = elapsed - it->atMs > 2 * HttpFront::kHeadTimeoutMs ? admittedUpgrades_.erase(it)
-                                                                : std::next(it);
+    // Wrong tokens long forgiven.
     for (auto it = failures_.begin(); it != failures_.end();)
         it = now - it->lastMs > kForgiveMs ? failures_.erase(it) : std::next(it);
     lastHost_.clear(); // the terminals' last-heard times move on
@@ -288,13 +283,13 @@ void WebTerminals::tick() {
 }
 
 void WebTerminals::renewed(LinkId id) {
-    std::vector<QWebSocket*> old;
+    std::vector<WebSocketLink*> old;
     for (const auto& c : clients_)
         if ((c->role == Role::Host && id.isHost()) ||
             (c->role == Role::Judge && c->judge == id.judge))
             old.push_back(c->socket);
-    for (QWebSocket* socket : old)
-        socket->close(QWebSocketProtocol::CloseCode(4001), QStringLiteral("link renewed"));
+    for (WebSocketLink* socket : old)
+        socket->close(4001, QStringLiteral("link renewed"));
 }
 
 void WebTerminals::udpJudgeHeard(const QString& sender, const QByteArray& heading) {

@@ -12,8 +12,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpSocket>
-#include <QWebSocket>
-#include <QWebSocketServer>
 
 namespace sb {
 
@@ -47,18 +45,13 @@ WebTerminals::WebTerminals(ContestEngine& engine, LinkStore& links, AddressListe
     : QObject(parent), engine_(engine), links_(links), addresses_(std::move(addresses)),
       front_(std::make_unique<HttpFront>(
           [this](QTcpSocket* socket, const HttpRequest& request) { handle(socket, request); },
-          [this](const QHostAddress& peer) { return admitted(peer); })),
-      sockets_(std::make_unique<QWebSocketServer>(QStringLiteral("scoreboard"),
-                                                  QWebSocketServer::NonSecureMode)) {
+          [this](const QHostAddress& peer) { return admitted(peer); })) {
     const QDir pages(QStringLiteral(":/pages"));
     for (const QString& name : pages.entryList(QDir::Files)) {
         QFile file(pages.filePath(name));
         if (file.open(QIODevice::ReadOnly))
             resources_.insert(name.toUtf8(), file.readAll());
     }
-    sockets_->setHandshakeTimeout(HttpFront::kHeadTimeoutMs);
-    sockets_->setMaxPendingConnections(4096);
-    connect(sockets_.get(), &QWebSocketServer::newConnection, this, &WebTerminals::connected);
     ticker_.setInterval(kPingMs);
     connect(&ticker_, &QTimer::timeout, this, &WebTerminals::tick);
     clock_.start();
@@ -73,7 +66,7 @@ WebTerminals::~WebTerminals() {
         client->socket->disconnect(this);
         delete client->socket;
     }
-    for (const QPointer<QWebSocket>& socket : closed_)
+    for (const QPointer<WebSocketLink>& socket : closed_)
         delete socket.data();
 }
 
@@ -196,67 +189,63 @@ void WebTerminals::serveUpgrade(QTcpSocket* socket, const HttpRequest& request) 
         front_->respond(socket, {403, "text/plain", "forbidden\n", {}});
         return;
     }
-    const QString key = request.peer.toString() + u':' + QString::number(request.peerPort);
+    if (const std::optional<HttpResponse> refused = WebSocketLink::refusal(request)) {
+        front_->respond(socket, *refused);
+        return;
+    }
     const QByteArray detail = role->first == Role::Judge ? QByteArray::number(role->second)
                                                          : cookieDevice(request.header("cookie"));
-    admittedUpgrades_.insert(key, {role->first, detail, clock_.elapsed()});
     // Answers go at once: a confirmation must not wait behind the last snapshot's ACK.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    sockets_->handleConnection(socket);
+    connected(new WebSocketLink(socket, request, kMaxMessage), role->first, detail,
+              request.peer.toString());
 }
 
 // -- WebSockets -------------------------------------------------------------------------------
 
-void WebTerminals::connected() {
-    while (QWebSocket* socket = sockets_->nextPendingConnection()) {
-        const QString address = socket->peerAddress().toString();
-        const auto admittedAs =
-            admittedUpgrades_.take(address + u':' + QString::number(socket->peerPort()));
-        auto client = std::make_unique<Client>();
-        client->socket = socket;
-        client->role = admittedAs.role;
-        client->address = address;
-        client->lastHeardMs = nowMs();
-        client->budgetMs = clock_.elapsed();
-        switch (client->role) {
-        case Role::Audience:
-            client->device = QString::fromLatin1(admittedAs.detail) + u'@' + address;
-            client->source = QStringLiteral("web:audience@") + address;
-            break;
-        case Role::Judge:
-            client->judge = admittedAs.detail.toInt();
-            client->source = QStringLiteral("web:judge%1@%2").arg(client->judge).arg(address);
-            padLastHeard_[client->judge] = client->lastHeardMs;
-            break;
-        case Role::Host:
-            client->source = QStringLiteral("web:host@") + address;
-            break;
-        }
-        socket->setMaxAllowedIncomingMessageSize(kMaxMessage);
-        socket->setMaxAllowedIncomingFrameSize(kMaxMessage);
-        Client* c = client.get();
-        connect(socket, &QWebSocket::textMessageReceived, this,
-                [this, c](const QString& message) { received(c, message); });
-        connect(socket, &QWebSocket::binaryMessageReceived, this,
-                [this, c] { refuse(c, {}, QStringLiteral("消息格式错误")); });
-        connect(socket, &QWebSocket::pong, this, [this, c] {
-            c->lastHeardMs = nowMs();
-            if (c->role == Role::Judge)
-                padLastHeard_[c->judge] = c->lastHeardMs;
-        });
-        connect(socket, &QWebSocket::disconnected, this, [this, c] { closeClient(c); });
-        clients_.push_back(std::move(client));
-        const BoardHeading heading{engine_.title(), engine_.round()};
-        const ContestState& s = engine_.state();
-        QJsonObject snapshot = c->role == Role::Audience
-                                   ? audienceSnapshot(s, heading, voteIntervalMs_)
-                               : c->role == Role::Judge ? judgeSnapshot(s, heading, c->judge)
-                                                        : hostSnapshot(s, heading, terminalsSeen());
-        send(c, compactJson(snapshot));
-        if (c->role == Role::Judge)
-            lastHost_.clear(); // the host's list of pads changed
-        pushSnapshots();
+void WebTerminals::connected(WebSocketLink* socket, Role role, const QByteArray& detail,
+                             const QString& address) {
+    auto client = std::make_unique<Client>();
+    client->socket = socket;
+    client->role = role;
+    client->address = address;
+    client->lastHeardMs = nowMs();
+    client->budgetMs = clock_.elapsed();
+    switch (client->role) {
+    case Role::Audience:
+        client->device = QString::fromLatin1(detail) + u'@' + address;
+        client->source = QStringLiteral("web:audience@") + address;
+        break;
+    case Role::Judge:
+        client->judge = detail.toInt();
+        client->source = QStringLiteral("web:judge%1@%2").arg(client->judge).arg(address);
+        padLastHeard_[client->judge] = client->lastHeardMs;
+        break;
+    case Role::Host:
+        client->source = QStringLiteral("web:host@") + address;
+        break;
     }
+    Client* c = client.get();
+    connect(socket, &WebSocketLink::textMessageReceived, this,
+            [this, c](const QString& message) { received(c, message); });
+    connect(socket, &WebSocketLink::binaryMessageReceived, this,
+            [this, c] { refuse(c, {}, QStringLiteral("消息格式错误")); });
+    connect(socket, &WebSocketLink::pong, this, [this, c] {
+        c->lastHeardMs = nowMs();
+        if (c->role == Role::Judge)
+            padLastHeard_[c->judge] = c->lastHeardMs;
+    });
+    connect(socket, &WebSocketLink::disconnected, this, [this, c] { closeClient(c); });
+    clients_.push_back(std::move(client));
+    const BoardHeading heading{engine_.title(), engine_.round()};
+    const ContestState& s = engine_.state();
+    QJsonObject snapshot = c->role == Role::Audience ? audienceSnapshot(s, heading, voteIntervalMs_)
+                           : c->role == Role::Judge  ? judgeSnapshot(s, heading, c->judge)
+                                                     : hostSnapshot(s, heading, terminalsSeen());
+    send(c, compactJson(snapshot));
+    if (c->role == Role::Judge)
+        lastHost_.clear(); // the host's list of pads changed
+    pushSnapshots();
 }
 
 void WebTerminals::closeClient(Client* client) {

@@ -18,10 +18,9 @@
 #include <QTimer>
 #include <memory>
 
-class QWebSocket;
-class QWebSocketServer;
-
 namespace sb {
+
+class WebSocketLink;
 
 inline constexpr quint16 kWebPort = 23532;
 
@@ -82,7 +81,8 @@ class WebTerminals : public QObject, public ContestObserver {
     void refuseToken(QTcpSocket* socket, const HttpRequest& request);
     bool admitted(const QHostAddress& peer) const;
     std::optional<std::pair<Role, int>> roleOf(QByteArrayView path, QByteArrayView prefix) const;
-    void connected();
+    void connected(WebSocketLink* socket, Role role, const QByteArray& detail,
+                   const QString& address);
     void received(Client* client, const QString& message);
     void refuse(Client* client, const QString& id, const QString& reason);
     void flush();
@@ -97,21 +97,13 @@ class WebTerminals : public QObject, public ContestObserver {
     AddressLister addresses_;
     QList<QNetworkAddressEntry> local_;
     std::unique_ptr<HttpFront> front_;
-    std::unique_ptr<QWebSocketServer> sockets_;
     quint16 port_ = kWebPort;
     QHostAddress listenAddress_{QHostAddress::AnyIPv4};
     bool started_ = false;
     int voteIntervalMs_ = 1000;
 
     std::vector<std::unique_ptr<Client>> clients_;
-    QList<QPointer<QWebSocket>> closed_; // deleted later, or with the adapter
-    // Upgrades let through, by peer, until their WebSocket arrives.
-    struct Admitted {
-        Role role = Role::Audience;
-        QByteArray detail; // the judge's column, or the audience device's cookie
-        qint64 atMs = 0;
-    };
-    QHash<QString, Admitted> admittedUpgrades_;
+    QList<QPointer<WebSocketLink>> closed_; // deleted later, or with the adapter
     std::vector<Queued> queue_;
     bool flushScheduled_ = false;
     bool pushScheduled_ = false;

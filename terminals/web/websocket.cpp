@@ -1,0 +1,272 @@
+#include "websocket.h"
+
+#include <QCryptographicHash>
+#include <QStringDecoder>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <algorithm>
+
+namespace sb {
+
+namespace {
+
+QByteArray acceptValue(const QByteArray& key) {
+    return QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
+                                    QCryptographicHash::Sha1)
+        .toBase64();
+}
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes) {
+    // Stateless: a sequence cut off at the end is an error, not something to wait for. A
+    // leading byte order mark is part of the text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                     QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool validCloseCode(quint16 code) {
+    // The registered codes a peer may send, and those left to applications.
+    return (code >= 1000 && code <= 1014 && code != 1004 && code != 1005 && code != 1006) ||
+           (code >= 3000 && code <= 4999);
+}
+
+} // namespace
+
+std::optional<HttpResponse> WebSocketLink::refusal(const HttpRequest& request) {
+    const auto bad = [](const QByteArray& why) {
+        return HttpResponse{400, "text/plain", why + '\n', {}};
+    };
+    if (request.method != "GET" || !request.isUpgrade())
+        return bad("not a WebSocket upgrade");
+    const QList<QByteArray> connection = request.header("connection").split(',');
+    if (std::none_of(connection.begin(), connection.end(), [](const QByteArray& token) {
+            return token.trimmed().toLower() == "upgrade";
+        }))
+        return bad("not a WebSocket upgrade");
+    if (request.header("sec-websocket-version") != "13")
+        return HttpResponse{
+            426, "text/plain", "WebSocket version 13 only\n", {{"Sec-WebSocket-Version", "13"}}};
+    const auto key = QByteArray::fromBase64Encoding(request.header("sec-websocket-key"),
+                                                    QByteArray::AbortOnBase64DecodingErrors);
+    if (!key || key.decoded.size() != 16)
+        return bad("bad Sec-WebSocket-Key");
+    return std::nullopt;
+}
+
+WebSocketLink::WebSocketLink(QTcpSocket* socket, const HttpRequest& request, qsizetype maxMessage)
+    : socket_(socket), max_(maxMessage) {
+    socket_->setParent(this);
+    // Whatever a client sends, the socket holds no more than one largest frame.
+    socket_->setReadBufferSize(max_ + kMaxHeader);
+    closeWait_.setSingleShot(true);
+    closeWait_.setInterval(kCloseWaitMs);
+    connect(&closeWait_, &QTimer::timeout, this, &WebSocketLink::abort);
+    connect(socket_, &QTcpSocket::readyRead, this, &WebSocketLink::readFrames);
+    connect(socket_, &QTcpSocket::disconnected, this, &WebSocketLink::gone);
+    socket_->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                   "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                   acceptValue(request.header("sec-websocket-key")) + "\r\n\r\n");
+    // Frames sent right behind the request, or a client already gone, are taken up once the
+    // link's owner listens to it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (socket_->state() == QAbstractSocket::ConnectedState)
+                readFrames();
+            else
+                gone();
+        },
+        Qt::QueuedConnection);
+}
+
+void WebSocketLink::sendTextMessage(const QString& text) {
+    if (state_ == State::Open)
+        sendFrame(Text, text.toUtf8());
+}
+
+void WebSocketLink::ping() {
+    if (state_ == State::Open)
+        sendFrame(Ping, {});
+}
+
+void WebSocketLink::flush() {
+    socket_->flush();
+}
+
+void WebSocketLink::close(quint16 code, const QString& reason) {
+    if (state_ != State::Open)
+        return;
+    QByteArray payload(2, '\0');
+    qToBigEndian(code, payload.data());
+    QByteArray text = reason.toUtf8();
+    // A control frame carries 125 bytes at most; the reason is cut between characters.
+    qsizetype cut = std::min<qsizetype>(text.size(), 123);
+    while (cut < text.size() && (quint8(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    payload += text.first(cut);
+    sendFrame(Close, payload);
+    state_ = State::Closing;
+    closeWait_.start();
+}
+
+void WebSocketLink::abort() {
+    socket_->abort();
+    gone();
+}
+
+void WebSocketLink::gone() {
+    if (gone_)
+        return;
+    gone_ = true;
+    state_ = State::Ending;
+    closeWait_.stop();
+    emit disconnected();
+}
+
+// Reads into frame_ until it holds `size` bytes; false while they have not all arrived. A
+// short read empties the socket's buffer, which is what lets it take in more.
+bool WebSocketLink::fill(qsizetype size) {
+    const qsizetype have = frame_.size();
+    if (have < size) {
+        frame_.resize(size);
+        const qint64 got = socket_->read(frame_.data() + have, size - have);
+        frame_.resize(have + std::max<qint64>(got, 0));
+    }
+    return frame_.size() >= size;
+}
+
+void WebSocketLink::readFrames() {
+    while (!gone_) {
+        if (state_ == State::Ending) {
+            // Read and dropped, not left unread: closing with unread bytes resets the
+            // connection, and the close frame just sent could be lost with it.
+            socket_->readAll();
+            return;
+        }
+        if (!fill(2))
+            return;
+        const auto b0 = quint8(frame_[0]), b1 = quint8(frame_[1]);
+        const bool fin = b0 & 0x80;
+        const quint8 opcode = b0 & 0x0F;
+        const quint8 length7 = b1 & 0x7F;
+        const bool control = opcode & 0x8;
+        if ((b0 & 0x70) || !(b1 & 0x80) || (opcode > Binary && opcode < Close) || opcode > Pong ||
+            (control && (!fin || length7 > 125)) || (opcode == Continuation && messageType_ == 0) ||
+            ((opcode == Text || opcode == Binary) && messageType_ != 0)) {
+            fail(CloseProtocolError);
+            continue;
+        }
+        const qsizetype extra = length7 == 126 ? 2 : length7 == 127 ? 8 : 0;
+        const qsizetype headerSize = 2 + extra + 4;
+        if (!fill(headerSize))
+            return;
+        quint64 length = length7;
+        if (extra == 2)
+            length = qFromBigEndian<quint16>(frame_.constData() + 2);
+        else if (extra == 8)
+            length = qFromBigEndian<quint64>(frame_.constData() + 2);
+        if (length >> 63) {
+            fail(CloseProtocolError);
+            continue;
+        }
+        // Judged from the header alone: an oversized payload is never taken in.
+        if (!control && length > quint64(max_ - message_.size())) {
+            fail(CloseTooBig);
+            continue;
+        }
+        if (!fill(headerSize + qsizetype(length)))
+            return;
+        QByteArray payload = frame_.sliced(headerSize);
+        const char* mask = frame_.constData() + headerSize - 4;
+        for (qsizetype i = 0; i < payload.size(); ++i)
+            payload[i] = char(payload[i] ^ mask[i % 4]);
+        frame_.clear();
+        handle(opcode, fin, payload);
+    }
+}
+
+void WebSocketLink::handle(quint8 opcode, bool fin, const QByteArray& payload) {
+    switch (opcode) {
+    case Ping:
+        sendFrame(Pong, payload);
+        return;
+    case Pong:
+        emit pong();
+        return;
+    case Close:
+        peerClosed(payload);
+        return;
+    default:
+        if (opcode != Continuation)
+            messageType_ = opcode;
+        message_ += payload;
+        if (fin)
+            finishMessage();
+    }
+}
+
+void WebSocketLink::finishMessage() {
+    const QByteArray message = std::exchange(message_, {});
+    const quint8 type = std::exchange(messageType_, 0);
+    if (type == Binary) {
+        if (state_ == State::Open)
+            emit binaryMessageReceived(message);
+        return;
+    }
+    const std::optional<QString> text = decodeUtf8(message);
+    if (!text)
+        fail(CloseInvalidData);
+    else if (state_ == State::Open)
+        emit textMessageReceived(*text);
+}
+
+void WebSocketLink::peerClosed(const QByteArray& payload) {
+    if (payload.size() == 1 ||
+        (payload.size() >= 2 && !validCloseCode(qFromBigEndian<quint16>(payload.constData())))) {
+        fail(CloseProtocolError);
+        return;
+    }
+    if (payload.size() > 2 && !decodeUtf8(QByteArrayView(payload).sliced(2))) {
+        fail(CloseInvalidData);
+        return;
+    }
+    // Their close answered with the same code; the server is the one to end the connection.
+    if (state_ == State::Open)
+        sendFrame(Close, payload.first(std::min<qsizetype>(payload.size(), 2)));
+    state_ = State::Ending;
+    closeWait_.start();
+    socket_->disconnectFromHost();
+}
+
+void WebSocketLink::fail(quint16 code) {
+    // The other side broke the protocol: it hears why, and is not listened to any more.
+    close(code);
+    state_ = State::Ending;
+    message_.clear();
+    frame_.clear();
+}
+
+void WebSocketLink::sendFrame(Opcode opcode, QByteArrayView payload) {
+    // Server frames are never masked.
+    QByteArray out;
+    out.reserve(payload.size() + 10);
+    out.append(char(0x80 | opcode));
+    if (payload.size() < 126) {
+        out.append(char(payload.size()));
+    } else if (payload.size() <= 0xFFFF) {
+        out.append(char(126));
+        out.resize(4);
+        qToBigEndian(quint16(payload.size()), out.data() + 2);
+    } else {
+        out.append(char(127));
+        out.resize(10);
+        qToBigEndian(quint64(payload.size()), out.data() + 2);
+    }
+    out.append(payload);
+    socket_->write(out);
+}
+
+} // namespace sb

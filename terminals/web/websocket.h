@@ -1,0 +1,85 @@
+#pragma once
+// The server's side of one WebSocket (RFC 6455) on a plain TCP socket: what the pages need and
+// no more. No extensions, no subprotocols, text messages of a few kilobytes. Built on QtNetwork
+// alone, so the board builds wherever Qt's base modules do.
+#include "terminals/web/httpfront.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <optional>
+
+class QTcpSocket;
+
+namespace sb {
+
+class WebSocketLink : public QObject {
+    Q_OBJECT
+  public:
+    // How long the other side has to answer a close before the connection is dropped.
+    static constexpr int kCloseWaitMs = 3000;
+    // A frame's header at its longest: two bytes, a 64-bit length and the mask.
+    static constexpr qsizetype kMaxHeader = 14;
+
+    enum CloseCode : quint16 {
+        CloseProtocolError = 1002,
+        CloseInvalidData = 1007,
+        CloseTooBig = 1009,
+    };
+
+    // The HTTP answer that refuses an upgrade request, or nothing when the request is good.
+    static std::optional<HttpResponse> refusal(const HttpRequest& request);
+
+    // Takes the socket of a good upgrade request, read up to the end of its head, and answers
+    // it: the link is open. The socket is the link's from then on.
+    WebSocketLink(QTcpSocket* socket, const HttpRequest& request, qsizetype maxMessage);
+
+    void sendTextMessage(const QString& text);
+    void ping();
+    void flush();
+    // Sends a close frame; the connection ends when the other side answers it, or in a moment.
+    void close(quint16 code, const QString& reason = {});
+    // Drops the connection at once.
+    void abort();
+
+  signals:
+    void textMessageReceived(const QString& message);
+    void binaryMessageReceived(const QByteArray& message);
+    void pong();
+    // Once, however the connection ended.
+    void disconnected();
+
+  private:
+    enum Opcode : quint8 {
+        Continuation = 0x0,
+        Text = 0x1,
+        Binary = 0x2,
+        Close = 0x8,
+        Ping = 0x9,
+        Pong = 0xA,
+    };
+    // Open: messages flow. Closing: our close went out, theirs is awaited and their messages
+    // are dropped. Ending: the TCP connection is ending; nothing more is read into frames.
+    enum class State { Open, Closing, Ending };
+
+    void readFrames();
+    bool fill(qsizetype size);
+    void handle(quint8 opcode, bool fin, const QByteArray& payload);
+    void finishMessage();
+    void peerClosed(const QByteArray& payload);
+    void fail(quint16 code);
+    void sendFrame(Opcode opcode, QByteArrayView payload);
+    void gone();
+
+    QTcpSocket* socket_;
+    qsizetype max_;
+    State state_ = State::Open;
+    bool gone_ = false;
+    QByteArray frame_;       // the frame being read, header and payload
+    QByteArray message_;     // the fragments so far of the message being read
+    quint8 messageType_ = 0; // its opcode; 0 between messages
+    QTimer closeWait_;
+};
+
+} // namespace sb
