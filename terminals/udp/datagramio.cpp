@@ -4,6 +4,7 @@
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
+#include <mswsock.h>
 #else
 #include <arpa/inet.h>
 #include <cerrno>
