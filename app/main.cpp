@@ -9,10 +9,36 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <shellapi.h> // after windows.h, which it needs
+#endif
+
 namespace {
 
 void say(FILE* to, const QString& text) {
     std::fprintf(to, "%s\n", text.toUtf8().constData());
+}
+
+// The command line as typed. On Windows argv is in the ANSI code page, which may lack the
+// characters of a settings file's path.
+QStringList commandLine(int argc, char* argv[]) {
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            arguments << QString::fromWCharArray(wide[i]);
+        LocalFree(wide);
+    }
+#else
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+#endif
+    return arguments;
 }
 
 // Where the board may show a message box: not on the headless platforms.
@@ -25,10 +51,7 @@ bool hasDisplay() {
 
 int main(int argc, char* argv[]) {
     // Read before anything opens, so --help works without a display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const sb::CommandLine line = sb::parseCommandLine(arguments);
+    const sb::CommandLine line = sb::parseCommandLine(commandLine(argc, argv));
     switch (line.action) {
     case sb::CommandLine::Action::Help:
     case sb::CommandLine::Action::Version:

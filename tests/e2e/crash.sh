@@ -19,18 +19,27 @@ recorded() {
 in_file() {
   iconv -f GBK -t UTF-8 "$WORK/写配置项.ini" | sed -n "s/^$1=\([0-9]*\)\r$/\1/p"
 }
+# Waits (at most 10 s: a loaded machine starts the board slowly) until the settings file
+# holds at least the confirmed votes and the acknowledged mark.
+file_caught_up() {
+  local votes mark
+  for _ in $(seq 100); do
+    votes="$(in_file 显示数值2OOXX4)"; mark="$(in_file 显示数值2OOXX3)"
+    [ "${votes:-0}" -ge "$confirmed" ] && [ "${mark:-0}" -ge "$acked" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 rounds=6
 confirmed=0
 acked=0
 for round in $(seq $rounds); do
   start_board
   sleep 0.5
-  # What was acknowledged before the last kill is in the settings file now.
+  # What was acknowledged before the last kill comes into the settings file.
+  file_caught_up || fail "round $round: a confirmed vote or acknowledged mark is not in the file"
   file="$(iconv -f GBK -t UTF-8 "$WORK/写配置项.ini")" || fail "round $round: the file is not GBK text"
   grep -q $'^\\[表头参数\\]\r$' <<<"$file" || fail "round $round: the file lost its section"
-  votes="$(in_file 显示数值2OOXX4)"; mark="$(in_file 显示数值2OOXX3)"
-  [ "${votes:-0}" -ge "$confirmed" ] || fail "round $round: a confirmed vote is not in the file"
-  [ "${mark:-0}" -ge "$acked" ] || fail "round $round: an acknowledged mark is not in the file"
 
   ip netns exec "$NS_TERM" "$BIN_DIR/tests/crash_terminal" 10.231.0.1 3 "$state" > "$WORK/round.log" &
   driver=$!
@@ -52,7 +61,5 @@ for round in $(seq $rounds); do
   [ "$confirmed" -gt 0 ] || fail "round $round: the board confirmed nothing"
 done
 start_board
-sleep 0.5
-[ "$(in_file 显示数值2OOXX4)" -ge "$confirmed" ] || fail "after the last kill: a vote is not in the file"
-[ "$(in_file 显示数值2OOXX3)" -ge "$acked" ] || fail "after the last kill: a mark is not in the file"
+file_caught_up || fail "after the last kill: a vote or a mark is not in the file"
 echo "survived $rounds kills: $votes votes recorded, $confirmed confirmed, last acknowledged mark $acked"
