@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""The Windows zip's smoke test: the board and sbterm under Wine and Xvfb.
+
+Run inside a private network namespace with loopback up (script/windows does). The board is
+on this computer only, so it broadcasts on the loopback network, and this test hears it there
+like any terminal on the board's computer.
+
+Usage: smoke.py UNPACKED_ZIP_FOLDER WINE_LOADER
+"""
+import base64
+import json
+import os
+import socket
+import sqlite3
+import subprocess
+import sys
+import time
+
+PORT = 23532
+folder, wine = sys.argv[1], sys.argv[2]
+settings = os.path.join(folder, "写配置项.ini")
+failures = []
+
+
+def fail(text):
+    print("smoke: FAIL:", text, file=sys.stderr)
+    failures.append(text)
+
+
+def g(text):
+    return text.encode("gbk")
+
+
+# The contest: three contestants, three judges headed 甲, 乙 and 丙.
+with open(settings, "wb") as f:
+    f.write(g("[表头参数]\r\n全参赛队数=4\r\n全评委数=3\r\n显示数值1OOXX3=甲\r\n"
+              "显示数值1OOXX4=乙\r\n显示数值1OOXX5=丙\r\n显示数值2OOXX1=A\r\n"
+              "显示数值3OOXX1=B\r\n显示数值4OOXX1=C\r\n"))
+
+listener = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
+listener.bind(("0.0.0.0", PORT))
+heard = []
+
+
+def hear_until(text, times=1, seconds=20):
+    """Waits until a datagram that is exactly `text` (GBK) was heard `times` times."""
+    want = g(text)
+    end = time.time() + seconds
+    while time.time() < end:
+        if heard.count(want) >= times:
+            return True
+        listener.settimeout(max(0.05, end - time.time()))
+        try:
+            heard.append(listener.recv(65536))
+        except socket.timeout:
+            pass
+    others = [h.decode("gbk", "replace") for h in heard if h != g("电脑:握手")]
+    fail("did not hear %s; heard: %s" % (text, others[-4:]))
+    return False
+
+
+def send(text):
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+    s.sendto(g(text), ("127.255.255.255", PORT))
+    s.close()
+
+
+# Wine reads the command line through the Unix locale: UTF-8, as a Windows console passes it.
+env = dict(os.environ, WINEDEBUG="-all", LC_ALL="C.UTF-8")
+board_log = open(os.path.join(folder, "board.log"), "wb")
+board = subprocess.Popen([wine, os.path.join(folder, "scoreboard.exe")], cwd=folder, env=env,
+                         stdout=board_log, stderr=subprocess.STDOUT)
+started = time.time()
+hear_until("电脑:取回索引", seconds=120)
+print("smoke: the board started in %.1f s" % (time.time() - started))
+
+# A host joins and gets the exact grant; then selects contestant 2.
+send("主持人:请求加入")
+hear_until("主持人:允许加入:3:1:A:0:0::1:2:B:0:0::1:3:C:0:0::1")
+send("主持人:序号:2")
+hear_until("电脑:选手信息:2:B:10")
+
+# sbterm.exe, with a name in Chinese on its command line, gives judge 甲's mark.
+term = subprocess.run([wine, os.path.join(folder, "sbterm.exe"), "--to", "127.255.255.255",
+                       "judge", "mark", "甲", "9"], env=env, capture_output=True, timeout=120)
+if term.returncode != 0:
+    fail("sbterm.exe exited with %d: %r" % (term.returncode, term.stderr))
+hear_until("主持人:修改选手:3:1:A:0:0::1:2:B:9:0::1:3:C:0:0::1")
+
+# sbterm.exe hears the board too (and its own broadcast first).
+term = subprocess.run([wine, os.path.join(folder, "sbterm.exe"), "--to", "127.255.255.255",
+                       "--listen", "5", "--count", "4", "host", "select", "3"], env=env,
+                      capture_output=True, timeout=120)
+if "电脑:选手信息:3:C:10".encode() not in term.stdout:
+    fail("sbterm.exe did not hear the board: %r" % term.stdout)
+send("主持人:序号:2")
+hear_until("电脑:选手信息:2:B:10", times=2)
+
+
+# The browser terminals: the pages, and judge 乙's pad over a WebSocket.
+def http_get(path):
+    s = socket.create_connection(("127.0.0.1", PORT), timeout=10)
+    s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % (path, PORT)).encode())
+    data = b""
+    while True:
+        chunk = s.recv(65536)
+        if not chunk:
+            break
+        data += chunk
+    s.close()
+    return data
+
+
+for path in ("/", "/audience"):
+    page = http_get(path)
+    if not page.startswith(b"HTTP/1.1 200") or b"<html" not in page.lower():
+        fail("GET %s: %r" % (path, page[:200]))
+
+links = {}
+links_path = settings + ".links"
+for _ in range(50):
+    if os.path.exists(links_path):
+        break
+    time.sleep(0.1)
+for line in open(links_path, encoding="ascii"):
+    if "=" in line and not line.startswith("#"):
+        key, value = line.strip().split("=", 1)
+        links[key] = value
+
+
+def frame(text):
+    payload = text.encode()
+    mask = os.urandom(4)
+    head = bytes([0x81, 0x80 | len(payload)]) if len(payload) < 126 else \
+        bytes([0x81, 0xFE]) + len(payload).to_bytes(2, "big")
+    return head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+
+
+def read_frame(s):
+    def exactly(n):
+        data = b""
+        while len(data) < n:
+            chunk = s.recv(n - len(data))
+            if not chunk:
+                raise EOFError
+            data += chunk
+        return data
+    first, second = exactly(2)
+    size = second & 0x7F
+    if size == 126:
+        size = int.from_bytes(exactly(2), "big")
+    elif size == 127:
+        size = int.from_bytes(exactly(8), "big")
+    return first & 0x0F, exactly(size)
+
+
+pad = socket.create_connection(("127.0.0.1", PORT), timeout=10)
+key = base64.b64encode(os.urandom(16)).decode()
+pad.sendall(("GET /ws/judge/%s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\n"
+             "Connection: Upgrade\r\nSec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n"
+             "Origin: http://127.0.0.1:%d\r\n\r\n" % (links.get("judge2", "-"), PORT, key, PORT))
+            .encode())
+head = b""
+while b"\r\n\r\n" not in head:
+    head += pad.recv(1)
+if not head.startswith(b"HTTP/1.1 101"):
+    fail("the pad's WebSocket was not accepted: %r" % head)
+else:
+    opcode, snapshot = read_frame(pad)
+    if opcode != 1 or json.loads(snapshot).get("t") is None:
+        fail("the pad got no snapshot: %r" % snapshot[:200])
+    pad.sendall(frame(json.dumps({"t": "mark", "id": "smoke-mark-1", "n": 2, "mark": "8"})))
+    confirmed = False
+    answers = []
+    end = time.time() + 20
+    while not confirmed and time.time() < end:
+        opcode, message = read_frame(pad)
+        answers.append(message[:200])
+        confirmed = opcode == 1 and json.loads(message).get("t") == "confirmed"
+    if not confirmed:
+        fail("the pad's mark was not confirmed: %r" % answers)
+    # The host's list shows the highest and lowest marks; 丙 has none yet, so it is unchanged.
+    hear_until("主持人:修改选手:3:1:A:0:0::1:2:B:9:0::1:3:C:0:0::1", times=2)
+pad.close()
+
+# The settings file follows a moment after the last change, in GBK, read here by Python's own
+# GBK codec.
+time.sleep(1.5)
+text = open(settings, "rb").read().decode("gbk")
+for line in ("显示数值3OOXX3=9", "显示数值3OOXX4=8", "文字内容5=2号选手"):
+    if line + "\r\n" not in text:
+        fail("the settings file lacks " + line)
+
+# The record, read with Python's SQLite.
+record = os.path.join(folder, "写配置项.record.db")
+try:
+    db = sqlite3.connect("file:%s?mode=ro" % record, uri=True)
+    sources = [row[0] for row in db.execute("SELECT source FROM changes")]
+    db.close()
+    if not any(s.startswith("web:judge2@") for s in sources) or len(sources) < 3:
+        fail("the record lacks the changes: %r" % sources)
+except sqlite3.Error as error:
+    fail("the record cannot be read: %s" % error)
+
+# Closed by the operator with Ctrl+Q, the board ends with code 0.
+window = ""
+for _ in range(100):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "scoreboard"],
+                           capture_output=True, text=True, timeout=10)
+    if found.stdout.strip():
+        window = found.stdout.split()[-1]
+        break
+    time.sleep(0.1)
+if not window:
+    fail("the board showed no window")
+else:
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True,
+                              text=True, timeout=10).stdout
+    if "Geometry: 1920x1080" not in geometry:
+        fail("the board is not full-screen: " + geometry)
+    subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "ctrl+q"],
+                   capture_output=True, timeout=10)
+try:
+    code = board.wait(30)
+    if code != 0:
+        fail("the board exited with code %d" % code)
+except subprocess.TimeoutExpired:
+    fail("the board did not close on Ctrl+Q")
+    board.kill()
+if failures:
+    board_log.close()
+    sys.stderr.write(open(os.path.join(folder, "board.log"), "rb").read().decode(errors="replace"))
+    sys.exit(1)
+print("smoke: passed")
