@@ -1,13 +1,14 @@
 // sbterm: a terminal for rehearsing a contest. It speaks the board's protocol as a host,
 // judge or audience terminal, and prints every message it hears, decoded from GBK.
 #include "core/gbk.h"
+#include "terminals/udp/udpsocket.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
-#include <QNetworkInterface>
 #include <QUdpSocket>
 #include <QVariant>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,24 +75,17 @@ QHostAddress ipv4Option(const std::string& text, const char* problem) {
     return address;
 }
 
+// Where the board itself would broadcast: every hall network, or loopback when there is none.
 std::vector<QHostAddress> broadcastTargets(const Options& o) {
     if (!o.to.empty())
         return {ipv4Option(o.to, "--to needs an IPv4 address")};
     std::vector<QHostAddress> targets;
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& iface : interfaces) {
-        const auto flags = iface.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::CanBroadcast) ||
-            (flags & QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry& entry : iface.addressEntries())
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol &&
-                !entry.broadcast().isNull())
-                targets.push_back(entry.broadcast());
-    }
-    // No hall network: a board on this computer still hears the loopback broadcast.
+    for (const sb::LocalAddress& local : sb::systemAddresses())
+        if (local.broadcasts &&
+            std::find(targets.begin(), targets.end(), local.entry.broadcast()) == targets.end())
+            targets.push_back(local.entry.broadcast());
     if (targets.empty())
-        targets.push_back(QHostAddress(quint32{0x7FFFFFFF}));
+        targets.push_back(QHostAddress(sb::kLoopbackBroadcast));
     return targets;
 }
 
