@@ -1,6 +1,8 @@
 #pragma once
 // One accepted change to the contest as the record keeps it: who, when, what arrived, and
 // each settings key it changed with the value before and after.
+#include "core/gbk.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -21,16 +23,25 @@ struct RecordedChange {
     qint64 id = 0;     // the record's row; 0 before it is stored
     qint64 timeMs = 0; // UTC milliseconds since 1970
     int round = 1;
-    QString source;      // "10.23.0.2:23532", "operator", later a web terminal's identity
-    QString kind;        // mark, vote, drop, select, compute, initialise, edit, settings, undo
-    QByteArray command;  // as it arrived: the datagram's bytes (GBK), or the operator's action
-    int contestant = 0;  // the contestant concerned (table row), 0 for none
-    QByteArray judge;    // the judge's heading for a mark, else empty
-    qint64 undoes = 0;   // the change this one undoes, 0 for none
+    QString source;     // "10.23.0.2:23532", "operator", later a web terminal's identity
+    QString kind;       // mark, vote, drop, select, compute, initialise, edit, settings, undo
+    QByteArray command; // as it arrived: the datagram's bytes (GBK), or the operator's action
+    int contestant = 0; // the contestant concerned (table row), 0 for none
+    QByteArray judge;   // the judge's heading for a mark, else empty
+    qint64 undoes = 0;  // the change this one undoes, 0 for none
     QList<KeyEffect> effects;
     QByteArray clientId; // the id a browser terminal gave the command, else empty
+    int column = 0;      // the board column a mark went to, 0 for none
 
     bool operator==(const RecordedChange&) const = default;
 };
+
+// The judge of a mark as people read it: the heading, or the judge's place when the heading
+// is empty (a new board's judges have no names yet).
+inline QByteArray judgeOf(const RecordedChange& c) {
+    if (!c.judge.isEmpty() || c.column < 3)
+        return c.judge;
+    return GBK("评委") + QByteArray::number(c.column - 2);
+}
 
 } // namespace sb

@@ -34,4 +34,18 @@ int ColumnMap::boardColumn(int tablePosition) const {
     return toBoard_[static_cast<size_t>(tablePosition)];
 }
 
+std::vector<int> indistinctJudges(const ContestState& state) {
+    std::vector<int> out;
+    const int J = state.judges();
+    for (int j = 1; j <= J; ++j) {
+        const QByteArray& heading = state.cell(1, j + 2).text;
+        bool indistinct = heading.isEmpty();
+        for (int k = 1; k <= J && !indistinct; ++k)
+            indistinct = k != j && state.cell(1, k + 2).text == heading;
+        if (indistinct)
+            out.push_back(j);
+    }
+    return out;
+}
+
 } // namespace sb

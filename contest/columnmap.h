@@ -4,6 +4,7 @@
 #include "contest/state.h"
 
 #include <array>
+#include <vector>
 
 namespace sb {
 
@@ -22,5 +23,9 @@ class ColumnMap {
     std::array<int, kBoardSize + 1> toBoard_{};
     int count_ = 0;
 };
+
+// The judges (from 1) whose heading is empty or the same as another judge's: a UDP judge
+// terminal addresses its column by the heading, so it cannot reach such a column.
+std::vector<int> indistinctJudges(const ContestState& state);
 
 } // namespace sb

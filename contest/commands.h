@@ -24,10 +24,13 @@ struct DropMark {
 };
 struct Initialise {};
 struct Compute {};
-// A judge's mark for the current contestant, addressed by the judge's column heading.
+// A judge's mark for the current contestant. A UDP judge names its column by its heading; a
+// browser pad's link names the column itself, so judges with empty or equal headings (a new
+// board has nothing but) never write into each other's column.
 struct JudgeMark {
     QByteArray heading;
     QByteArray mark;
+    int column = 0; // board column, 0 to look the heading up
 };
 // An audience vote for the current contestant; a vote with an echo is confirmed with it.
 struct Vote {

@@ -66,7 +66,10 @@ void ContestEngine::start() {
     s.showUnit = toInt(store_.read(keys::showUnit()));
     s.showAverage = toInt(store_.read(keys::showAverage()));
     state_.settings = stored_;
-    state_.currentRow = 1;
+    // The contest resumes where it stood, after a crash as after a close.
+    const int current = toInt(store_.read(keys::currentContestant()));
+    state_.currentRow = current >= 0 && current < kBoardSize ? current : 1;
+    state_.markingClosed = isOn(toInt(store_.read(keys::markingClosed())));
 }
 
 void ContestEngine::layout() {
@@ -91,6 +94,39 @@ void ContestEngine::readCells() {
         for (int c = 1; c <= kBoardSize; ++c)
             state_.cell(r, c).text = store_.read(keys::cellValue(r, c));
     }
+    restoreScores();
+}
+
+void ContestEngine::restoreScores() {
+    // Scores are computed only when the host asks, so they cannot be worked out again from
+    // the marks: they are kept as shown. Without the key, the cells stay as the file has them.
+    const QList<QByteArray> scores = store_.read(keys::shownScores()).split(',');
+    const int scoreColumn = state_.judges() + 4;
+    for (int r = 2; r <= kBoardSize; ++r) {
+        const QByteArray score = scores.value(r - 2);
+        state_.cell(r, 1).score = score;
+        if (!score.isEmpty() && scoreColumn <= kBoardSize)
+            state_.cell(r, scoreColumn).text = score;
+    }
+}
+
+void ContestEngine::keepScores() {
+    QByteArray scores;
+    bool any = false;
+    for (int r = 2; r <= state_.rows(); ++r) {
+        if (r > 2)
+            scores += ',';
+        scores += state_.cell(r, 1).score;
+        any = any || !state_.cell(r, 1).score.isEmpty();
+    }
+    set(keys::shownScores(), any ? scores : QByteArray());
+}
+
+void ContestEngine::closeMarking(bool closed) {
+    if (state_.markingClosed == closed)
+        return;
+    state_.markingClosed = closed;
+    set(keys::markingClosed(), closed ? "1" : "0");
 }
 
 void ContestEngine::refresh() {
@@ -155,7 +191,7 @@ void ContestEngine::run(const Command& command, const Origin& origin) {
         compute();
         endChange(true);
     } else if (const auto* c = std::get_if<JudgeMark>(&command)) {
-        beginChange("mark", origin, current, c->heading);
+        beginChange("mark", origin, current, c->heading, c->column);
         judgeMark(*c);
         endChange();
     } else if (const auto* c = std::get_if<Vote>(&command)) {
@@ -183,8 +219,12 @@ void ContestEngine::hostJoin(const HostJoin& command) {
     report([n = contestantCount(), summary = state_.contestantSummary](ContestObserver& o) {
         o.joinGranted(n, summary);
     });
-    if (command.row && *command.row > 0 && *command.row < state_.rows())
+    if (command.row && *command.row > 0 && *command.row < state_.rows() &&
+        *command.row != state_.currentRow) {
         state_.currentRow = *command.row;
+        set(keys::currentContestant(), convert::intText(state_.currentRow));
+        closeMarking(false);
+    }
 }
 
 void ContestEngine::terminalJoin() {
@@ -200,10 +240,13 @@ void ContestEngine::select(int row) {
     ContestState& s = state_;
     if (row < 0 || row >= s.rows())
         return;
+    // Marking closes for the contestant computed: choosing them again does not reopen it.
+    if (row != s.currentRow)
+        closeMarking(false);
     s.currentRow = row;
+    set(keys::currentContestant(), convert::intText(row));
     setHeaderText(1, convert::intText(row) + GBK("号选手"));
     if (s.currentRow != s.previousRow) {
-        s.markingClosed = false;
         sendContestantInfo();
         report([previous = s.previousRow, current = s.currentRow](ContestObserver& o) {
             o.currentContestantChanged(previous, current);
@@ -282,7 +325,8 @@ void ContestEngine::resetAnswers() {
         state_.droppedLowest[static_cast<size_t>(r)] = 0.0f;
         state_.droppedHighest[static_cast<size_t>(r)] = 0.0f;
     }
-    state_.markingClosed = false;
+    closeMarking(false);
+    keepScores();
     // Cleared cells lose any dropped-mark strike-out, so a new mark never shows as dropped.
     report([](ContestObserver& o) { o.droppedMarksCleared(); });
 }
@@ -295,9 +339,10 @@ void ContestEngine::initialise() {
 
 void ContestEngine::compute() {
     state_.computeRequested = 1;
-    state_.markingClosed = true;
+    closeMarking(true);
     announceContestants();
     announceContestants();
+    keepScores();
     refresh();
 }
 
@@ -306,19 +351,33 @@ void ContestEngine::judgeMark(const JudgeMark& command) {
     if (!isContestantRow(s.currentRow))
         countIgnored(IgnoredReason::NoContestant);
     else {
-        const ColumnMap map(s.settings);
-        const int r = s.currentRow + 1;
-        for (int b = 3; b <= s.judges() + 3; ++b) {
-            if (map.tablePosition(b) == 0 || s.cell(1, b).text != command.heading)
-                continue;
+        const int b = judgeColumnOf(command);
+        if (b != 0) {
+            const int r = s.currentRow + 1;
+            if (change_)
+                change_->column = b;
             s.cell(r, b).text = command.mark;
             set(keys::cellValue(r, b), command.mark);
             report([r, b](ContestObserver& o) { o.cellChanged(r, b); });
-            break;
         }
     }
     announceContestants();
     recomputeBoard(state_);
+}
+
+int ContestEngine::judgeColumnOf(const JudgeMark& command) const {
+    // Only the judges' columns take marks: the support column after them holds the votes,
+    // whatever its heading says.
+    const ColumnMap map(state_.settings);
+    const int last = state_.judges() + 2;
+    if (command.column != 0)
+        return command.column >= 3 && command.column <= last && map.tablePosition(command.column)
+                   ? command.column
+                   : 0;
+    for (int b = 3; b <= last; ++b)
+        if (map.tablePosition(b) != 0 && state_.cell(1, b).text == command.heading)
+            return b;
+    return 0;
 }
 
 void ContestEngine::vote(const Vote& command) {

@@ -128,7 +128,7 @@ class ContestEngine {
     // A settings write that the record keeps with the change being applied.
     void set(const SettingKey& key, QByteArrayView value);
     void beginChange(const char* kind, const Origin& origin, int contestant = 0,
-                     const QByteArray& judge = {});
+                     const QByteArray& judge = {}, int column = 0);
     // Keeps the change when it changed something, or always.
     void endChange(bool always = false);
     void reloadContest();
@@ -152,6 +152,12 @@ class ContestEngine {
     void initialise();
     void compute();
     void judgeMark(const JudgeMark& command);
+    // The board column a mark goes to, 0 for none.
+    int judgeColumnOf(const JudgeMark& command) const;
+    // Where the contest stands, kept in the board's own settings so a restart resumes it.
+    void closeMarking(bool closed);
+    void keepScores();
+    void restoreScores();
     void vote(const Vote& command);
 
     void loadBoard();

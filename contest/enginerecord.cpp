@@ -51,7 +51,7 @@ const QString& kindName(const char* kind) {
 } // namespace
 
 void ContestEngine::beginChange(const char* kind, const Origin& origin, int contestant,
-                                const QByteArray& judge) {
+                                const QByteArray& judge, int column) {
     if (!journal_)
         return;
     RecordedChange c;
@@ -63,6 +63,7 @@ void ContestEngine::beginChange(const char* kind, const Origin& origin, int cont
     c.clientId = origin.clientId.toByteArray();
     c.contestant = contestant;
     c.judge = judge;
+    c.column = column;
     change_ = std::move(c);
 }
 
@@ -153,7 +154,7 @@ QString ContestEngine::undo(qint64 id) {
         return QStringLiteral("已经撤销过了 (already undone)");
     Transaction transaction(*this);
     beginChange("undo", Origin{QStringLiteral("operator"), target->command, {}, false},
-                target->contestant, target->judge);
+                target->contestant, target->judge, target->column);
     change_->undoes = id;
     for (const KeyEffect& effect : target->effects)
         set({effect.section, effect.name, {}}, effect.before.value_or(""));

@@ -23,6 +23,11 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
     result.round = round;
     result.title = title;
     const int J = state.judges();
+    // Before the host computes, every contestant shows rank 1: that is no ranking.
+    bool computed = false;
+    for (int r = 2; r <= state.rows(); ++r)
+        computed = computed || !state.cell(r, 1).score.isEmpty();
+    result.computed = computed;
     for (int b = 3; b <= J + 2; ++b)
         result.judges.append(state.cell(1, b).text);
     for (int r = 2; r <= state.rows(); ++r) {
@@ -37,7 +42,7 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
             c.marks.append({state.cell(r, j + 3).text, j == highest, j == lowest});
         c.votes = state.cell(r, J + 3).text;
         c.score = state.cell(r, J + 4).text;
-        c.rank = state.cell(r, J + 5).text;
+        c.rank = computed ? state.cell(r, J + 5).text : QByteArray();
         result.contestants.append(c);
     }
     return result;

@@ -34,6 +34,7 @@ struct RoundResult {
     QByteArray title;
     QList<QByteArray> judges; // the judges' headings
     QList<ContestantResult> contestants;
+    bool computed = true; // false for a round whose scores the host has not computed yet
 
     bool operator==(const RoundResult&) const = default;
 };

@@ -151,5 +151,14 @@ SettingKey voteInterval() {
 SettingKey audienceQr() {
     return {boardSection(), "audienceQr", "0"};
 }
+SettingKey currentContestant() {
+    return {boardSection(), "currentContestant", "1"};
+}
+SettingKey markingClosed() {
+    return {boardSection(), "markingClosed", "0"};
+}
+SettingKey shownScores() {
+    return {boardSection(), "scores", {}};
+}
 
 } // namespace sb::keys

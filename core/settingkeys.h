@@ -65,6 +65,10 @@ SettingKey cellStrikeout(int k);
 SettingKey boardScreen();  // the name of the screen the board was last put on
 SettingKey voteInterval(); // ms an audience device waits between votes, 0 for no limit
 SettingKey audienceQr();   // 1 while the audience's QR code shows in the board's corner
+// Where the contest stands, so that a board started again resumes it.
+SettingKey currentContestant(); // the contestant being scored
+SettingKey markingClosed();     // 1 once the host computed for the current contestant
+SettingKey shownScores();       // the scores last computed, by contestant, comma-separated
 
 } // namespace keys
 } // namespace sb

@@ -22,6 +22,14 @@ QString shown(QByteArrayView bytes) {
     return text;
 }
 
+QString shownScore(const RoundResult& round, const ContestantResult& c) {
+    return round.computed ? shown(c.score) : QString::fromUtf8("未计算");
+}
+
+QString shownRank(const RoundResult& round, const ContestantResult& c) {
+    return round.computed ? shown(c.rank) : QString();
+}
+
 bool failed(QString* error, const QString& why) {
     if (error)
         *error = why;
@@ -130,7 +138,7 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
                 QString cell = heading.isEmpty() ? QString() : heading + QString::fromUtf8("：");
                 row << cell + shown(mark.text) + dropNote(mark);
             }
-            row << shown(c.votes) << shown(c.score) << shown(c.rank);
+            row << shown(c.votes) << shownScore(r, c) << shownRank(r, c);
             appendRow(csv, row);
         }
     }
@@ -147,7 +155,7 @@ bool writeHistoryCsv(const QList<RecordedChange>& changes, const QString& path, 
         appendRow(csv,
                   {QString::number(c.id), timeUtc(c.timeMs), QString::number(c.round), c.source,
                    c.kind, c.contestant == 0 ? QString() : QString::number(c.contestant),
-                   shown(c.judge), shown(c.command),
+                   shown(judgeOf(c)), shown(c.command),
                    c.undoes == 0 ? QString() : QString::number(c.undoes), effectText(c.effects)});
     }
     return writeWhole(path, csv, error);

@@ -30,9 +30,9 @@ struct Table {
     bool anyDropped = false;
 };
 
-int rankOf(const ContestantResult& c) {
+int rankOf(const RoundResult& round, const ContestantResult& c) {
     bool ok = false;
-    const int rank = QString::fromLatin1(c.rank).trimmed().toInt(&ok);
+    const int rank = shownRank(round, c).trimmed().toInt(&ok);
     return ok && rank > 0 ? rank : INT_MAX;
 }
 
@@ -53,12 +53,12 @@ Table tableOf(const RoundResult& round) {
     t.headings << QString::fromUtf8("观众支持") << QString::fromUtf8("得分");
 
     QList<ContestantResult> sorted = round.contestants;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return std::pair(rankOf(a), a.number) < std::pair(rankOf(b), b.number);
+    std::stable_sort(sorted.begin(), sorted.end(), [&round](const auto& a, const auto& b) {
+        return std::pair(rankOf(round, a), a.number) < std::pair(rankOf(round, b), b.number);
     });
     for (const ContestantResult& c : sorted) {
         QList<Cell> row{
-            {shown(c.rank)}, {QString::number(c.number)}, {shown(c.name)}, {shown(c.unit)}};
+            {shownRank(round, c)}, {QString::number(c.number)}, {shown(c.name)}, {shown(c.unit)}};
         for (int j = 0; j < judges; ++j) {
             const ContestantResult::Mark mark = c.marks.value(j);
             QString text = shown(mark.text);
@@ -71,7 +71,7 @@ Table tableOf(const RoundResult& round) {
             row.append({text, dropped});
         }
         row.append({shown(c.votes)});
-        row.append({shown(c.score)});
+        row.append({shownScore(round, c)});
         t.rows.append(row);
     }
     return t;

@@ -161,8 +161,8 @@ void HistoryWindow::fillFilters() {
             rounds.append(c.round);
         if (c.contestant != 0 && !contestants.contains(c.contestant))
             contestants.insert(c.contestant, contestantText(c.round, c.contestant));
-        if (!c.judge.isEmpty() && !judges.contains(c.judge))
-            judges.append(c.judge);
+        if (const QByteArray judge = judgeOf(c); !judge.isEmpty() && !judges.contains(judge))
+            judges.append(judge);
     }
     std::sort(rounds.begin(), rounds.end());
     std::sort(judges.begin(), judges.end(), [](const QByteArray& a, const QByteArray& b) {
@@ -192,7 +192,7 @@ void HistoryWindow::showRows() {
     for (const RecordedChange& c : changes_) {
         if ((round.isValid() && c.round != round.toInt()) ||
             (contestant.isValid() && c.contestant != contestant.toInt()) ||
-            (judge.isValid() && c.judge != judge.toByteArray()))
+            (judge.isValid() && judgeOf(c) != judge.toByteArray()))
             continue;
         const bool wasUndone = undone_.contains(c.id);
         const QString texts[ColumnCount] = {
@@ -201,7 +201,7 @@ void HistoryWindow::showRows() {
             c.source,
             kindCaption(c.kind) + (wasUndone ? QString::fromUtf8("（已撤销）") : QString()),
             c.contestant == 0 ? QString() : contestantText(c.round, c.contestant),
-            gbk::decode(c.judge),
+            gbk::decode(judgeOf(c)),
             effectText(c.effects),
         };
         const int row = table_->rowCount();

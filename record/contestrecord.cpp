@@ -35,6 +35,8 @@ const char* const kSchemaSteps[kRecordSchema] = {
        CREATE TABLE ignored(reason TEXT PRIMARY KEY, count INTEGER NOT NULL))",
     // Browser terminals name their commands, so a resend after a restart is applied once.
     R"(CREATE TABLE client_ids(id BLOB PRIMARY KEY, change INTEGER NOT NULL) WITHOUT ROWID)",
+    // A mark names its column: judges' headings may be empty or equal.
+    R"(ALTER TABLE changes ADD COLUMN judge_column INTEGER)",
 };
 
 } // namespace
@@ -72,7 +74,8 @@ class ContestRecord::Connection {
         return native &&
                sqlite3_prepare_v3(native,
                                   "INSERT INTO changes(time_ms, round, source, kind, command, "
-                                  "contestant, judge, undoes) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+                                  "contestant, judge, undoes, judge_column) "
+                                  "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
                                   -1, SQLITE_PREPARE_PERSISTENT, &change_, nullptr) == SQLITE_OK &&
                sqlite3_prepare_v3(native, "INSERT INTO effects VALUES(?, ?, ?, ?, ?, ?)", -1,
                                   SQLITE_PREPARE_PERSISTENT, &effect_, nullptr) == SQLITE_OK &&
@@ -97,6 +100,10 @@ class ContestRecord::Connection {
             sqlite3_bind_int64(change_, 8, c.undoes);
         else
             sqlite3_bind_null(change_, 8);
+        if (c.column)
+            sqlite3_bind_int(change_, 9, c.column);
+        else
+            sqlite3_bind_null(change_, 9);
         if (sqlite3_step(change_) != SQLITE_DONE)
             return false;
         c.id = sqlite3_last_insert_rowid(sqlite3_db_handle(change_));

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <unordered_map>
 
 namespace sb {
@@ -20,7 +21,7 @@ std::vector<RecordedChange> readChanges(QSqlDatabase db, const QString& where,
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT id, time_ms, round, source, kind, command, contestant, "
-                             "judge, undoes FROM changes ") +
+                             "judge, undoes, judge_column FROM changes ") +
               where);
     for (const QVariant& v : values)
         q.addBindValue(v);
@@ -38,6 +39,7 @@ std::vector<RecordedChange> readChanges(QSqlDatabase db, const QString& where,
         c.contestant = q.value(6).toInt();
         c.judge = q.value(7).toByteArray();
         c.undoes = q.value(8).toLongLong();
+        c.column = q.value(9).toInt();
         out.push_back(std::move(c));
     }
     if (out.empty())
@@ -129,6 +131,8 @@ QList<RoundResult> ContestRecord::closedRounds() {
                                   q.value(3).toByteArray(),
                                   q.value(4).toByteArray(),
                                   q.value(5).toByteArray()});
+        r.computed = std::any_of(r.contestants.cbegin(), r.contestants.cend(),
+                                 [](const ContestantResult& c) { return !c.score.isEmpty(); });
         q.prepare(QStringLiteral("SELECT number, mark, dropped FROM round_marks WHERE round = ? "
                                  "ORDER BY number, position"));
         q.addBindValue(r.round);

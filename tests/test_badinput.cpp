@@ -71,9 +71,10 @@ TEST_F(Contest, BadMessagesCrashNothingAndWriteOnlyTheirOwnKeys) {
     const QByteArray huge(64 * 1024, '9');
     const QByteArray biggest(65507, 'x');
     // Keys a message may change with row 2 current (board row 3): its mark cells, its vote
-    // cell, its drop designations and header box 1's text.
+    // cell, its drop designations, header box 1's text, and where the contest stands.
     QList<QByteArray> allowed{key(keys::droppedHighest(3)), key(keys::droppedLowest(3)),
-                              key(keys::styleText(5))};
+                              key(keys::styleText(5)),      key(keys::currentContestant()),
+                              key(keys::markingClosed()),   key(keys::shownScores())};
     for (int c = 3; c <= 6; ++c)
         allowed.append(key(keys::cellValue(3, c)));
 

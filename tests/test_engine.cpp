@@ -81,3 +81,27 @@ TEST(Engine, AMarkForAnUnknownHeadingChangesNoCellButStillUpdatesTheHost) {
     EXPECT_EQ(e.recorder.events, std::vector<std::string>{"update"});
     EXPECT_EQ(e.dir.read(), before);
 }
+
+TEST(Engine, AMarkReachesOnlyAJudgesColumn) {
+    // Row 2 is current (board row 3); judges 甲 乙 in columns 3 and 4, the votes in column 5,
+    // whose heading cell the board fills with its marker.
+    const struct {
+        const char* heading;
+        int column;
+        int lands; // 0: nowhere
+    } cases[] = {
+        {"甲", 0, 3}, {"乙", 0, 4}, {"↓↓↓", 0, 0}, {"", 0, 0},  {"", 4, 4},  {"甲", 4, 4},
+        {"", 5, 0},   {"", 2, 0},   {"", 1, 0},    {"", -1, 0}, {"", 99, 0}, {"丙", 0, 0},
+    };
+    for (const auto& c : cases) {
+        Engine e;
+        e.engine.apply(SelectContestant{2});
+        ASSERT_EQ(e.engine.state().cell(1, 5).text, g("↓↓↓"));
+        e.engine.apply(Vote{});
+        e.engine.apply(JudgeMark{g(c.heading), "9", c.column});
+        for (int column = 3; column <= 5; ++column)
+            EXPECT_EQ(e.engine.state().cell(3, column).text,
+                      column == c.lands ? "9" : (column == 5 ? "1" : ""))
+                << c.heading << " column " << c.column << " cell " << column;
+    }
+}

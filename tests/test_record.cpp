@@ -2,6 +2,7 @@
 // undo, rounds, the replay after a crash (never onto a foreign file), damaged and newer
 // records.
 #include "app/exportcommand.h"
+#include "core/convert.h"
 #include "record/contestrecord.h"
 #include "terminals/udp/udpterminals.h"
 #include "testutil.h"
@@ -27,6 +28,9 @@ struct Hall {
                                  : file);
         open();
     }
+    // A new board: no settings file at all.
+    struct NoFile {};
+    explicit Hall(NoFile) { open(); }
     void open() {
         terminals.reset();
         engine.reset();
@@ -219,6 +223,48 @@ TEST(Record, AfterACrashTheBoardBringsItsOwnFileUpToDate) {
     EXPECT_EQ(h.engine->replayed(), 0) << "nothing twice";
 }
 
+TEST(Record, ABoardStartedAgainResumesWhereTheContestStood) {
+    // What the hall sees: the current contestant, whether marking is closed, and every
+    // contestant's highest, lowest, score and rank as sent to the host.
+    auto standing = [](const ContestEngine& engine) {
+        const ContestState& s = engine.state();
+        return std::tuple(s.currentRow, s.markingClosed, s.contestantSummary,
+                          engine.currentRound());
+    };
+    for (const bool crash : {true, false}) {
+        SCOPED_TRACE(crash ? "killed" : "closed");
+        Hall h{Hall::NoFile{}};
+        h.receive("主持人:序号:2");
+        // Pads name their columns: a new board's judges have no headings.
+        for (int column = 3; column <= 17; ++column)
+            h.engine->apply(JudgeMark{{}, convert::intText(column % 4 + 6), column});
+        h.receive("主持人:计算得分");
+        h.receive("主持人:序号:3");
+        h.engine->apply(JudgeMark{{}, "9.5", 3});
+        h.receive("主持人:计算得分");
+        // A vote after the computation changes the count, not the score shown.
+        h.receive("观众:支持选手:1");
+        const auto before = standing(*h.engine);
+        ASSERT_EQ(std::get<0>(before), 3);
+        ASSERT_TRUE(std::get<1>(before));
+        ASSERT_EQ(h.engine->state().cell(3, 1).rank, "1");
+        if (!crash)
+            h.engine->flushMirror();
+        h.restart();
+        EXPECT_EQ(standing(*h.engine), before);
+        const RoundResult round = h.engine->currentRound();
+        EXPECT_EQ(round.contestants[1].score, "8.6154") << "15 marks, 112 in all, 2 to drop";
+        EXPECT_EQ(round.contestants[2].votes, "1");
+        // A host that joins again finds the same contestant current, and marking stays closed.
+        h.receive("主持人:序号:3");
+        EXPECT_TRUE(h.engine->state().markingClosed);
+        h.receive("主持人:初始化");
+        h.restart();
+        EXPECT_EQ(h.engine->state().cell(3, 1).score, "");
+        EXPECT_FALSE(h.engine->state().markingClosed);
+    }
+}
+
 TEST(Record, AFileReplacedOrEditedWhileTheBoardWasOffWins) {
     Hall h;
     h.receive("主持人:序号:1");
@@ -313,4 +359,28 @@ TEST(Record, ExportsReadASnapshotWhileABoardRunsOnTheFile) {
     h.receive("观众:支持选手:1");
     EXPECT_EQ(h.net.texts(), std::vector<std::string>{"电脑:确认支持成功:1"})
         << "the board goes on";
+}
+
+TEST(Record, ResultsOfTheRoundInProgressAreWhatTheBoardShows) {
+    Hall h;
+    const QString results = h.dir.dir() + "/results.csv";
+    // Contestant rows of the round in progress, from the results sheet.
+    auto exported = [&] {
+        QString error;
+        EXPECT_TRUE(runExports(h.dir.path(), results, {}, &error)) << error.toStdString();
+        QStringList rows = QString::fromUtf8(sbtest::readFile(results)).split("\r\n");
+        return rows.mid(1, 3).join('|').toStdString();
+    };
+    h.receive("主持人:序号:1");
+    h.receive("评委:得分:甲:9");
+    h.receive("评委:得分:乙:8");
+    EXPECT_EQ(exported(),
+              "1,1,A,,甲：9,乙：8,,未计算,|1,2,B,,甲：,乙：,,未计算,|1,3,,,甲：,乙：,,未计算,")
+        << "not computed yet: said so, and nobody ranked";
+    h.receive("主持人:计算得分");
+    const std::string computed =
+        "1,1,A,,甲：9,乙：8,,17.0000,1|1,2,B,,甲：,乙：,,0.0000,2|1,3,,,甲：,乙：,,0.0000,2";
+    EXPECT_EQ(exported(), computed);
+    h.restart(); // killed before the settings file followed
+    EXPECT_EQ(exported(), computed);
 }
