@@ -299,6 +299,114 @@ TEST_F(Web, BadCommandsAreRefusedAndChangeNothing) {
     EXPECT_EQ(board->app.engine().state().cell(2, 3).text, QByteArray());
 }
 
+TEST_F(Web, MarksAndIdsAreWholeTextsOfAsciiDigits) {
+    // Every control character, every kind of Unicode space and digits of other scripts, at
+    // either end of a mark that is otherwise fine, and after an id.
+    QStringList odd;
+    for (char16_t c = 0; c < 0x20; ++c)
+        odd << QString(QChar(c));
+    odd << QString(QChar(0x7F));
+    for (char16_t c :
+         {0x85,   0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006,
+          0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF})
+        odd << QString(QChar(c));
+    const QStringList digits{QString::fromUtf8("５"), QString::fromUtf8("٥"),
+                             QString::fromUtf8("५"), QString::fromUtf8("⁵"),
+                             QString::fromUtf8("𝟓")};
+    QList<std::pair<QString, QString>> marks; // the mark, and what its refusal names
+    for (const QString& c : odd)
+        marks.append(
+            {QStringLiteral("5") + c,
+             QStringLiteral("U+%1 after").arg(int(c[0].unicode()), 4, 16, QLatin1Char('0'))});
+    // Before a mark, U+FEFF is left out: Qt's JSON reader drops it at the start of a string,
+    // so the board never sees it.
+    for (const QString& c : odd.mid(0, 1) + odd.mid(9, 5) + odd.mid(33, odd.size() - 34))
+        marks.append(
+            {c + QStringLiteral("5"),
+             QStringLiteral("U+%1 before").arg(int(c[0].unicode()), 4, 16, QLatin1Char('0'))});
+    for (const QString& d : digits)
+        marks.append({d, d});
+
+    Page pad(board->port(), "/ws/judge/" + board->token(1));
+    Page other(board->port(), "/ws/judge/" + board->token(2));
+    ASSERT_TRUE(pad.open() && other.open());
+    const QByteArray before = dir.read();
+    int n = 0;
+    for (const auto& [mark, what] : marks) {
+        Page& page = n % 2 ? other : pad; // each page stays inside its message budget
+        const QString id = QStringLiteral("odd%1").arg(++n, 5, 10, QLatin1Char('0'));
+        page.send(cmd("mark", id, {{"n", 1}, {"mark", mark}}));
+        EXPECT_EQ(page.answer(id), QString::fromUtf8("分数必须是数字")) << what.toStdString();
+    }
+    for (const QString& c : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral(" ")}) {
+        const QString id = QStringLiteral("idtail%1").arg(++n) + c;
+        pad.got.clear();
+        pad.send(cmd("mark", id, {{"n", 1}, {"mark", "5"}}));
+        EXPECT_EQ(pad.answer(""), QString::fromUtf8("命令缺少编号"));
+    }
+    EXPECT_EQ(dir.read(), before);
+    EXPECT_EQ(board->app.engine().state().cell(2, 3).text, QByteArray());
+}
+
+TEST(WebNewBoard, EachPadMarksItsOwnColumnWhateverTheJudgesAreCalled) {
+    TempSettings dir; // a new board: no settings file, judges without names
+    WebBoard board(dir.path());
+    ASSERT_TRUE(board.app.web().listening());
+    Page host(board.port(), "/ws/host/" + board.token(0));
+    Page pads[] = {{board.port(), "/ws/judge/" + board.token(1)},
+                   {board.port(), "/ws/judge/" + board.token(2)},
+                   {board.port(), "/ws/judge/" + board.token(3)}};
+    ASSERT_TRUE(host.open());
+    const QJsonArray unnamed = host.state().value("indistinctJudges").toArray();
+    EXPECT_EQ(unnamed.size(), 15) << "the host is warned of every unnamed judge";
+    const char* marks[] = {"9.5", "8.75", "9"};
+    int n = 0;
+    auto markAll = [&](const char* const(&values)[3]) {
+        for (int j = 0; j < 3; ++j) {
+            ASSERT_TRUE(pads[j].open());
+            const QString id = QStringLiteral("padmark%1").arg(++n);
+            pads[j].send(cmd("mark", id, {{"n", 1}, {"mark", values[j]}}));
+            ASSERT_EQ(pads[j].answer(id), "confirmed");
+        }
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(board.stored(keys::cellValue(2, j + 3)), values[j]) << "judge " << j + 1;
+    };
+    markAll(marks);
+    // Two judges of the same name keep their own columns too.
+    board.app.engine().editCell(1, 4, g("王"));
+    board.app.engine().editCell(1, 5, g("王"));
+    const char* corrected[] = {"7", "6.5", "6"};
+    markAll(corrected);
+    waitUntil([&] { return host.state().value("indistinctJudges").toArray().size() == 14; });
+    EXPECT_EQ(host.state().value("indistinctJudges").toArray().first().toInt(), 1);
+    // The record keeps the datagram a UDP judge would send, and the column.
+    std::vector<std::pair<QByteArray, int>> recorded;
+    for (const RecordedChange& c : board.app.record().changesNewestFirst())
+        if (c.kind == QLatin1String("mark"))
+            recorded.insert(recorded.begin(), {c.command, c.column});
+    const std::vector<std::pair<QByteArray, int>> expected{
+        {g("评委:得分::9.5"), 3}, {g("评委:得分::8.75"), 4},  {g("评委:得分::9"), 5},
+        {g("评委:得分::7"), 3},   {g("评委:得分:王:6.5"), 4}, {g("评委:得分:王:6"), 5}};
+    EXPECT_EQ(recorded, expected);
+}
+
+TEST_F(Web, AMarkPendingOverARestartCountsForItsContestant) {
+    {
+        Page host(board->port(), "/ws/host/" + board->token(0));
+        ASSERT_TRUE(host.open());
+        host.send(cmd("select", "select03", {{"n", 3}}));
+        ASSERT_EQ(host.answer("select03"), "confirmed");
+    }
+    restart();
+    EXPECT_EQ(board->app.engine().state().currentRow, 3);
+    Page pad(board->port(), "/ws/judge/" + board->token(1));
+    ASSERT_TRUE(pad.open());
+    EXPECT_EQ(pad.state().value("contestant").toInt(), 3);
+    pad.send(cmd("mark", "pending1", {{"n", 3}, {"mark", "8"}, {"resend", true}}));
+    ASSERT_EQ(pad.answer("pending1"), "confirmed");
+    EXPECT_EQ(board->stored(keys::cellValue(4, 3)), "8");
+}
+
 TEST_F(Web, FloodIsRefusedThenClosed) {
     Page audience(board->port(), "/ws/audience");
     ASSERT_TRUE(audience.open());
@@ -319,6 +427,14 @@ TEST_F(Web, VotesOfOneDeviceAreLimited) {
     ASSERT_EQ(first.answer("limit001"), "confirmed");
     second.send(cmd("vote", "limit002", {{"n", 1}}));
     EXPECT_EQ(second.answer("limit002"), QString::fromUtf8("投票太频繁，请稍候"));
+    // Claiming to resend waives the limit only for a vote already counted.
+    for (const char* id : {"fresh001", "fresh002", "fresh003"}) {
+        second.send(cmd("vote", id, {{"n", 1}, {"resend", true}}));
+        EXPECT_EQ(second.answer(id), QString::fromUtf8("投票太频繁，请稍候")) << id;
+    }
+    second.send(cmd("vote", "limit001", {{"n", 1}, {"resend", true}}));
+    EXPECT_EQ(second.answer("limit001"), "confirmed");
+    EXPECT_EQ(board->stored(keys::cellValue(2, 5)), "1");
     board->app.web().setVoteInterval(0);
     second.send(cmd("vote", "limit003", {{"n", 1}}));
     EXPECT_EQ(second.answer("limit003"), "confirmed");

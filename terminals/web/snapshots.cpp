@@ -1,5 +1,6 @@
 #include "snapshots.h"
 
+#include "contest/columnmap.h"
 #include "core/convert.h"
 #include "core/gbk.h"
 
@@ -67,6 +68,10 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
             QJsonObject{{QStringLiteral("j"), j},
                         {QStringLiteral("heading"), text(state.cell(1, judgeColumn(j)).text)}});
     o.insert(QStringLiteral("judges"), judges);
+    QJsonArray indistinct;
+    for (int j : indistinctJudges(state))
+        indistinct.append(j);
+    o.insert(QStringLiteral("indistinctJudges"), indistinct);
     o.insert(QStringLiteral("dropHighest"), isOn(state.settings.dropHighest));
     o.insert(QStringLiteral("dropLowest"), isOn(state.settings.dropLowest));
     o.insert(QStringLiteral("computed"), state.markingClosed);

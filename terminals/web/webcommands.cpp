@@ -14,15 +14,17 @@
 namespace sb {
 namespace {
 
+// Anchored at both ends of the whole text: "$" alone also matches before a final line feed.
 bool validId(const QString& id) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{8,64}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{8,64}")));
     return pattern.match(id).hasMatch();
 }
 
-// A mark or a dropped mark as typed: digits with at most two decimals.
+// A mark or a dropped mark as typed: ASCII digits with at most two decimals.
 bool wellFormedMark(const QString& mark) {
     static const QRegularExpression pattern(
-        QStringLiteral("^(0|[1-9][0-9]{0,3})(\\.[0-9]{1,2})?$"));
+        QRegularExpression::anchoredPattern(QStringLiteral("(0|[1-9][0-9]{0,3})(\\.[0-9]{1,2})?")));
     return pattern.match(mark).hasMatch();
 }
 
@@ -79,8 +81,9 @@ void WebTerminals::received(Client* client, const QString& message) {
             refuse(client, id, QStringLiteral("消息格式错误"));
             return;
         }
-        // One vote per device in each interval; a resend is the same vote, not a new one.
-        if (!q.repeat && voteIntervalMs_ > 0) {
+        // One vote per device in each interval. A resend of a vote already counted is the
+        // same vote, not a new one; any other vote waits its turn, whatever it claims.
+        if (voteIntervalMs_ > 0 && !(q.repeat && engine_.applied(q.id, true))) {
             qint64& last = lastVote_[client->device];
             const qint64 now = clock_.elapsed();
             if (last != 0 && now - last < voteIntervalMs_) {
@@ -187,8 +190,10 @@ void WebTerminals::apply(const Queued& q) {
                 refuse(q.client, id, QStringLiteral("已计算得分，不能再修改"));
                 return;
             }
+            // The pad's link names its column: headings may be empty or equal.
             auto& mark = std::get<JudgeMark>(command);
-            mark.heading = s.cell(1, judgeColumn(judge)).text;
+            mark.column = judgeColumn(judge);
+            mark.heading = s.cell(1, mark.column).text;
             wire = GBK("评委:得分:") + mark.heading + ':' + mark.mark;
         }
     }

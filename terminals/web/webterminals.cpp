@@ -30,7 +30,8 @@ QByteArray cookieDevice(const QByteArray& cookies) {
         const QByteArray p = part.trimmed();
         if (p.startsWith("sbdev=")) {
             const QByteArray value = p.mid(6);
-            static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+            static const QRegularExpression hex(
+                QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}")));
             if (hex.match(QString::fromLatin1(value)).hasMatch())
                 return value;
         }
@@ -135,7 +136,8 @@ void WebTerminals::handle(QTcpSocket* socket, const HttpRequest& request) {
     if (path == "/") {
         page = "index.html";
     } else if (path.startsWith("/static/")) {
-        static const QRegularExpression asset(QStringLiteral("^[a-z0-9-]+\\.(js|css)$"));
+        static const QRegularExpression asset(
+            QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9-]+\\.(js|css)")));
         const QByteArray name = path.mid(8);
         if (asset.match(QString::fromLatin1(name)).hasMatch() && resources_.contains(name))
             page = name;

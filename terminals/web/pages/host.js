@@ -113,8 +113,23 @@
       renderHead();
       renderRows();
     }
+    renderJudgeWarning();
     renderTerminals();
     renderStatus();
+  }
+
+  // A UDP judge terminal finds its column by the heading: an empty or repeated one reaches
+  // no column, or the wrong one. Browser pads are not affected.
+  function renderJudgeWarning() {
+    const names = list(state.indistinctJudges).map((j) => {
+      const heading = str((list(state.judges).find((x) => int(x.j) === int(j)) || {}).heading);
+      return heading ? `评委${int(j)}「${heading}」` : `评委${int(j)}（无名称）`;
+    });
+    const el = $('judge-warning');
+    el.hidden = names.length === 0;
+    el.textContent = names.length
+      ? `评委名称为空或重复：${names.join('、')}。UDP 评分终端无法区分这些评委，请在记分板的表头填写各不相同的评委名称。`
+      : '';
   }
 
   function renderStatus() {
@@ -143,10 +158,12 @@
     return el;
   }
 
+  // Score and rank come right after the contestant, so a phone shows them without a sideways
+  // swipe; the judges' marks may scroll.
   function renderHead() {
-    const cells = [th('号'), th('选手'), th('单位', 'unit')];
+    const cells = [th('号'), th('选手'), th('得分'), th('名次'), th('单位', 'unit')];
     for (const j of list(state.judges)) cells.push(th(str(j.heading) || `评委${int(j.j)}`));
-    for (const h of ['支持', '最高', '最低', '得分', '名次']) cells.push(th(h));
+    for (const h of ['支持', '最高', '最低']) cells.push(th(h));
     $('head').replaceChildren(...cells);
   }
 
@@ -184,7 +201,8 @@
       pick.disabled = link.isDead();
       pick.setAttribute('aria-label', `选择 ${n} 号选手`);
       numCell.appendChild(pick);
-      tr.append(numCell, td(str(r.name), 'name'), td(str(r.unit), 'unit'));
+      tr.append(numCell, td(str(r.name), 'name'), td(str(r.score), 'score'),
+                td(str(r.rank), 'rank'), td(str(r.unit), 'unit'));
 
       const marks = list(r.marks);
       const dropped = struck(marks, r);
@@ -207,7 +225,7 @@
         tr.appendChild(cell);
       });
       tr.append(td(str(r.support), 'support'), td(str(r.highest), 'highest'),
-                td(str(r.lowest), 'lowest'), td(str(r.score), 'score'), td(str(r.rank), 'rank'));
+                td(str(r.lowest), 'lowest'));
       rows.push(tr);
     }
     $('rows').replaceChildren(...rows);
