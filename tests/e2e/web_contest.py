@@ -182,8 +182,7 @@ def play(hall):
             raise Failed(f'{p.name} turned a name into markup')
     hall.heard('电脑:选手信息:3:王<b>五</b>:10')
 
-    # The board starts at contestant 1: the crash is played there, so that what the pages
-    # resend after the restart still belongs to the current contestant.
+    # The crash is played at contestant 1; the board resumes there after the restart.
     host.click('#rows button.select[data-n="1"]')
     for p in (pad1, pad2, fans):
         p.wait_text('name', '张三')
@@ -246,8 +245,10 @@ def crash_and_resend(hall, host, pad1, pad2, fans):
                 if r['选手'] == '1' and r['类别'] == kind and r['评委'] == judge]
         if len(rows) != 1:
             raise Failed(f'{what} is in the record {len(rows)} times: {rows}')
-    # The UDP terminals hear the mark given while the board was down.
-    hall.heard('主持人:修改选手:4:1:张三:9:0::1:', since=before_restart, partial=True)
+    # The UDP terminals hear the mark given while the board was down, and the scores computed
+    # before the crash are still shown.
+    hall.heard('主持人:修改选手:4:1:张三:9:0:0.0000:2:2:李四:9.25:7:8.5100:1:', since=before_restart,
+               partial=True)
 
 
 def main():
