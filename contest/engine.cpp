@@ -9,6 +9,11 @@
 #include <algorithm>
 
 namespace sb {
+namespace {
+
+template <typename... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+
+} // namespace
 
 ContestEngine::ContestEngine(SettingsStore& store) : store_(store) {}
 
@@ -133,36 +138,44 @@ bool ContestEngine::applied(const QByteArray& clientId, bool repeat) {
 
 void ContestEngine::run(const Command& command, const Origin& origin) {
     const int current = state_.currentRow;
-    if (const auto* c = std::get_if<HostJoin>(&command)) {
-        hostJoin(*c);
-    } else if (std::holds_alternative<JudgeJoin>(command) ||
-               std::holds_alternative<AudienceJoin>(command)) {
-        terminalJoin();
-    } else if (const auto* c = std::get_if<SelectContestant>(&command)) {
-        beginChange("select", origin, c->row);
-        select(c->row);
-        endChange(c->row >= 0 && c->row < state_.rows());
-    } else if (const auto* c = std::get_if<DropMark>(&command)) {
-        beginChange("drop", origin, current);
-        dropMark(*c);
-        endChange();
-    } else if (std::holds_alternative<Initialise>(command)) {
-        beginChange("initialise", origin);
-        initialise();
-        endChange(true);
-    } else if (std::holds_alternative<Compute>(command)) {
-        beginChange("compute", origin);
-        compute();
-        endChange(true);
-    } else if (const auto* c = std::get_if<JudgeMark>(&command)) {
-        beginChange("mark", origin, current, c->heading);
-        judgeMark(*c);
-        endChange();
-    } else if (const auto* c = std::get_if<Vote>(&command)) {
-        beginChange("vote", origin, current);
-        vote(*c);
-        endChange();
-    }
+    // One handler per command, and no catch-all: a command added to the variant without a
+    // handler here does not compile.
+    std::visit(Overloaded{
+                   [&](const HostJoin& c) { hostJoin(c); },
+                   [&](const JudgeJoin&) { terminalJoin(); },
+                   [&](const AudienceJoin&) { terminalJoin(); },
+                   [&](const SelectContestant& c) {
+                       beginChange("select", origin, c.row);
+                       select(c.row);
+                       endChange(c.row >= 0 && c.row < state_.rows());
+                   },
+                   [&](const DropMark& c) {
+                       beginChange("drop", origin, current);
+                       dropMark(c);
+                       endChange();
+                   },
+                   [&](const Initialise&) {
+                       beginChange("initialise", origin);
+                       initialise();
+                       endChange(true);
+                   },
+                   [&](const Compute&) {
+                       beginChange("compute", origin);
+                       compute();
+                       endChange(true);
+                   },
+                   [&](const JudgeMark& c) {
+                       beginChange("mark", origin, current, c.heading);
+                       judgeMark(c);
+                       endChange();
+                   },
+                   [&](const Vote& c) {
+                       beginChange("vote", origin, current);
+                       vote(c);
+                       endChange();
+                   },
+               },
+               command);
 }
 
 void ContestEngine::sendContestantInfo() {
