@@ -1,7 +1,7 @@
 #pragma once
 // The contest's data: competition settings, the board's cells, dropped marks and the current
 // contestant. Only the engine writes it; front ends read it.
-#include "core/records.h"
+#include "core/boardtypes.h"
 
 #include <algorithm>
 #include <array>
