@@ -249,7 +249,7 @@ void ContestEngine::markDroppedMark(int row, float value, DropKind kind) {
     for (int b = 3; b <= state_.judges() + 4; ++b) {
         if (map.tablePosition(b) == 0)
             continue;
-        if (narrow(convert::toDouble(state_.cell(row + 1, b).text)) != value)
+        if (saturatedFloat(convert::toDouble(state_.cell(row + 1, b).text)) != value)
             continue;
         report([row, b, highest = kind == DropKind::Highest](ContestObserver& o) {
             o.markDropped(row + 1, b, highest);

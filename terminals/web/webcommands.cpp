@@ -119,8 +119,8 @@ void WebTerminals::received(Client* client, const QString& message) {
             refuse(client, id, QStringLiteral("消息格式错误"));
             return;
         }
-        q.command =
-            DropMark{highest ? DropKind::Highest : DropKind::Lowest, narrow(mark.toDouble())};
+        q.command = DropMark{highest ? DropKind::Highest : DropKind::Lowest,
+                             saturatedFloat(mark.toDouble())};
         q.wire =
             (highest ? GBK("主持人:去除最高分:") : GBK("主持人:去除最低分:")) + mark.toLatin1();
         q.contestant = number;
