@@ -310,6 +310,8 @@ void ContestEngine::compute() {
     state_.computeRequested = 1;
     state_.markingClosed = true;
     announceContestants();
+    // Host terminals have always had two identical updates for one compute; the second
+    // recomputation computes nothing, the request being cleared by the first.
     announceContestants();
     refresh();
 }
