@@ -3,8 +3,8 @@
 #include "contest/scoring.h"
 #include "core/convert.h"
 #include "core/gbk.h"
-#include "terminals/web/webclient.h"
 #include "terminals/web/webterminals.h"
+#include "terminals/web/webterminalsprivate.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
