@@ -363,6 +363,13 @@ void ContestEngine::editCell(int row, int column, const QByteArray& text) {
     recomputeBoard(state_);
 }
 
+void ContestEngine::editStyleText(int style, const QByteArray& text) {
+    Transaction transaction(*this);
+    beginChange("edit", Origin{});
+    set(keys::styleText(style), text);
+    endChange();
+}
+
 void ContestEngine::storeSettings(const CompetitionSettings& typed) {
     using namespace convert;
     Transaction transaction(*this);
