@@ -55,21 +55,16 @@ void ContestEngine::report(Event event, bool needsSave) {
 }
 
 void ContestEngine::start() {
-    using namespace convert;
     replay();
-    CompetitionSettings& s = stored_;
-    s.maxMark = toInt(store_.read(keys::maxMark()));
-    s.teamCount = toInt(store_.read(keys::teamCount()));
-    s.judgeCount = toInt(store_.read(keys::judgeCount()));
-    s.supportWeight = toFloat(store_.read(keys::supportWeight()));
-    s.showScore = toInt(store_.read(keys::showScore()));
-    s.showRank = toInt(store_.read(keys::showRank()));
-    s.dropHighest = toInt(store_.read(keys::dropHighest()));
-    s.dropLowest = toInt(store_.read(keys::dropLowest()));
-    s.showSupport = toInt(store_.read(keys::showSupport()));
-    s.supportCounts = toInt(store_.read(keys::supportCounts()));
-    s.showUnit = toInt(store_.read(keys::showUnit()));
-    s.showAverage = toInt(store_.read(keys::showAverage()));
+    for (const CompetitionSetting& row : kCompetitionSettings) {
+        const QByteArray text = store_.read(row.key());
+        std::visit(
+            Overloaded{
+                [&](CompetitionSetting::IntField f) { stored_.*f = convert::toInt(text); },
+                [&](CompetitionSetting::FloatField f) { stored_.*f = convert::toFloat(text); },
+            },
+            row.field);
+    }
     state_.settings = stored_;
     state_.currentRow = 1;
 }
@@ -371,31 +366,21 @@ void ContestEngine::editStyleText(int style, const QByteArray& text) {
 }
 
 void ContestEngine::storeSettings(const CompetitionSettings& typed) {
-    using namespace convert;
     Transaction transaction(*this);
     beginChange("settings", Origin{});
-    CompetitionSettings& s = stored_;
     // Only what changed is written, so a value stored in another spelling stays as it is.
-    auto store = [this](auto& field, auto value, const SettingKey& key, const QByteArray& text) {
-        if (field == value)
+    const auto store = [this, &typed](const CompetitionSetting& row, auto field, auto toText) {
+        if (stored_.*field == typed.*field)
             return;
-        field = value;
-        set(key, text);
+        stored_.*field = typed.*field;
+        set(row.key(), toText(typed.*field));
     };
-    store(s.maxMark, typed.maxMark, keys::maxMark(), intText(typed.maxMark));
-    store(s.teamCount, typed.teamCount, keys::teamCount(), intText(typed.teamCount));
-    store(s.judgeCount, typed.judgeCount, keys::judgeCount(), intText(typed.judgeCount));
-    store(s.supportWeight, typed.supportWeight, keys::supportWeight(),
-          floatText(typed.supportWeight));
-    store(s.showScore, typed.showScore, keys::showScore(), intText(typed.showScore));
-    store(s.showRank, typed.showRank, keys::showRank(), intText(typed.showRank));
-    store(s.dropHighest, typed.dropHighest, keys::dropHighest(), intText(typed.dropHighest));
-    store(s.dropLowest, typed.dropLowest, keys::dropLowest(), intText(typed.dropLowest));
-    store(s.showSupport, typed.showSupport, keys::showSupport(), intText(typed.showSupport));
-    store(s.supportCounts, typed.supportCounts, keys::supportCounts(),
-          intText(typed.supportCounts));
-    store(s.showUnit, typed.showUnit, keys::showUnit(), intText(typed.showUnit));
-    store(s.showAverage, typed.showAverage, keys::showAverage(), intText(typed.showAverage));
+    for (const CompetitionSetting& row : kCompetitionSettings)
+        std::visit(Overloaded{
+                       [&](CompetitionSetting::IntField f) { store(row, f, convert::intText); },
+                       [&](CompetitionSetting::FloatField f) { store(row, f, convert::floatText); },
+                   },
+                   row.field);
     endChange();
 }
 
