@@ -101,8 +101,8 @@ TEST_F(Competition, EverySettingWithAWidgetIsShownAndStoredThroughIt) {
         auto* edit = control<QLineEdit>(row.widget.name);
         ASSERT_TRUE(box || edit);
         const QByteArray before = read(row.key());
-        if (box)
-            QTest::mouseClick(box, Qt::LeftButton);
+        if (box) // on its tick box: a short caption leaves the middle of a wide switch blank
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         else {
             edit->selectAll();
             QTest::keyClicks(edit, "1");
