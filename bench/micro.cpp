@@ -1,5 +1,6 @@
 // Micro-benchmarks of the board's hot paths, all on a settings file with every key present:
-// the whole layout pass, the score computation, one judge mark and one durable save.
+// the whole layout pass, the score computation, one judge mark, one durable save and a batch
+// of votes in the contest record.
 #include "fullsettings.h"
 
 #include "app/scoreboardapp.h"
@@ -9,6 +10,7 @@
 #include "core/convert.h"
 #include "core/gbk.h"
 #include "core/settingsstore.h"
+#include "record/contestrecord.h"
 
 #include <QApplication>
 #include <QFile>
@@ -143,6 +145,30 @@ void BM_DurableSave(benchmark::State& st) {
     st.counters["bytes"] = static_cast<double>(QFile(folder.path()).size());
 }
 BENCHMARK(BM_DurableSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A flood's batch of audience votes committed to the contest record in one transaction; the
+// per-vote insert is what the record keeps its own prepared statements for.
+void BM_RecordVotes(benchmark::State& st) {
+    QTemporaryDir dir;
+    sb::ContestRecord record(dir.filePath(QString::fromUtf8("写配置项.ini")));
+    sb::RecordedChange vote;
+    vote.timeMs = 1700000000000;
+    vote.source = QStringLiteral("10.232.0.2:40000");
+    vote.kind = QStringLiteral("vote");
+    vote.command = sb::gbk::fromUtf8("观众:支持选手:12345");
+    vote.contestant = 1;
+    const sb::SettingKey cell = sb::keys::cellValue(2, 18);
+    vote.effects = {{cell.section, cell.name, QByteArray("41"), QByteArray("42")}};
+    const std::vector<sb::RecordedChange> votes(static_cast<size_t>(st.range(0)), vote);
+    for (auto _ : st) {
+        sb::JournalBatch batch;
+        batch.changes = votes;
+        if (!record.commit(batch))
+            std::abort();
+    }
+    st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(BM_RecordVotes)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

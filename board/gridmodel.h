@@ -1,7 +1,7 @@
 #pragma once
 // The score table's cells: text, colours, font and alignment per cell, as the board sets
 // them. Widget-free, so the board's rules run against it in tests; a QTableView shows it.
-#include "core/records.h"
+#include "core/boardtypes.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

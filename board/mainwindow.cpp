@@ -278,7 +278,7 @@ void MainWindow::titleEdited(const QString& text) {
     setBackground(title_, windowBackground_);
     // Kept in memory too, so a later layout shows the title as typed.
     styles().style(2).text = bytes;
-    store_.write(keys::styleText(2), bytes);
+    engine_.editStyleText(2, bytes);
 }
 
 void MainWindow::headerEdited(QLineEdit* box, const QString& text) {
@@ -287,7 +287,7 @@ void MainWindow::headerEdited(QLineEdit* box, const QString& text) {
         return;
     const QByteArray bytes = gbk::encodeKeeping(text, styles().style(k).text);
     styles().style(k).text = bytes;
-    store_.write(keys::styleText(k), bytes);
+    engine_.editStyleText(k, bytes);
 }
 
 void MainWindow::cellEdited(int row, int column) {

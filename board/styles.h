@@ -1,7 +1,7 @@
 #pragma once
 // The board's look as stored: styles #1 to #50 (window, title, table, header boxes, label)
 // and each cell's colour, font and alignment.
-#include "core/records.h"
+#include "core/boardtypes.h"
 #include "core/settingsstore.h"
 
 namespace sb {

@@ -9,6 +9,11 @@
 #include <algorithm>
 
 namespace sb {
+namespace {
+
+template <typename... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+
+} // namespace
 
 ContestEngine::ContestEngine(SettingsStore& store) : store_(store) {}
 
@@ -50,26 +55,21 @@ void ContestEngine::report(Event event, bool needsSave) {
 }
 
 void ContestEngine::start() {
-    using namespace convert;
     replay();
-    CompetitionSettings& s = stored_;
-    s.maxMark = toInt(store_.read(keys::maxMark()));
-    s.teamCount = toInt(store_.read(keys::teamCount()));
-    s.judgeCount = toInt(store_.read(keys::judgeCount()));
-    s.supportWeight = toFloat(store_.read(keys::supportWeight()));
-    s.showScore = toInt(store_.read(keys::showScore()));
-    s.showRank = toInt(store_.read(keys::showRank()));
-    s.dropHighest = toInt(store_.read(keys::dropHighest()));
-    s.dropLowest = toInt(store_.read(keys::dropLowest()));
-    s.showSupport = toInt(store_.read(keys::showSupport()));
-    s.supportCounts = toInt(store_.read(keys::supportCounts()));
-    s.showUnit = toInt(store_.read(keys::showUnit()));
-    s.showAverage = toInt(store_.read(keys::showAverage()));
+    for (const CompetitionSetting& row : kCompetitionSettings) {
+        const QByteArray text = store_.read(row.key());
+        std::visit(
+            Overloaded{
+                [&](CompetitionSetting::IntField f) { stored_.*f = convert::toInt(text); },
+                [&](CompetitionSetting::FloatField f) { stored_.*f = convert::toFloat(text); },
+            },
+            row.field);
+    }
     state_.settings = stored_;
     // The contest resumes where it stood, after a crash as after a close.
-    const int current = toInt(store_.read(keys::currentContestant()));
+    const int current = convert::toInt(store_.read(keys::currentContestant()));
     state_.currentRow = current >= 0 && current < kBoardSize ? current : 1;
-    state_.markingClosed = isOn(toInt(store_.read(keys::markingClosed())));
+    state_.markingClosed = isOn(convert::toInt(store_.read(keys::markingClosed())));
 }
 
 void ContestEngine::layout() {
@@ -169,36 +169,44 @@ bool ContestEngine::applied(const QByteArray& clientId, bool repeat) {
 
 void ContestEngine::run(const Command& command, const Origin& origin) {
     const int current = state_.currentRow;
-    if (const auto* c = std::get_if<HostJoin>(&command)) {
-        hostJoin(*c);
-    } else if (std::holds_alternative<JudgeJoin>(command) ||
-               std::holds_alternative<AudienceJoin>(command)) {
-        terminalJoin();
-    } else if (const auto* c = std::get_if<SelectContestant>(&command)) {
-        beginChange("select", origin, c->row);
-        select(c->row);
-        endChange(c->row >= 0 && c->row < state_.rows());
-    } else if (const auto* c = std::get_if<DropMark>(&command)) {
-        beginChange("drop", origin, current);
-        dropMark(*c);
-        endChange();
-    } else if (std::holds_alternative<Initialise>(command)) {
-        beginChange("initialise", origin);
-        initialise();
-        endChange(true);
-    } else if (std::holds_alternative<Compute>(command)) {
-        beginChange("compute", origin);
-        compute();
-        endChange(true);
-    } else if (const auto* c = std::get_if<JudgeMark>(&command)) {
-        beginChange("mark", origin, current, c->heading, c->column);
-        judgeMark(*c);
-        endChange();
-    } else if (const auto* c = std::get_if<Vote>(&command)) {
-        beginChange("vote", origin, current);
-        vote(*c);
-        endChange();
-    }
+    // One handler per command, and no catch-all: a command added to the variant without a
+    // handler here does not compile.
+    std::visit(Overloaded{
+                   [&](const HostJoin& c) { hostJoin(c); },
+                   [&](const JudgeJoin&) { terminalJoin(); },
+                   [&](const AudienceJoin&) { terminalJoin(); },
+                   [&](const SelectContestant& c) {
+                       beginChange("select", origin, c.row);
+                       select(c.row);
+                       endChange(c.row >= 0 && c.row < state_.rows());
+                   },
+                   [&](const DropMark& c) {
+                       beginChange("drop", origin, current);
+                       dropMark(c);
+                       endChange();
+                   },
+                   [&](const Initialise&) {
+                       beginChange("initialise", origin);
+                       initialise();
+                       endChange(true);
+                   },
+                   [&](const Compute&) {
+                       beginChange("compute", origin);
+                       compute();
+                       endChange(true);
+                   },
+                   [&](const JudgeMark& c) {
+                       beginChange("mark", origin, current, c.heading, c.column);
+                       judgeMark(c);
+                       endChange();
+                   },
+                   [&](const Vote& c) {
+                       beginChange("vote", origin, current);
+                       vote(c);
+                       endChange();
+                   },
+               },
+               command);
 }
 
 void ContestEngine::sendContestantInfo() {
@@ -279,7 +287,7 @@ void ContestEngine::markDroppedMark(int row, float value, DropKind kind) {
     for (int b = 3; b <= state_.judges() + 4; ++b) {
         if (map.tablePosition(b) == 0)
             continue;
-        if (narrow(convert::toDouble(state_.cell(row + 1, b).text)) != value)
+        if (saturatedFloat(convert::toDouble(state_.cell(row + 1, b).text)) != value)
             continue;
         report([row, b, highest = kind == DropKind::Highest](ContestObserver& o) {
             o.markDropped(row + 1, b, highest);
@@ -341,6 +349,8 @@ void ContestEngine::compute() {
     state_.computeRequested = 1;
     closeMarking(true);
     announceContestants();
+    // Host terminals have always had two identical updates for one compute; the second
+    // recomputation computes nothing, the request being cleared by the first.
     announceContestants();
     keepScores();
     refresh();
@@ -407,32 +417,29 @@ void ContestEngine::editCell(int row, int column, const QByteArray& text) {
     recomputeBoard(state_);
 }
 
+void ContestEngine::editStyleText(int style, const QByteArray& text) {
+    Transaction transaction(*this);
+    beginChange("edit", Origin{});
+    set(keys::styleText(style), text);
+    endChange();
+}
+
 void ContestEngine::storeSettings(const CompetitionSettings& typed) {
-    using namespace convert;
     Transaction transaction(*this);
     beginChange("settings", Origin{});
-    CompetitionSettings& s = stored_;
     // Only what changed is written, so a value stored in another spelling stays as it is.
-    auto store = [this](auto& field, auto value, const SettingKey& key, const QByteArray& text) {
-        if (field == value)
+    const auto store = [this, &typed](const CompetitionSetting& row, auto field, auto toText) {
+        if (stored_.*field == typed.*field)
             return;
-        field = value;
-        set(key, text);
+        stored_.*field = typed.*field;
+        set(row.key(), toText(typed.*field));
     };
-    store(s.maxMark, typed.maxMark, keys::maxMark(), intText(typed.maxMark));
-    store(s.teamCount, typed.teamCount, keys::teamCount(), intText(typed.teamCount));
-    store(s.judgeCount, typed.judgeCount, keys::judgeCount(), intText(typed.judgeCount));
-    store(s.supportWeight, typed.supportWeight, keys::supportWeight(),
-          floatText(typed.supportWeight));
-    store(s.showScore, typed.showScore, keys::showScore(), intText(typed.showScore));
-    store(s.showRank, typed.showRank, keys::showRank(), intText(typed.showRank));
-    store(s.dropHighest, typed.dropHighest, keys::dropHighest(), intText(typed.dropHighest));
-    store(s.dropLowest, typed.dropLowest, keys::dropLowest(), intText(typed.dropLowest));
-    store(s.showSupport, typed.showSupport, keys::showSupport(), intText(typed.showSupport));
-    store(s.supportCounts, typed.supportCounts, keys::supportCounts(),
-          intText(typed.supportCounts));
-    store(s.showUnit, typed.showUnit, keys::showUnit(), intText(typed.showUnit));
-    store(s.showAverage, typed.showAverage, keys::showAverage(), intText(typed.showAverage));
+    for (const CompetitionSetting& row : kCompetitionSettings)
+        std::visit(Overloaded{
+                       [&](CompetitionSetting::IntField f) { store(row, f, convert::intText); },
+                       [&](CompetitionSetting::FloatField f) { store(row, f, convert::floatText); },
+                   },
+                   row.field);
     endChange();
 }
 

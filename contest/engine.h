@@ -98,6 +98,9 @@ class ContestEngine {
     // The operator's changes.
     // A cell typed in the table (board coordinates); names, units, headings and marks.
     void editCell(int row, int column, const QByteArray& text);
+    // A text typed on the board: the title (style 2) or a header box (styles 5 to 10). The
+    // engine writes header box 1 (style 5) too, so every write of these keys is recorded here.
+    void editStyleText(int style, const QByteArray& text);
     // Stores changed competition settings at once; they take effect at the next layout.
     void storeSettings(const CompetitionSettings& settings);
     // "答题初始化": clears the round's marks, votes and results.

@@ -11,7 +11,7 @@ int droppedJudge(const ContestState& state, int row, float dropped) {
     if (dropped == 0.0f)
         return -1;
     for (int j = 0; j < state.judges(); ++j)
-        if (narrow(convert::toDouble(state.cell(row, j + 3).text)) == dropped)
+        if (saturatedFloat(convert::toDouble(state.cell(row, j + 3).text)) == dropped)
             return j;
     return -1;
 }

@@ -11,7 +11,7 @@
 
 namespace sb {
 
-float narrow(double value) {
+float saturatedFloat(double value) {
     constexpr double limit = std::numeric_limits<float>::max();
     if (std::isnan(value))
         return 0.0f;
@@ -43,7 +43,7 @@ void highestOf(ContestState& state, int row, const RowMarks& marks) {
     for (int j = 0; j < marks.count; ++j) {
         const double v = marks.value[static_cast<size_t>(j)];
         if (v - static_cast<double>(highest) > 0.0000001)
-            highest = narrow(v);
+            highest = saturatedFloat(v);
     }
     state.rowHighest = highest;
     state.cell(row, 1).highest = convert::floatText(highest);
@@ -54,7 +54,7 @@ void lowestOf(ContestState& state, int row, const RowMarks& marks) {
     for (int j = 0; j < marks.count; ++j) {
         const double v = marks.value[static_cast<size_t>(j)];
         if (v - static_cast<double>(lowest) < -0.0000001)
-            lowest = narrow(v);
+            lowest = saturatedFloat(v);
     }
     state.rowLowest = lowest;
     state.cell(row, 1).lowest = convert::floatText(lowest);
@@ -65,16 +65,16 @@ void scoreOf(ContestState& state, int row, const RowMarks& marks) {
     const int J = marks.count;
     float total = 0.0f;
     for (int j = 0; j < J; ++j)
-        total = narrow(static_cast<double>(total) + marks.value[static_cast<size_t>(j)]);
+        total = saturatedFloat(static_cast<double>(total) + marks.value[static_cast<size_t>(j)]);
     int count = J;
     if (isOn(s.dropHighest)) {
-        total = narrow(static_cast<double>(total) -
-                       static_cast<double>(state.droppedHighest[static_cast<size_t>(row)]));
+        total = saturatedFloat(static_cast<double>(total) -
+                               static_cast<double>(state.droppedHighest[static_cast<size_t>(row)]));
         count = J - 1;
     }
     if (isOn(s.dropLowest)) {
-        total = narrow(static_cast<double>(total) -
-                       static_cast<double>(state.droppedLowest[static_cast<size_t>(row)]));
+        total = saturatedFloat(static_cast<double>(total) -
+                               static_cast<double>(state.droppedLowest[static_cast<size_t>(row)]));
         count = count - 1;
     }
     // With nothing left to divide by, the total after the drops stands undivided.
@@ -106,7 +106,7 @@ void rankContestants(ContestState& state) {
     std::vector<float> list;
     list.reserve(static_cast<size_t>(R));
     for (int r = 2; r <= R; ++r)
-        list.push_back(narrow(convert::toDouble(state.cell(r, 1).score)));
+        list.push_back(saturatedFloat(convert::toDouble(state.cell(r, 1).score)));
     std::vector<float> ranked = list;
     std::sort(ranked.begin(), ranked.end(), std::greater<float>());
     for (size_t j = 0; j + 1 < ranked.size(); ++j)

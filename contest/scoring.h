@@ -11,7 +11,7 @@ void updateLowestMark(ContestState& state, int row);
 void computeRowScore(ContestState& state, int row);
 void rankContestants(ContestState& state);
 
-// A 64-bit value stored as a 32-bit float, saturating instead of overflowing.
-float narrow(double value);
+// A 64-bit value stored as a 32-bit float, saturating instead of overflowing (NaN is 0).
+float saturatedFloat(double value);
 
 } // namespace sb

@@ -64,7 +64,12 @@ std::optional<FileId> identify(const QString& path) {
     return id;
 }
 
-std::optional<FileId> replace(const QString& path, QByteArrayView bytes) {
+std::optional<FileId> replace(const QString& path, QByteArrayView bytes, QString* why) {
+    const auto failed = [why](DWORD error) -> std::optional<FileId> {
+        if (why)
+            *why = qt_error_string(static_cast<int>(error));
+        return std::nullopt;
+    };
     std::wstring tmp;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
@@ -72,10 +77,10 @@ std::optional<FileId> replace(const QString& path, QByteArrayView bytes) {
         file = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
-            return std::nullopt;
+            return failed(GetLastError());
     }
     if (file == INVALID_HANDLE_VALUE)
-        return std::nullopt;
+        return failed(ERROR_FILE_EXISTS);
     bool ok = true;
     const char* data = bytes.data();
     qsizetype left = bytes.size();
@@ -92,10 +97,15 @@ std::optional<FileId> replace(const QString& path, QByteArrayView bytes) {
     ok = ok && MoveFileExW(tmp.c_str(), wide(path).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok) {
+        const DWORD error = GetLastError();
         DeleteFileW(tmp.c_str());
-        return std::nullopt;
+        return failed(error);
     }
     return identify(path);
+}
+
+std::optional<FileId> replacePrivate(const QString& path, QByteArrayView bytes, QString* why) {
+    return replace(path, bytes, why);
 }
 
 #else
@@ -137,6 +147,54 @@ int createTemporary(const QString& path, mode_t mode, QByteArray& tmp) {
     return -1;
 }
 
+// Replaces the file with the given permissions, or with those it had.
+std::optional<FileId> replaceWith(const QString& path, QByteArrayView bytes,
+                                  std::optional<mode_t> only, QString* why) {
+    const QByteArray name = QFile::encodeName(path);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray dir = slash >= 0 ? name.left(slash > 0 ? slash : 1) : QByteArray(".");
+    struct stat existing {};
+    const bool exists = ::stat(name.constData(), &existing) == 0;
+    const mode_t mode = only ? *only : exists ? (existing.st_mode & 07777) : 0644;
+    int error = 0;
+    // Each step runs only while every step before it succeeded; the first failure is told.
+    const auto step = [&error](bool done) {
+        if (!done && error == 0)
+            error = errno;
+        return done;
+    };
+    QByteArray tmp;
+    const int fd = createTemporary(path, mode, tmp);
+    if (!step(fd >= 0)) {
+        if (why)
+            *why = qt_error_string(error);
+        return std::nullopt;
+    }
+    bool ok = true;
+    // The file keeps its permissions, which the umask may have narrowed on creation.
+    struct stat created {};
+    if ((exists || only) && ::fstat(fd, &created) == 0 && (created.st_mode & 07777) != mode)
+        ok = step(::fchmod(fd, mode) == 0);
+    ok = ok && step(writeAll(fd, bytes.data(), static_cast<size_t>(bytes.size())));
+    ok = ok && step(::fsync(fd) == 0);
+    struct stat written {};
+    ok = ok && step(::fstat(fd, &written) == 0);
+    ok = step(::close(fd) == 0) && ok;
+    ok = ok && step(::rename(tmp.constData(), name.constData()) == 0);
+    if (!ok) {
+        ::unlink(tmp.constData());
+        if (why)
+            *why = qt_error_string(error);
+        return std::nullopt;
+    }
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return idOf(written);
+}
+
 } // namespace
 
 std::optional<FileId> identify(const QString& path) {
@@ -146,38 +204,12 @@ std::optional<FileId> identify(const QString& path) {
     return idOf(st);
 }
 
-std::optional<FileId> replace(const QString& path, QByteArrayView bytes) {
-    const QByteArray name = QFile::encodeName(path);
-    const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray dir = slash >= 0 ? name.left(slash > 0 ? slash : 1) : QByteArray(".");
-    struct stat existing {};
-    const bool exists = ::stat(name.constData(), &existing) == 0;
-    QByteArray tmp;
-    const int fd = createTemporary(path, exists ? (existing.st_mode & 07777) : 0644, tmp);
-    if (fd < 0)
-        return std::nullopt;
-    bool ok = true;
-    // The file keeps its permissions, which the umask may have narrowed on creation.
-    struct stat created {};
-    if (exists && ::fstat(fd, &created) == 0 &&
-        (created.st_mode & 07777) != (existing.st_mode & 07777))
-        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, bytes.data(), static_cast<size_t>(bytes.size()));
-    ok = ok && ::fsync(fd) == 0;
-    struct stat written {};
-    ok = ok && ::fstat(fd, &written) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.constData(), name.constData()) == 0;
-    if (!ok) {
-        ::unlink(tmp.constData());
-        return std::nullopt;
-    }
-    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return idOf(written);
+std::optional<FileId> replace(const QString& path, QByteArrayView bytes, QString* why) {
+    return replaceWith(path, bytes, std::nullopt, why);
+}
+
+std::optional<FileId> replacePrivate(const QString& path, QByteArrayView bytes, QString* why) {
+    return replaceWith(path, bytes, S_IRUSR | S_IWUSR, why);
 }
 
 #endif

@@ -1,6 +1,11 @@
 #pragma once
 // Durable, atomic replacement of a file, and what tells one version of a file from another.
 // The only part of the settings store that differs between Linux and Windows.
+//
+// Every file the board writes is replaced through here: the settings file, the exported
+// sheets, the PDF sheets and the links file. A file the operator takes to the printer or the
+// next round must survive a power cut as surely as the settings do, and QSaveFile, the other
+// candidate, does not flush the folder, so its rename can be lost with the power.
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
@@ -21,7 +26,13 @@ std::optional<FileId> identify(const QString& path);
 // created new, never an existing one): written, flushed to the disk, then renamed over the
 // file, so that a crash or power cut at any moment leaves either the old or the new file.
 // An existing file keeps its permissions. Returns the new file's identity; on failure the
-// temporary file is gone and the file untouched.
-std::optional<FileId> replace(const QString& path, QByteArrayView bytes);
+// temporary file is gone, the file untouched, and *why (when given) says what went wrong.
+std::optional<FileId> replace(const QString& path, QByteArrayView bytes, QString* why = nullptr);
+
+// The same for a file that holds secrets: readable and writable by its owner only, from the
+// first byte written, whatever the file allowed before. On Windows the file takes its folder's
+// access list, which for the board's data folder is the user's own.
+std::optional<FileId> replacePrivate(const QString& path, QByteArrayView bytes,
+                                     QString* why = nullptr);
 
 } // namespace sb::durable

@@ -1,5 +1,6 @@
 #include "settingkeys.h"
 
+#include "competitionsettings.h"
 #include "convert.h"
 #include "gbk.h"
 
@@ -44,40 +45,40 @@ SettingKey competition(const QByteArray& name, const char* fallback) {
 } // namespace
 
 SettingKey maxMark() {
-    return competition(GBK("全最高分值"), "10");
+    return competitionSetting(&CompetitionSettings::maxMark).key();
 }
 SettingKey teamCount() {
-    return competition(GBK("全参赛队数"), "10");
+    return competitionSetting(&CompetitionSettings::teamCount).key();
 }
 SettingKey judgeCount() {
-    return competition(GBK("全评委数"), "15");
+    return competitionSetting(&CompetitionSettings::judgeCount).key();
 }
 SettingKey supportWeight() {
-    return competition(GBK("全观众权重"), "0.01");
+    return competitionSetting(&CompetitionSettings::supportWeight).key();
 }
 SettingKey showScore() {
-    return competition(GBK("全显示得分"), "1");
+    return competitionSetting(&CompetitionSettings::showScore).key();
 }
 SettingKey showRank() {
-    return competition(GBK("全显示排名"), "1");
+    return competitionSetting(&CompetitionSettings::showRank).key();
 }
 SettingKey dropHighest() {
-    return competition(GBK("全去最高分"), "1");
+    return competitionSetting(&CompetitionSettings::dropHighest).key();
 }
 SettingKey dropLowest() {
-    return competition(GBK("全去最低分"), "1");
+    return competitionSetting(&CompetitionSettings::dropLowest).key();
 }
 SettingKey showSupport() {
-    return competition(GBK("全是否显示观众支持"), "1");
+    return competitionSetting(&CompetitionSettings::showSupport).key();
 }
 SettingKey supportCounts() {
-    return competition(GBK("全是否观众支持计入分"), "1");
+    return competitionSetting(&CompetitionSettings::supportCounts).key();
 }
 SettingKey showUnit() {
-    return competition(GBK("全是显示参赛单位"), "1");
+    return competitionSetting(&CompetitionSettings::showUnit).key();
 }
 SettingKey showAverage() {
-    return competition(GBK("全显示平均分"), "1");
+    return competitionSetting(&CompetitionSettings::showAverage).key();
 }
 SettingKey droppedLowest(int r) {
     return competition(numbered(GBK("全临时最低分"), r), "");

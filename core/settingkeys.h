@@ -23,7 +23,8 @@ QByteArray cellKey(QByteArrayView word, int r, int c);
 // (r - 1) * 20 + c: 1 for row 1 column 1, 400 for row 20 column 20
 int cellNumber(int r, int c);
 
-// Section 表头参数.
+// Section 表头参数. The competition settings are rows of competitionsettings.h; these name
+// them for code that reads or writes one directly.
 SettingKey maxMark();
 SettingKey teamCount();
 SettingKey judgeCount();

@@ -2,10 +2,10 @@
 
 #include "exporttext.h"
 
+#include "core/durablefile.h"
 #include "core/gbk.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace sb {
@@ -66,17 +66,9 @@ void appendRow(QString& csv, const QStringList& fields) {
 
 // Replaces the file whole: a failed write leaves the old one.
 bool writeWhole(const QString& path, const QString& csv, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(error, cannotWrite(path, file.errorString()));
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + csv.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    QString why;
+    if (!durable::replace(path, QByteArray("\xEF\xBB\xBF") + csv.toUtf8(), &why))
         return failed(error, cannotWrite(path, why));
-    }
-    if (!file.commit())
-        return failed(error, cannotWrite(path, file.errorString()));
     return true;
 }
 

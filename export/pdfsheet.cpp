@@ -1,13 +1,14 @@
 #include "pdfsheet.h"
 
+#include "core/durablefile.h"
 #include "export/exporttext.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace sb {
 
@@ -31,26 +32,25 @@ QFont pdfFont(qreal points, bool bold) {
 
 bool writePdf(const QString& path, const QString& title, const QMarginsF& marginsMm,
               const PdfDrawing& draw, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(error, cannotWrite(path, file.errorString()));
+    // Drawn in memory, then replaced as every file of the board is.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&buffer);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(marginsMm, QPageLayout::Millimeter);
         pdf.setResolution(300);
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("scoreboard"));
         QPainter painter;
-        if (!painter.begin(&pdf)) {
-            file.cancelWriting();
+        if (!painter.begin(&pdf))
             return failed(error, cannotWrite(path, QString::fromUtf8("无法生成 PDF")));
-        }
         draw(painter, pdf, QRectF(0, 0, pdf.width(), pdf.height()));
         painter.end();
     }
-    if (!file.commit())
-        return failed(error, cannotWrite(path, file.errorString()));
+    QString why;
+    if (!durable::replace(path, buffer.data(), &why))
+        return failed(error, cannotWrite(path, why));
     return true;
 }
 

@@ -2,7 +2,7 @@
 // The font chooser and the colour chooser of the format panel, and the file chooser for saving
 // an export. All are modal and say whether the operator confirmed. Tests answer them through
 // ChooserScript instead of a person.
-#include "core/records.h"
+#include "core/boardtypes.h"
 
 #include <QDialog>
 #include <QString>

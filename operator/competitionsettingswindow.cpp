@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <type_traits>
 
 namespace sb {
 namespace {
@@ -49,48 +50,28 @@ CompetitionSettingsWindow::CompetitionSettingsWindow(OperatorDesk& desk)
     setObjectName(QStringLiteral("CompetitionSettingsWindow"));
     setWindowTitle(QString());
     setFixedSize(kSize);
-    const CompetitionSettings& s = typed_;
+    addEdit("编辑框4", "最高分值", {27, 38, 81, 40}, {113, 43, 88, 32});
+    addEdit("编辑框1", "参赛队伍数量", {24, 71, 96, 40}, {114, 77, 84, 32});
+    addEdit("编辑框2", "评委数量", {25, 103, 96, 40}, {114, 111, 84, 32});
+    addEdit("编辑框3", "观众支持评分权重", {16, 141, 96, 40}, {114, 144, 84, 32});
 
-    QLineEdit* maxMark = addEdit("编辑框4", "最高分值", {27, 38, 81, 40}, {113, 43, 88, 32});
-    QLineEdit* teams = addEdit("编辑框1", "参赛队伍数量", {24, 71, 96, 40}, {114, 77, 84, 32});
-    QLineEdit* judges = addEdit("编辑框2", "评委数量", {25, 103, 96, 40}, {114, 111, 84, 32});
-    QLineEdit* weight =
-        addEdit("编辑框3", "观众支持评分权重", {16, 141, 96, 40}, {114, 144, 84, 32});
+    addSwitch("选择框7", "是否显示参赛单位", {248, 28, 128, 24});
+    addSwitch("选择框1", "显示得分", {248, 47, 128, 24});
+    addSwitch("选择框2", "显示排名", {248, 71, 128, 24});
+    addSwitch("选择框3", "去掉一个最高分", {248, 95, 128, 24});
+    addSwitch("选择框4", "去掉一个最低分", {248, 116, 128, 24});
+    addSwitch("选择框5", "是否显示观众支持", {248, 138, 128, 24});
+    addSwitch("选择框6", "是否观众支持计入评分", {248, 161, 152, 24});
+    addSwitch("选择框8", "是否显示平均分", {248, 183, 152, 24});
 
-    // The board holds 19 contestants and 15 judges; anything beyond is refused as typed.
-    teams->setValidator(new CountValidator(kBoardSize - 1, teams));
-    judges->setValidator(new CountValidator(kMaxJudges, judges));
-    maxMark->setValidator(new QIntValidator(maxMark));
-    auto* decimal = new QDoubleValidator(weight);
-    decimal->setNotation(QDoubleValidator::StandardNotation);
-    QLocale plain = QLocale::c();
-    plain.setNumberOptions(QLocale::RejectGroupSeparator);
-    decimal->setLocale(plain);
-    weight->setValidator(decimal);
-
-    // The box shows teams; the file and the state hold the row count, teams + 1.
-    teams->setText(shown(convert::intText(int64_t{s.teamCount} - 1)));
-    judges->setText(shown(convert::intText(s.judgeCount)));
-    weight->setText(shown(convert::floatText(s.supportWeight)));
-    maxMark->setText(shown(convert::intText(s.maxMark)));
-
-    // The teams box counts teams; the settings hold rows, one more.
-    bindEdit(
-        teams, &CompetitionSettings::teamCount,
-        +[](QByteArrayView text) { return convert::toInt(text) + 1; });
-    bindEdit(judges, &CompetitionSettings::judgeCount, &convert::toInt);
-    bindEdit(weight, &CompetitionSettings::supportWeight, &convert::toFloat);
-    bindEdit(maxMark, &CompetitionSettings::maxMark, &convert::toInt);
-
-    using C = CompetitionSettings;
-    addSwitch("选择框7", "是否显示参赛单位", {248, 28, 128, 24}, &C::showUnit);
-    addSwitch("选择框1", "显示得分", {248, 47, 128, 24}, &C::showScore);
-    addSwitch("选择框2", "显示排名", {248, 71, 128, 24}, &C::showRank);
-    addSwitch("选择框3", "去掉一个最高分", {248, 95, 128, 24}, &C::dropHighest);
-    addSwitch("选择框4", "去掉一个最低分", {248, 116, 128, 24}, &C::dropLowest);
-    addSwitch("选择框5", "是否显示观众支持", {248, 138, 128, 24}, &C::showSupport);
-    addSwitch("选择框6", "是否观众支持计入评分", {248, 161, 152, 24}, &C::supportCounts);
-    addSwitch("选择框8", "是否显示平均分", {248, 183, 152, 24}, &C::showAverage);
+    // Each setting's widget shows it as stored and stores what is typed at once.
+    for (const CompetitionSetting& row : kCompetitionSettings) {
+        const QString name = QString::fromUtf8(row.widget.name);
+        if (auto* box = findChild<QCheckBox*>(name))
+            bindSwitch(box, row);
+        else if (auto* edit = findChild<QLineEdit*>(name))
+            bindEdit(edit, row);
+    }
 
     auto* initialise = new QPushButton(QString::fromUtf8("答题初始化"), this);
     initialise->setObjectName(QStringLiteral("按钮1"));
@@ -105,8 +86,8 @@ CompetitionSettingsWindow::CompetitionSettingsWindow(OperatorDesk& desk)
     setGeometry({keepOnScreen({left, anchor.top()}, kSize, cursorScreen()), kSize});
 }
 
-QLineEdit* CompetitionSettingsWindow::addEdit(const char* name, const char* caption,
-                                              QRect labelRect, QRect editRect) {
+void CompetitionSettingsWindow::addEdit(const char* name, const char* caption, QRect labelRect,
+                                        QRect editRect) {
     auto* label = new QLabel(QString::fromUtf8(caption), this);
     label->setGeometry(labelRect);
     label->setWordWrap(true);
@@ -114,23 +95,50 @@ QLineEdit* CompetitionSettingsWindow::addEdit(const char* name, const char* capt
     edit->setObjectName(QString::fromUtf8(name));
     edit->setGeometry(editRect);
     label->setBuddy(edit);
-    return edit;
 }
 
-template <typename T>
-void CompetitionSettingsWindow::bindEdit(QLineEdit* edit, T CompetitionSettings::*field,
-                                         T (*fromText)(QByteArrayView)) {
-    connect(edit, &QLineEdit::textChanged, this, [this, field, fromText](const QString& text) {
-        typed_.*field = fromText(text.toLatin1());
-        desk_.engine().storeSettings(typed_);
-    });
-}
-
-void CompetitionSettingsWindow::addSwitch(const char* name, const char* caption, QRect rect,
-                                          int32_t CompetitionSettings::*field) {
+void CompetitionSettingsWindow::addSwitch(const char* name, const char* caption, QRect rect) {
     auto* box = new QCheckBox(QString::fromUtf8(caption), this);
     box->setObjectName(QString::fromUtf8(name));
     box->setGeometry(rect);
+}
+
+void CompetitionSettingsWindow::bindEdit(QLineEdit* edit, const CompetitionSetting& row) {
+    std::visit(
+        [this, edit, &row](auto field) {
+            if constexpr (std::is_same_v<decltype(field), CompetitionSetting::IntField>) {
+                // A count the board has room for (19 contestants, 15 judges) refuses anything
+                // beyond as it is typed.
+                const int32_t less = row.widget.shownLess;
+                if (row.clamp)
+                    edit->setValidator(new CountValidator(row.clamp->high - less, edit));
+                else
+                    edit->setValidator(new QIntValidator(edit));
+                edit->setText(shown(convert::intText(int64_t{typed_.*field} - less)));
+                connect(edit, &QLineEdit::textChanged, this,
+                        [this, field, less](const QString& text) {
+                            typed_.*field = convert::toInt(text.toLatin1()) + less;
+                            desk_.engine().storeSettings(typed_);
+                        });
+            } else {
+                auto* decimal = new QDoubleValidator(edit);
+                decimal->setNotation(QDoubleValidator::StandardNotation);
+                QLocale plain = QLocale::c();
+                plain.setNumberOptions(QLocale::RejectGroupSeparator);
+                decimal->setLocale(plain);
+                edit->setValidator(decimal);
+                edit->setText(shown(convert::floatText(typed_.*field)));
+                connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+                    typed_.*field = convert::toFloat(text.toLatin1());
+                    desk_.engine().storeSettings(typed_);
+                });
+            }
+        },
+        row.field);
+}
+
+void CompetitionSettingsWindow::bindSwitch(QCheckBox* box, const CompetitionSetting& row) {
+    const auto field = std::get<CompetitionSetting::IntField>(row.field);
     box->setChecked(isOn(typed_.*field));
     connect(box, &QCheckBox::clicked, this, [this, field](bool checked) {
         typed_.*field = checked ? 1 : 0;

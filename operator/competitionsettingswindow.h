@@ -24,12 +24,11 @@ class CompetitionSettingsWindow : public ToolWindow {
     void closing() override;
 
   private:
-    QLineEdit* addEdit(const char* name, const char* caption, QRect labelRect, QRect editRect);
-    void addSwitch(const char* name, const char* caption, QRect rect,
-                   int32_t CompetitionSettings::*field);
-    // Connects a box to a field: what is typed is stored at once.
-    template <typename T>
-    void bindEdit(QLineEdit* edit, T CompetitionSettings::*field, T (*fromText)(QByteArrayView));
+    void addEdit(const char* name, const char* caption, QRect labelRect, QRect editRect);
+    void addSwitch(const char* name, const char* caption, QRect rect);
+    // Shows the setting in its widget; what is typed or clicked there is stored at once.
+    void bindEdit(QLineEdit* edit, const CompetitionSetting& row);
+    void bindSwitch(QCheckBox* box, const CompetitionSetting& row);
 
     OperatorDesk& desk_;
     CompetitionSettings typed_;

@@ -52,13 +52,6 @@ QComboBox* addFilter(QWidget* parent, QHBoxLayout* row, const char* name, const 
     return box;
 }
 
-QPushButton* addButton(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    row->addWidget(button);
-    return button;
-}
-
 // Refills a filter with "all" and the entries, keeping the choice when it is still there.
 void refill(QComboBox* box, const QString& all, const QList<std::pair<QString, QVariant>>& items) {
     const QVariant chosen = box->currentData();

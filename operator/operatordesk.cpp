@@ -22,6 +22,21 @@ template <typename Window> Window* openOnly(const QPointer<Window>& window) {
     return window && !window->isClosing() ? window.data() : nullptr;
 }
 
+// Brings the window to the front when it is open, or opens a new one; true when it was open.
+template <typename Window> bool openOrRaise(QPointer<Window>& window, OperatorDesk& desk) {
+    if (raiseIfOpen(window))
+        return true;
+    window = new Window(desk);
+    window->show();
+    return false;
+}
+
+template <typename Window> void closeIfOpen(const QPointer<Window>& window) {
+    // A window the operator already closed is gone or going; closing it again does nothing.
+    if (window)
+        window->close();
+}
+
 } // namespace
 
 OperatorDesk::OperatorDesk(MainWindow& main, ContestEngine& engine, SettingsStore& store)
@@ -48,33 +63,23 @@ void OperatorDesk::openFormatWindow(int mask, int styleNumber) {
 }
 
 void OperatorDesk::closeFormatWindow() {
-    // A window the operator already closed is gone or going; closing it again does nothing.
-    if (formatWindow_)
-        formatWindow_->close();
+    closeIfOpen(formatWindow_);
 }
 
 void OperatorDesk::openCompetitionSettings() {
-    if (raiseIfOpen(settingsWindow_))
-        return;
-    settingsWindow_ = new CompetitionSettingsWindow(*this);
-    settingsWindow_->show();
+    openOrRaise(settingsWindow_, *this);
 }
 
 void OperatorDesk::closeCompetitionSettings() {
-    if (settingsWindow_)
-        settingsWindow_->close();
+    closeIfOpen(settingsWindow_);
 }
 
 void OperatorDesk::openAlignmentWindow() {
-    if (raiseIfOpen(alignmentWindow_))
-        return;
-    alignmentWindow_ = new AlignmentWindow(*this);
-    alignmentWindow_->show();
+    openOrRaise(alignmentWindow_, *this);
 }
 
 void OperatorDesk::closeAlignmentWindow() {
-    if (alignmentWindow_)
-        alignmentWindow_->close();
+    closeIfOpen(alignmentWindow_);
 }
 
 FormatSettingsWindow* OperatorDesk::formatWindow() const {
@@ -94,15 +99,12 @@ void OperatorDesk::setHistory(HistoryAccess access) {
 }
 
 void OperatorDesk::openHistoryWindow() {
-    if (!history_.available() || raiseIfOpen(historyWindow_))
-        return;
-    historyWindow_ = new HistoryWindow(*this);
-    historyWindow_->show();
+    if (history_.available())
+        openOrRaise(historyWindow_, *this);
 }
 
 void OperatorDesk::closeHistoryWindow() {
-    if (historyWindow_)
-        historyWindow_->close();
+    closeIfOpen(historyWindow_);
 }
 
 HistoryWindow* OperatorDesk::historyWindow() const {
@@ -114,19 +116,12 @@ void OperatorDesk::setTerminals(TerminalAccess access) {
 }
 
 void OperatorDesk::openTerminalsWindow() {
-    if (!terminals_.links)
-        return;
-    if (raiseIfOpen(terminalsWindow_)) {
+    if (terminals_.links && openOrRaise(terminalsWindow_, *this))
         terminalsWindow_->refresh();
-        return;
-    }
-    terminalsWindow_ = new TerminalsWindow(*this);
-    terminalsWindow_->show();
 }
 
 void OperatorDesk::closeTerminalsWindow() {
-    if (terminalsWindow_)
-        terminalsWindow_->close();
+    closeIfOpen(terminalsWindow_);
 }
 
 TerminalsWindow* OperatorDesk::terminalsWindow() const {

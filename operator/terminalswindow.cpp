@@ -35,13 +35,6 @@ QLabel* addLabel(QWidget* parent, QLayout* layout, const char* name, qreal scale
     return label;
 }
 
-QPushButton* addButton(QWidget* parent, QLayout* layout, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    layout->addWidget(button);
-    return button;
-}
-
 } // namespace
 
 // One link: its code, heading, purpose and address, and for the host and the judges a new

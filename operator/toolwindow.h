@@ -3,9 +3,20 @@
 // work runs exactly once however often it is asked to close.
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QWidget>
 
 namespace sb {
+
+// A button of a tool window, named for the tests, at the end of a row or column.
+inline QPushButton* addButton(QWidget* parent, QLayout* layout, const char* name,
+                              const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    layout->addWidget(button);
+    return button;
+}
 
 class ToolWindow : public QWidget {
   public:

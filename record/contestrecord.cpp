@@ -41,8 +41,10 @@ const char* const kSchemaSteps[kRecordSchema] = {
 
 } // namespace
 
-// One named connection of Qt SQL, removed with the record. The inserts of a busy evening
-// (a row per vote) go through statements prepared once on the driver's own handle.
+// One named connection of Qt SQL, removed with the record. Everything goes through QSqlQuery
+// except the inserts of a change (a row per vote on a busy evening): they are statements
+// prepared once on the driver's own handle, because through QSqlQuery a batch of a thousand
+// votes takes about twice the CPU (BM_RecordVotes in bench/micro.cpp).
 class ContestRecord::Connection {
   public:
     explicit Connection(const QString& path) {

@@ -89,6 +89,28 @@ TEST_F(Competition, SwitchesShowOnlyOneAsCheckedAndWriteOnEveryClick) {
     EXPECT_EQ(app->engine().storedSettings().showAverage, 0);
 }
 
+// A setting is a row of one table; its widget is found by the row's name. A row whose widget
+// is missing or misspelt would be neither shown nor stored, and nothing else would notice.
+TEST_F(Competition, EverySettingWithAWidgetIsShownAndStoredThroughIt) {
+    openSettings();
+    for (const CompetitionSetting& row : kCompetitionSettings) {
+        SCOPED_TRACE(row.name);
+        if (!row.widget.name)
+            continue;
+        auto* box = control<QCheckBox>(row.widget.name);
+        auto* edit = control<QLineEdit>(row.widget.name);
+        ASSERT_TRUE(box || edit);
+        const QByteArray before = read(row.key());
+        if (box) // on its tick box: a short caption leaves the middle of a wide switch blank
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        else {
+            edit->selectAll();
+            QTest::keyClicks(edit, "1");
+        }
+        EXPECT_NE(read(row.key()), before);
+    }
+}
+
 TEST_F(Competition, InitialiseAnswersClearsMarksKeepsNamesAndTellsTheHost) {
     openSettings();
     ASSERT_EQ(window->grid().text(1, 2), "8");

@@ -4,6 +4,7 @@
 #include "core/convert.h"
 #include "operator/formatsettingswindow.h"
 #include "operator/placement.h"
+#include "record/contestrecord.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -176,6 +177,28 @@ TEST_F(Operator, HeaderBoxSavesItsTextUnderItsTag) {
     EXPECT_EQ(read(keys::styleText(8)), "Votes");
     EXPECT_EQ(window->styles().style(8).text, "Votes");
     EXPECT_EQ(read(keys::styleText(7)), g("输入内容")) << "no other box's text changes";
+}
+
+// The title and the header boxes share their keys with the engine's own header text: typed on
+// the board, they are in the contest record as the engine's writes are.
+TEST_F(Operator, TitleAndHeaderBoxEditsAreInTheRecord) {
+    window->titleBox()->setText(QStringLiteral("Final"));
+    window->headerBoxes()[3]->setText(QStringLiteral("Votes"));
+    const QList<RecordedChange> changes = app->record().changesNewestFirst();
+    ASSERT_EQ(changes.size(), 2);
+    const struct {
+        const char* key;
+        QByteArray text;
+    } cases[] = {{"文字内容8", "Votes"}, {"文字内容2", "Final"}};
+    for (size_t i = 0; i < 2; ++i) {
+        const RecordedChange& change = changes[static_cast<qsizetype>(i)];
+        EXPECT_EQ(change.kind, "edit");
+        EXPECT_EQ(change.source, "operator");
+        ASSERT_EQ(change.effects.size(), 1);
+        EXPECT_EQ(change.effects[0].section, g("参数"));
+        EXPECT_EQ(change.effects[0].name, g(cases[i].key));
+        EXPECT_EQ(change.effects[0].after, cases[i].text);
+    }
 }
 
 TEST_F(Operator, DraggedSelectionIsRecordedInSilverAtRelease) {

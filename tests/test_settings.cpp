@@ -300,6 +300,29 @@ TEST(DurableFile, EachReplacementIsANewVersionAndAnEditIsSeen) {
         << "no temporary file is left";
 }
 
+// Every file the board writes goes through durable::replace: what it says when it fails, and
+// the private replacement that the links file needs.
+TEST(DurableFile, AFailureSaysWhyAndAPrivateFileIsItsOwnersAlone) {
+    TempSettings dir;
+    QString why;
+    EXPECT_FALSE(durable::replace(QDir(dir.dir()).filePath("missing/results.csv"), "x", &why));
+    EXPECT_EQ(why, qt_error_string(ENOENT));
+
+    const QByteArray path = QFile::encodeName(QDir(dir.dir()).filePath("links"));
+    const auto modeOf = [&path] {
+        struct stat st {};
+        ::stat(path.constData(), &st);
+        return st.st_mode & 07777;
+    };
+    ASSERT_TRUE(durable::replace(QFile::decodeName(path), "open"));
+    ASSERT_EQ(::chmod(path.constData(), 0644), 0);
+    ASSERT_TRUE(durable::replacePrivate(QFile::decodeName(path), "secret"));
+    EXPECT_EQ(modeOf(), 0600u) << "narrowed, whatever the file allowed before";
+    EXPECT_EQ(sbtest::readFile(QFile::decodeName(path)), "secret");
+    ASSERT_TRUE(durable::replace(QFile::decodeName(path), "still secret"));
+    EXPECT_EQ(modeOf(), 0600u) << "a plain replacement keeps what the file had";
+}
+
 // ---- One board per settings file ----
 
 TEST(SettingsLock, ASecondBoardIsRefusedUntilTheFirstReleases) {

@@ -41,9 +41,9 @@ Commands parseCommands(const Fields& f) {
     parseJoin(f, out);
     parseSelect(f, out);
     if (f.size() >= 3 && is(f, msg::host(), GBK("去除最高分")))
-        out.append(DropMark{DropKind::Highest, narrow(convert::toDouble(f[2]))});
+        out.append(DropMark{DropKind::Highest, saturatedFloat(convert::toDouble(f[2]))});
     else if (f.size() >= 3 && is(f, msg::host(), GBK("去除最低分")))
-        out.append(DropMark{DropKind::Lowest, narrow(convert::toDouble(f[2]))});
+        out.append(DropMark{DropKind::Lowest, saturatedFloat(convert::toDouble(f[2]))});
     else if (is(f, msg::host(), GBK("初始化")))
         out.append(Initialise{});
     else if (is(f, msg::host(), GBK("计算得分")))

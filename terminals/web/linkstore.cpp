@@ -1,11 +1,9 @@
 #include "linkstore.h"
 
+#include "core/durablefile.h"
+
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#endif
 
 namespace sb {
 namespace {
@@ -89,20 +87,11 @@ bool LinkStore::renew(LinkId id, QString* error) {
 }
 
 bool LinkStore::save(QString* error) {
-    QSaveFile file(path_);
-    bool ok = file.open(QIODevice::WriteOnly);
-#ifndef Q_OS_WIN
-    // Private before the first token is written into it. On Windows the file takes the
-    // folder's access list, which is the user's own for the board's data folder.
-    ok = ok && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) == 0;
-#endif
     QByteArray text = "# The board's private terminal links. Anyone with a token can use it.\n";
     for (int i = 0; i < kLinks; ++i)
         text += keyOf(i) + '=' + tokens_[i] + '\n';
-    ok = ok && file.write(text) == text.size() && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    // Private before the first token is written into it.
+    return durable::replacePrivate(path_, text, error).has_value();
 }
 
 } // namespace sb

@@ -1,6 +1,6 @@
 #include "webterminals.h"
 
-#include "terminals/web/webclient.h"
+#include "terminals/web/webterminalsprivate.h"
 
 #include "core/convert.h"
 #include "core/gbk.h"

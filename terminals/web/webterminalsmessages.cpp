@@ -3,8 +3,8 @@
 #include "contest/scoring.h"
 #include "core/convert.h"
 #include "core/gbk.h"
-#include "terminals/web/webclient.h"
 #include "terminals/web/webterminals.h"
+#include "terminals/web/webterminalsprivate.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -122,8 +122,8 @@ void WebTerminals::received(Client* client, const QString& message) {
             refuse(client, id, QStringLiteral("消息格式错误"));
             return;
         }
-        q.command =
-            DropMark{highest ? DropKind::Highest : DropKind::Lowest, narrow(mark.toDouble())};
+        q.command = DropMark{highest ? DropKind::Highest : DropKind::Lowest,
+                             saturatedFloat(mark.toDouble())};
         q.wire =
             (highest ? GBK("主持人:去除最高分:") : GBK("主持人:去除最低分:")) + mark.toLatin1();
         q.contestant = number;

@@ -1,5 +1,5 @@
 #pragma once
-// The record types shared by every part of the board.
+// The board's value types (cells, text and cell styles, sizes), shared by every part of it.
 #include "gbk.h"
 
 #include <QByteArray>
