@@ -171,11 +171,12 @@ TEST_F(Operator, TitleGrowsByFontSizePerByteCentredAndIsSavedOnEveryChange) {
 TEST_F(Operator, HeaderBoxSavesItsTextUnderItsTag) {
     QLineEdit* box4 = window->headerBoxes()[3];
     ASSERT_EQ(box4->property("tag").toString(), "8");
+    const QByteArray box3 = read(keys::styleText(7));
     box4->clear();
     QTest::keyClicks(box4, "Votes");
     EXPECT_EQ(read(keys::styleText(8)), "Votes");
     EXPECT_EQ(window->styles().style(8).text, "Votes");
-    EXPECT_EQ(read(keys::styleText(7)), g("输入内容")) << "no other box's text changes";
+    EXPECT_EQ(read(keys::styleText(7)), box3) << "no other box's text changes";
 }
 
 TEST_F(Operator, DraggedSelectionIsRecordedInSilverAtRelease) {
