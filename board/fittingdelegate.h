@@ -1,0 +1,26 @@
+#pragma once
+// The score table's cells as the hall sees them: each text on one line, never cut or wrapped,
+// at its stored size or as much smaller as it takes to fit its cell.
+#include "board/geometry.h"
+
+#include <QStyledItemDelegate>
+
+namespace sb {
+
+class FittingDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The size and rectangle of a cell's text, painted in a cell of this rectangle on widget.
+    FittedText fit(const QModelIndex& index, const QRect& cell, const QWidget* widget) const;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+  private:
+    // Shrinks the option's font until its text fits the option's rectangle on one line.
+    static FittedText fitOption(QStyleOptionViewItem* option);
+};
+
+} // namespace sb
