@@ -40,6 +40,7 @@ class TerminalsWindow : public ToolWindow {
     QDoubleSpinBox* voteInterval_ = nullptr;
     QCheckBox* audienceQr_ = nullptr;
     QLabel* message_ = nullptr;
+    QLabel* order_ = nullptr; // the setup order, while a judge is unnamed
 };
 
 } // namespace sb
