@@ -209,6 +209,29 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk) : ToolWindow(&desk.main()),
     const QRect screen = cursorScreen();
     const QPoint centred = screen.center() - QPoint(kSize.width() / 2, kSize.height() / 2);
     setGeometry({keepOnScreen(centred, kSize, screen), kSize});
+    desk_.engine().addObserver(this);
+}
+
+TerminalsWindow::~TerminalsWindow() {
+    desk_.engine().removeObserver(this);
+}
+
+void TerminalsWindow::cellChanged(int row, int /*column*/) {
+    if (row == 1)
+        queueRefresh();
+}
+
+void TerminalsWindow::queueRefresh() {
+    if (refreshQueued_ || !isVisible())
+        return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void TerminalsWindow::showEvent(QShowEvent* event) {

@@ -331,3 +331,19 @@ TEST_F(Terminals, WarnsOfJudgeColumnsTheUdpTerminalsCannotTellApartAndGivesTheOr
         flushDeletes();
     }
 }
+
+TEST_F(Terminals, ANameTypedIntoTheHeadingRowClearsItsWarningWhileTheWindowIsOpen) {
+    links = judgesHeaded({"", "乙"});
+    TerminalsWindow* w = openTerminals();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(inRow(1, "标题警告")->isVisibleTo(w));
+    ASSERT_TRUE(inWindow<QLabel>("设置顺序")->isVisibleTo(w));
+    // The operator names judge 1 on the board, the window still open.
+    links = judgesHeaded({"甲", "乙"});
+    window->table()->setCurrentIndex(window->grid().index(0, 2));
+    ASSERT_TRUE(typeIntoCursorCell(text("甲")));
+    ASSERT_EQ(contest().cell(1, 3).text, sbtest::g("甲"));
+    EXPECT_TRUE(sbtest::waitUntil([&] { return !inRow(1, "标题警告")->isVisibleTo(w); }));
+    EXPECT_FALSE(inWindow<QLabel>("设置顺序")->isVisibleTo(w));
+    EXPECT_EQ(inRow(1, "链接标题")->text(), text("甲"));
+}
