@@ -265,6 +265,14 @@ TEST_F(BoardLayout, EveryCellsTextFitsOnOneLineAndNoCellIsUnderTheCode) {
             ASSERT_EQ(window->size(), screen->size());
             const QRect badge = find("观众二维码")->geometry();
             ASSERT_TRUE(find("观众二维码")->isVisible());
+            // The new board's headings fit their boxes.
+            for (QLineEdit* box : window->headerBoxes()) {
+                if (box->isVisible()) {
+                    EXPECT_LE(QFontMetrics(box->font(), box).horizontalAdvance(box->text()),
+                              box->width())
+                        << "heading " << box->text().toStdString();
+                }
+            }
             const ColumnMap map(contest().settings);
             GridModel& grid = window->grid();
             const int J = contest().settings.judgeCount;
