@@ -3,6 +3,7 @@
 // at its stored size or as much smaller as it takes to fit its cell.
 #include "board/geometry.h"
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 namespace sb {
@@ -19,8 +20,13 @@ class FittingDelegate : public QStyledItemDelegate {
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
   private:
-    // Shrinks the option's font until its text fits the option's rectangle on one line.
-    static FittedText fitOption(QStyleOptionViewItem* option);
+    // Shrinks the option's font until its text fits the option's rectangle on one line; with
+    // placed, the text's rectangle is found too.
+    FittedText fitOption(QStyleOptionViewItem* option, bool placed) const;
+
+    // Sizes found for a text, font and cell size: a burst of marks repaints the same cells
+    // many times, and measuring at several sizes each time would double the paint.
+    mutable QHash<QString, int> sizes_;
 };
 
 } // namespace sb
