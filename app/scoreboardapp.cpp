@@ -1,6 +1,7 @@
 #include "scoreboardapp.h"
 
 #include "board/screenchoice.h"
+#include "board/styles.h"
 #include "core/convert.h"
 #include "core/gbk.h"
 
@@ -30,6 +31,8 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
             mirrorDelay_.start();
     });
     firstStart_ = !QFileInfo::exists(store.filePath());
+    // A new board starts readable; a file that exists keeps its look.
+    store_.setNewFileValues(newBoardLook());
     desk_->setTerminals({[this] { return terminalLinks(); },
                          [this](TerminalLink::Role role, int judge) {
                              const LinkId id{role == TerminalLink::Role::Host ? 0 : judge};

@@ -2,6 +2,8 @@
 
 #include "core/text.h"
 
+#include <algorithm>
+
 namespace sb {
 
 int columnCountOf(const CompetitionSettings& s) {
@@ -46,6 +48,50 @@ std::array<HeaderPlacement, 6> placeHeaderBoxes(int templateLeft, int templateWi
         rightEdge += width;
     }
     return boxes;
+}
+
+LayoutGeometry clearCorner(LayoutGeometry g, Rect corner, int gap) {
+    const Rect& t = g.tableFinal;
+    const bool overlaps = corner.width > 0 && corner.height > 0 && corner.left < t.left + t.width &&
+                          corner.left + corner.width > t.left && corner.top < t.top + t.height &&
+                          corner.top + corner.height > t.top;
+    if (!overlaps || g.rowCount <= 0)
+        return g;
+    // Rows of at least a pixel each: on a board too small for both the code stays on top.
+    const int finalHeight = std::max(corner.top - gap - t.top, g.rowCount + 5);
+    g.tableFinal.height = finalHeight;
+    g.table.height = finalHeight - 5;
+    g.rowHeight = std::max(1, g.table.height / g.rowCount);
+    return g;
+}
+
+FittedText fitText(Rect box, int size, int alignment, const std::function<Size(int)>& measure) {
+    FittedText fit;
+    fit.size = std::max(1, size);
+    Size text = measure(fit.size);
+    const auto fits = [&box](Size s) { return s.width <= box.width && s.height <= box.height; };
+    if (!fits(text) && fit.size > 1) {
+        // Text grows about in step with its size: start near the answer, then settle on it.
+        const double scale = std::min(static_cast<double>(box.width) / std::max(1, text.width),
+                                      static_cast<double>(box.height) / std::max(1, text.height));
+        const int top = fit.size;
+        fit.size = std::clamp(static_cast<int>(fit.size * scale), 1, top - 1);
+        text = measure(fit.size);
+        while (fit.size > 1 && !fits(text))
+            text = measure(--fit.size);
+        while (fit.size + 1 < top) {
+            const Size larger = measure(fit.size + 1);
+            if (!fits(larger))
+                break;
+            ++fit.size;
+            text = larger;
+        }
+    }
+    const int left = alignment == 1   ? box.left
+                     : alignment == 3 ? box.left + box.width - text.width
+                                      : box.left + (box.width - text.width) / 2;
+    fit.text = {left, box.top + (box.height - text.height) / 2, text.width, text.height};
+    return fit;
 }
 
 Rect fitTitle(int windowWidth, int textBytes, int fontSize, Rect title) {

@@ -3,6 +3,7 @@
 #include "contest/state.h"
 
 #include <array>
+#include <functional>
 
 namespace sb {
 
@@ -12,6 +13,12 @@ struct Rect {
     int width = 0;
     int height = 0;
     bool operator==(const Rect&) const = default;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Size&) const = default;
 };
 
 struct LayoutGeometry {
@@ -43,6 +50,21 @@ struct HeaderPlacement {
 // (box 3 above all judge columns); boxes of hidden columns are hidden.
 std::array<HeaderPlacement, 6> placeHeaderBoxes(int templateLeft, int templateWidth,
                                                 const CompetitionSettings& settings);
+
+// The table clear of a rectangle over the board's lower right part (the audience's code):
+// where they would overlap, the table ends gap pixels above it and its rows share the height
+// left. No cell is then under the rectangle; an empty rectangle changes nothing.
+LayoutGeometry clearCorner(LayoutGeometry g, Rect corner, int gap = 4);
+
+// A cell's text on one line: the largest size from the stored one down to 1 at which the
+// text, as measure(size) gives it, fits in the box (the cell less its margins), and where it
+// then lies in the box (alignment 1 left, 3 right, anything else centred; always centred
+// upright). A score cut or wrapped in two is a wrong number in the hall's eyes.
+struct FittedText {
+    int size = 0;
+    Rect text;
+};
+FittedText fitText(Rect box, int size, int alignment, const std::function<Size(int)>& measure);
 
 // Title fitted to its text: n bytes × font size wide, centred, never under 200 pixels (the
 // left edge stays where centring put it).

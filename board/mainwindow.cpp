@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "board/fittingdelegate.h"
 #include "board/overlays.h"
 #include "contest/columnmap.h"
 #include "core/gbk.h"
@@ -43,6 +44,8 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("高级表格1"));
     table_->setModel(&grid());
+    table_->setItemDelegate(new FittingDelegate(table_));
+    table_->setWordWrap(false);
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setMinimumSectionSize(1);
@@ -200,9 +203,10 @@ void MainWindow::layoutBoard() {
     setTextColour(label_, styles().style(11).colour);
     label_->setText(QString::fromUtf8("1#选手"));
     layoutHeaderBoxes(g);
-    // 14. Final table size.
-    table_->setGeometry(g.tableFinal.left, g.tableFinal.top, g.tableFinal.width,
-                        g.tableFinal.height);
+    // 14. Final table size, clear of the audience's code.
+    layout_ = g;
+    audienceQr_->place(area.size());
+    placeTable();
     placeNotices();
     // 15. The cells' stored styles; their texts follow with the refreshed board.
     templateLeft_ = g.templateBox.left;
@@ -224,6 +228,22 @@ void MainWindow::layoutTable(const LayoutGeometry& g) {
     for (int r = 0; r < g.rowCount; ++r)
         table_->setRowHeight(r, g.rowHeight);
     table_->setStyleSheet(QStringLiteral("QTableView { gridline-color: #FFFFFF; }"));
+}
+
+void MainWindow::placeTable() {
+    if (layout_.rowCount <= 0)
+        return; // not laid out yet
+    Rect corner;
+    if (audienceQr_->isVisibleTo(this)) {
+        const QRect r = audienceQr_->geometry();
+        corner = {r.left(), r.top(), r.width(), r.height()};
+    }
+    const LayoutGeometry g = clearCorner(layout_, corner);
+    table_->verticalHeader()->setDefaultSectionSize(g.rowHeight);
+    for (int r = 0; r < g.rowCount; ++r)
+        table_->setRowHeight(r, g.rowHeight);
+    table_->setGeometry(g.tableFinal.left, g.tableFinal.top, g.tableFinal.width,
+                        g.tableFinal.height);
 }
 
 void MainWindow::layoutHeaderBoxes(const LayoutGeometry& g) {

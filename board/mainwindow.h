@@ -52,8 +52,8 @@ class MainWindow : public QWidget, public ContestObserver {
     // A small notice for the operator in the lower left corner, one per id; an empty text
     // takes it away.
     void setNotice(const QString& id, const QString& text);
-    // The audience's link as a QR code in the lower right corner, over the table, for the hall
-    // to scan; an empty url takes it away.
+    // The audience's link as a QR code in the lower right corner, for the hall to scan; the
+    // table ends above it. An empty url takes it away.
     void setAudienceQr(const QUrl& url);
     // A first start's greeting in the middle of the board: where the format panel and the
     // terminals' links are, and how to move the board. It goes at the operator's first mouse
@@ -86,6 +86,8 @@ class MainWindow : public QWidget, public ContestObserver {
     void recordTableSelection();
     void layoutTable(const LayoutGeometry& g);
     void layoutHeaderBoxes(const LayoutGeometry& g);
+    // The table as laid out, shortened where the audience's code would cover its cells.
+    void placeTable();
     void titleEdited(const QString& text);
     void headerEdited(QLineEdit* box, const QString& text);
     void cellEdited(int row, int column);
@@ -110,6 +112,7 @@ class MainWindow : public QWidget, public ContestObserver {
     bool welcomed_ = false;
     QTimer* highlight_ = nullptr;
     int32_t windowBackground_ = 0;
+    LayoutGeometry layout_; // the last layout's, before the audience's code takes its room
     int templateLeft_ = 0;
     int templateWidth_ = 0;
     CellRange selection_;

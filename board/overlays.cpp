@@ -87,6 +87,17 @@ WelcomePanel::WelcomePanel(QWidget* board) : QFrame(board) {
     };
     lines_.front()->setAlignment(Qt::AlignCenter);
     lines_.back()->setAlignment(Qt::AlignCenter);
+
+    // The order matters: links handed out before the judges are named all carry one empty
+    // heading, and the judge count divides the marks.
+    auto* order = new QLabel(QString::fromUtf8("设置顺序：1. 参赛队设置（评委人数等）→ 2. 在表格"
+                                               "标题行填写评委姓名 → 3. 填写选手 → 4. 最后发放终端"
+                                               "链接。"),
+                             this);
+    order->setObjectName(QStringLiteral("setupOrder"));
+    order->setWordWrap(true);
+    layout->insertWidget(layout->count() - 1, order);
+    lines_.insert(lines_.size() - 1, order);
     qApp->installEventFilter(this);
 }
 
@@ -120,6 +131,7 @@ bool WelcomePanel::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::setAudienceQr(const QUrl& url) {
     audienceQr_->setUrl(url);
     audienceQr_->place(size());
+    placeTable();
 }
 
 void MainWindow::showWelcome() {
@@ -135,6 +147,7 @@ void MainWindow::showWelcome() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     audienceQr_->place(size());
+    placeTable();
     if (welcome_)
         welcome_->place(size());
 }

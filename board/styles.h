@@ -4,6 +4,9 @@
 #include "core/boardtypes.h"
 #include "core/settingsstore.h"
 
+#include <utility>
+#include <vector>
+
 namespace sb {
 
 struct Styles {
@@ -22,5 +25,10 @@ struct Styles {
 
 // Reads the 50 styles.
 void readStyles(Styles& styles, const SettingsStore& store);
+
+// How a board with no settings file looks: light text on a dark band, headings that say what
+// their columns hold. A missing key of a file that exists still reads as it always has (black
+// text on black, "输入内容"), so these are in effect only until a file is written.
+std::vector<std::pair<SettingKey, QByteArray>> newBoardLook();
 
 } // namespace sb

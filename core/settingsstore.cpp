@@ -61,7 +61,24 @@ bool SettingsStore::load() {
     fingerprint_ = fingerprintOf(bytes);
     pending_ = false;
     unkept_ = false;
+    noFile_ = !id;
+    if (noFile_)
+        applyNewFileValuesLocked();
     return ok;
+}
+
+void SettingsStore::setNewFileValues(std::vector<std::pair<SettingKey, QByteArray>> values) {
+    std::lock_guard lock(mutex_);
+    newFileValues_ = std::move(values);
+    if (noFile_)
+        applyNewFileValuesLocked();
+}
+
+void SettingsStore::applyNewFileValuesLocked() {
+    // Only keys the document lacks: changes made before the first save stay.
+    for (const auto& [key, value] : newFileValues_)
+        if (!document_.value(key.section, key.name))
+            document_.setValue(key.section, key.name, IniDocument::sanitizeValue(value));
 }
 
 void SettingsStore::reload() {
@@ -131,6 +148,7 @@ bool SettingsStore::persistLocked() {
     const std::optional<durable::FileId> written = durable::replace(path_, bytes);
     const bool ok = written.has_value();
     if (ok) {
+        noFile_ = false;
         pending_ = false;
         unkept_ = false;
         ++replacements_;

@@ -36,6 +36,10 @@ class SettingsStore {
     // Re-reads the file if it changed on disk and no change of ours is waiting to be saved.
     void reload();
 
+    // Values in effect while there is no file, as if it held them (a new board's look, say):
+    // they are written with the first change. A file that exists is read as it is.
+    void setNewFileValues(std::vector<std::pair<SettingKey, QByteArray>> values);
+
     QByteArray read(const SettingKey& key) const;
     // The value as the file holds it; nullopt when the file has no such key.
     std::optional<QByteArray> stored(const SettingKey& key) const;
@@ -74,12 +78,15 @@ class SettingsStore {
 
   private:
     bool setLocked(const SettingKey& key, QByteArrayView value);
+    void applyNewFileValuesLocked();
     bool persistLocked();
     void finish(bool attempted, bool ok);
 
     QString path_;
     mutable std::mutex mutex_;
     IniDocument document_;
+    bool noFile_ = true; // no file was found at the last load and none was written since
+    std::vector<std::pair<SettingKey, QByteArray>> newFileValues_;
     bool pending_ = false;
     // Some pending writes are kept nowhere else: not yet handed over by endBatchDeferred().
     bool unkept_ = false;

@@ -68,6 +68,11 @@ class LinkRow : public QFrame {
         QPushButton* yes = addButton(confirm_, confirmRow, "按钮_确定更换", "确定更换");
         QPushButton* no = addButton(confirm_, confirmRow, "按钮_取消更换", "取消");
         texts->addWidget(confirm_);
+        problem_ = new QLabel(this);
+        problem_->setObjectName(QString::fromUtf8("标题警告"));
+        problem_->setWordWrap(true);
+        problem_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+        texts->addWidget(problem_);
         texts->addStretch();
         row->addLayout(texts, 1);
 
@@ -80,7 +85,10 @@ class LinkRow : public QFrame {
         connect(yes, &QPushButton::clicked, &window, [&window, index] { window.renew(index); });
     }
 
-    void setLink(const TerminalLink& link) {
+    // A problem is shown in red under the link; an empty one hides.
+    void setLink(const TerminalLink& link, const QString& problem) {
+        problem_->setText(problem);
+        problem_->setVisible(!problem.isEmpty());
         const QString address = linkText(link);
         const QImage one = qrCodeImage(address);
         code_->setPixmap(one.isNull() ? QPixmap()
@@ -101,7 +109,30 @@ class LinkRow : public QFrame {
     QLabel* address_ = nullptr;
     QPushButton* renew_ = nullptr;
     QWidget* confirm_ = nullptr;
+    QLabel* problem_ = nullptr;
 };
+
+namespace {
+
+// What is wrong with a judge column's heading: the UDP terminals address a column by its
+// heading, so an empty one or one shared with another column cannot be told apart.
+QString headingProblem(const QList<TerminalLink>& links, qsizetype i) {
+    const TerminalLink& link = links[i];
+    if (link.role != TerminalLink::Role::Judge)
+        return {};
+    if (link.heading.trimmed().isEmpty())
+        return QString::fromUtf8("这一列还没有评委姓名：请先在表格标题行填写。没有姓名的列，"
+                                 "UDP 评委终端无法区分。");
+    for (qsizetype j = 0; j < links.size(); ++j)
+        if (j != i && links[j].role == TerminalLink::Role::Judge &&
+            links[j].heading == link.heading)
+            return QString::fromUtf8("与第 %1 列评委同名：UDP 评委终端无法区分这两列，"
+                                     "请改成不同的姓名。")
+                .arg(links[j].judge);
+    return {};
+}
+
+} // namespace
 
 TerminalsWindow::TerminalsWindow(OperatorDesk& desk) : ToolWindow(&desk.main()), desk_(desk) {
     setObjectName(QString::fromUtf8("终端链接窗口"));
@@ -111,6 +142,14 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk) : ToolWindow(&desk.main()),
                                               "也可以显示在记分板的角落。"),
                             this);
     note->setWordWrap(true);
+    // Links handed out before the judges are named all carry one empty heading.
+    order_ = new QLabel(QString::fromUtf8("请按顺序设置：1. 参赛队设置（评委人数等）→ 2. 在表格"
+                                          "标题行填写评委姓名 → 3. 填写选手 → 4. 最后发放下面的"
+                                          "链接。"),
+                        this);
+    order_->setObjectName(QString::fromUtf8("设置顺序"));
+    order_->setWordWrap(true);
+    order_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -145,6 +184,7 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk) : ToolWindow(&desk.main()),
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
+    layout->addWidget(order_);
     layout->addWidget(scroll, 1);
     layout->addLayout(audience);
     layout->addLayout(actions);
@@ -162,6 +202,29 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk) : ToolWindow(&desk.main()),
     const QRect screen = cursorScreen();
     const QPoint centred = screen.center() - QPoint(kSize.width() / 2, kSize.height() / 2);
     setGeometry({keepOnScreen(centred, kSize, screen), kSize});
+    desk_.engine().addObserver(this);
+}
+
+TerminalsWindow::~TerminalsWindow() {
+    desk_.engine().removeObserver(this);
+}
+
+void TerminalsWindow::cellChanged(int row, int /*column*/) {
+    if (row == 1)
+        queueRefresh();
+}
+
+void TerminalsWindow::queueRefresh() {
+    if (refreshQueued_ || !isVisible())
+        return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void TerminalsWindow::showEvent(QShowEvent* event) {
@@ -185,8 +248,13 @@ void TerminalsWindow::refresh() {
         row->setParent(nullptr);
         row->deleteLater();
     }
-    for (qsizetype i = 0; i < links_.size(); ++i)
-        rows_[i]->setLink(links_[i]);
+    bool unnamed = false;
+    for (qsizetype i = 0; i < links_.size(); ++i) {
+        rows_[i]->setLink(links_[i], headingProblem(links_, i));
+        unnamed = unnamed || (links_[i].role == TerminalLink::Role::Judge &&
+                              links_[i].heading.trimmed().isEmpty());
+    }
+    order_->setVisible(unnamed);
 
     const QSignalBlocker quietInterval(voteInterval_);
     voteInterval_->setValue((access.voteIntervalMs ? access.voteIntervalMs() : 1000) / 1000.0);

@@ -3,6 +3,7 @@
 // address to copy and, for the host and the judges, a new link when one has leaked; a printed
 // sheet of them all; and the audience's settings (how often a device may vote, and the code in
 // the board's corner).
+#include "contest/engine.h"
 #include "operator/terminalaccess.h"
 #include "toolwindow.h"
 
@@ -16,10 +17,15 @@ namespace sb {
 class LinkRow;
 class OperatorDesk;
 
-class TerminalsWindow : public ToolWindow {
+class TerminalsWindow : public ToolWindow, public ContestObserver {
     Q_OBJECT
   public:
     explicit TerminalsWindow(OperatorDesk& desk);
+    ~TerminalsWindow() override;
+
+    // A judge named or renamed in the heading row: the headings and their warnings are read
+    // again.
+    void cellChanged(int row, int column) override;
 
     // Reads the links and the audience's settings again.
     void refresh();
@@ -32,6 +38,8 @@ class TerminalsWindow : public ToolWindow {
 
   private:
     void printSheet();
+    // Refreshes once the engine's events of this change are all delivered.
+    void queueRefresh();
 
     OperatorDesk& desk_;
     QList<TerminalLink> links_;
@@ -40,6 +48,8 @@ class TerminalsWindow : public ToolWindow {
     QDoubleSpinBox* voteInterval_ = nullptr;
     QCheckBox* audienceQr_ = nullptr;
     QLabel* message_ = nullptr;
+    QLabel* order_ = nullptr; // the setup order, while a judge is unnamed
+    bool refreshQueued_ = false;
 };
 
 } // namespace sb

@@ -1,10 +1,11 @@
 #pragma once
-// A small non-modal window owned by the main window. It is gone once closed, and its closing
-// work runs exactly once however often it is asked to close.
+// A small non-modal window owned by the main window. It is gone once closed (Esc closes it),
+// and its closing work runs exactly once however often it is asked to close.
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWidget>
 
 namespace sb {
@@ -22,6 +23,9 @@ class ToolWindow : public QWidget {
   public:
     explicit ToolWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
         setAttribute(Qt::WA_DeleteOnClose);
+        // Esc closes a tool window, as it does a dialog.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
     }
     bool isClosing() const { return closing_; }
 

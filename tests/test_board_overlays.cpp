@@ -1,10 +1,18 @@
 // What lies over the board: the audience's QR code in its corner and the first start's
 // greeting.
+#include "board/fittingdelegate.h"
 #include "board/qrcode.h"
 #include "boardfixture.h"
+#include "contest/columnmap.h"
+#include "core/convert.h"
 #include "operator/operatordesk.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QStyle>
+
+#include <cmath>
 
 using namespace sb;
 
@@ -91,6 +99,21 @@ TEST_F(Welcome, SaysWhereTheToolsAreInTheMiddleUntilTheOperatorActs) {
     EXPECT_TRUE(greetingShown());
 }
 
+TEST_F(Welcome, NamesTheSetupOrderSettingsJudgesContestantsThenLinks) {
+    window->showWelcome();
+    ASSERT_TRUE(greetingShown());
+    QString all;
+    for (const QLabel* label : greeting()->findChildren<QLabel*>())
+        if (label->isVisibleTo(greeting()))
+            all += label->text();
+    qsizetype at = -1;
+    for (const char* step : {"参赛队设置", "评委姓名", "选手", "终端链接"}) {
+        const qsizetype next = all.indexOf(QString::fromUtf8(step), at + 1);
+        EXPECT_GT(next, at) << step << " in order in: " << all.toStdString();
+        at = next;
+    }
+}
+
 TEST_F(Welcome, GoesAtTheFirstActionWhichStillDoesItsWorkAndComesOnceARun) {
     const struct {
         const char* action;
@@ -133,6 +156,174 @@ TEST_F(Welcome, GoesAtTheFirstActionWhichStillDoesItsWorkAndComesOnceARun) {
         flushDeletes();
         EXPECT_EQ(greeting(), nullptr);
     }
+}
+
+// The contrast of two colours as the hall's eyes see it: 1 (none) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A board started with no settings file: readable before the operator touches anything.
+class NewBoard : public sbtest::BoardFixture {
+  protected:
+    // Every text the hall sees above the table, with its text and background colours.
+    void expectReadable(const char* when) {
+        SCOPED_TRACE(when);
+        const QColor night = window->palette().color(QPalette::Window);
+        const auto check = [&](QWidget* w, const QString& text, QPalette::ColorRole ground) {
+            SCOPED_TRACE(w->objectName().toStdString() + " " + text.toStdString());
+            const QPalette p = w->palette();
+            const QColor back = w->autoFillBackground() ? p.color(ground) : night;
+            const QColor fore =
+                p.color(ground == QPalette::Base ? QPalette::Text : QPalette::WindowText);
+            EXPECT_GE(contrast(fore, back), 4.5);
+            EXPECT_LE(QFontMetrics(w->font(), w).horizontalAdvance(text), w->width())
+                << "the text does not fit";
+        };
+        check(window->titleBox(), window->titleBox()->text(), QPalette::Base);
+        auto* label = window->findChild<QLabel*>(QStringLiteral("透明标签1"));
+        ASSERT_NE(label, nullptr);
+        check(label, label->text(), QPalette::Window);
+        for (QLineEdit* box : window->headerBoxes())
+            if (box->isVisible()) {
+                check(box, box->text(), QPalette::Base);
+                EXPECT_NE(box->text(), QString::fromUtf8("输入内容")) << "says what it heads";
+            }
+    }
+};
+
+TEST_F(NewBoard, StartsReadableAndKeepsItsLookOnceTheFileIsWritten) {
+    ASSERT_FALSE(settings.exists()) << "starting writes nothing";
+    expectReadable("at the first start");
+    // The first change writes the look with it: the next start reads the same board.
+    window->titleBox()->setText(QString::fromUtf8("决赛"));
+    ASSERT_TRUE(sbtest::waitUntil([&] { return settings.exists(); }))
+        << "the file follows the record";
+    app.reset();
+    store = std::make_unique<SettingsStore>(settings.path());
+    store->load();
+    app = std::make_unique<ScoreboardApp>(*store, &net);
+    app->start();
+    window = &app->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->titleBox()->text(), QString::fromUtf8("决赛"));
+    expectReadable("started again from the file written");
+}
+
+// A file that exists is read as it always was: a missing key has its old default, and the
+// board's own look for new boards does not creep in.
+class OldFile : public sbtest::BoardFixture {
+  protected:
+    QByteArray initialFile() const override { return sbtest::g("[表头参数]\r\n全参赛队数=4\r\n"); }
+};
+
+TEST_F(OldFile, MissingKeysReadAsTheyAlwaysHaveAndTheFileIsUntouched) {
+    const QByteArray before = settings.read();
+    for (int n : {1, 2, 3, 5, 11})
+        EXPECT_EQ(read(keys::styleColour(n)), "0") << n;
+    EXPECT_EQ(read(keys::styleText(5)), sbtest::g("输入内容"));
+    EXPECT_EQ(read(keys::cellColour(1)), sbtest::g("白色"));
+    EXPECT_EQ(read(keys::cellBackground(1, 1)), "16746496");
+    EXPECT_EQ(window->titleBox()->palette().color(QPalette::Text), QColor(Qt::black));
+    window->layoutBoard();
+    EXPECT_EQ(settings.read(), before);
+}
+
+// The board on a hall's screens, at every judge count, with the longest texts each column
+// holds in a contest: every cell's text on one line inside its cell, at a size the hall can
+// read, and no cell under the audience's code.
+class BoardLayout : public sbtest::BoardFixture {};
+
+TEST_F(BoardLayout, EveryCellsTextFitsOnOneLineAndNoCellIsUnderTheCode) {
+    QList<QScreen*> halls;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->size() == QSize(1920, 1080) || screen->size() == QSize(1280, 720))
+            halls.append(screen);
+    if (halls.size() < 2)
+        GTEST_SKIP() << "needs the screens of tests/hall-screens.json (ctest runs it so)";
+    QTableView* table = window->table();
+    auto* delegate = qobject_cast<FittingDelegate*>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_FALSE(table->wordWrap());
+    const int margin =
+        table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    int smallest = 1000;
+    for (QScreen* screen : halls)
+        for (int judges = 1; judges <= 15; ++judges) {
+            SCOPED_TRACE(screen->name().toStdString() + ", judges " + std::to_string(judges));
+            store->write(keys::judgeCount(), convert::intText(judges));
+            window->setAudienceQr(kAudience);
+            window->placeOnScreen(screen);
+            ASSERT_EQ(window->size(), screen->size());
+            const QRect badge = find("观众二维码")->geometry();
+            ASSERT_TRUE(find("观众二维码")->isVisible());
+            // The new board's headings fit their boxes.
+            for (QLineEdit* box : window->headerBoxes()) {
+                if (box->isVisible()) {
+                    EXPECT_LE(QFontMetrics(box->font(), box).horizontalAdvance(box->text()),
+                              box->width())
+                        << "heading " << box->text().toStdString();
+                }
+            }
+            const ColumnMap map(contest().settings);
+            GridModel& grid = window->grid();
+            const int J = contest().settings.judgeCount;
+            for (int p = 1; p <= map.count(); ++p) {
+                const int b = map.boardColumn(p);
+                const bool judge = b >= 3 && b <= J + 2;
+                const char* longest = b == 1       ? "欧阳娜娜"
+                                      : b == 2     ? "研发中心"
+                                      : judge      ? "9.75"
+                                      : b == J + 3 ? "1234"
+                                      : b == J + 4 ? "10.1234"
+                                                   : "10";
+                grid.setText(0, p - 1, sbtest::g(judge ? "王老师" : "↓↓↓"));
+                for (int r = 1; r < grid.rows(); ++r)
+                    grid.setText(r, p - 1, sbtest::g(longest));
+            }
+            for (int r = 0; r < grid.rows(); ++r)
+                for (int c = 0; c < grid.columns(); ++c) {
+                    const QModelIndex index = grid.index(r, c);
+                    const QString text = index.data().toString();
+                    SCOPED_TRACE("cell " + std::to_string(r) + "," + std::to_string(c) + " " +
+                                 text.toStdString());
+                    // The cell as painted: its rectangle less the grid line.
+                    const QRect cell = table->visualRect(index).adjusted(0, 0, -1, -1);
+                    ASSERT_TRUE(table->viewport()->rect().contains(cell)) << "cut off";
+                    const QRect inWindow(table->viewport()->mapTo(window, cell.topLeft()),
+                                         cell.size());
+                    EXPECT_FALSE(inWindow.intersects(badge)) << "under the audience's code";
+                    const FittedText fit = delegate->fit(index, cell, table->viewport());
+                    const QRect textRect(fit.text.left, fit.text.top, fit.text.width,
+                                         fit.text.height);
+                    EXPECT_TRUE(cell.contains(textRect));
+                    QFont font = index.data(Qt::FontRole).value<QFont>();
+                    font.setPointSize(fit.size);
+                    const QFontMetrics metrics(font, table->viewport());
+                    EXPECT_LE(metrics.horizontalAdvance(text), cell.width() - 2 * margin)
+                        << "wraps or is cut at size " << fit.size;
+                    EXPECT_LE(metrics.height(), cell.height());
+                    if (r > 0)
+                        smallest = std::min(smallest, metrics.height());
+                }
+        }
+    // The smallest score, mark or rank on any of these boards is still a hall's size.
+    EXPECT_GE(smallest, 14);
+    std::printf("smallest cell text: %d pixels high\n", smallest);
+
+    // Without the code the table has its full height again.
+    const int shortened = table->height();
+    window->setAudienceQr(QUrl());
+    EXPECT_GT(table->height(), shortened);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The format panel and its choosers, driven through the real main window.
+#include "core/convert.h"
 #include "formatpanelfixture.h"
 
 using namespace sb;
@@ -11,10 +12,11 @@ using sbtest::inFile;
 namespace {
 
 TEST_F(FormatPanel, TitleFontWritesTheSevenKeysOfStyle2AndACancelWritesNothing) {
+    const int stored = convert::toInt(read(keys::styleSize(2)));
     rightPress(window->titleBox());
     ChooserScript::answerNextFont(heavyFont());
     clickOnPanel("按钮_标题字体设置");
-    EXPECT_EQ(ChooserScript::lastFontShown()->font.size, 20) << "opens on style #2 as stored";
+    EXPECT_EQ(ChooserScript::lastFontShown()->font.size, stored) << "opens on style #2 as stored";
 
     const std::pair<SettingKey, QByteArray> expected[] = {
         {keys::styleFace(2), g("黑体")}, {keys::styleSize(2), "30"},

@@ -183,3 +183,63 @@ TEST(ColumnMap, PacksShownColumnsAndPlacesHeaderBoxes) {
         EXPECT_EQ(placeHeaderBoxes(100, 10, s), c.boxes) << c.name;
     }
 }
+
+TEST(Layout, TheTableEndsAboveTheCornerCodeOnlyWhereTheyWouldOverlap) {
+    const LayoutGeometry g = computeLayout(1920, 1080, defaults()); // final table 135..928
+    const struct {
+        const char* name;
+        Rect corner;
+        int finalHeight; // the table's final height afterwards
+    } cases[] = {
+        {"no code", {}, 793},
+        {"code in the free space below the table", {1700, 940, 200, 130}, 793},
+        {"code right of the table", {1896, 700, 20, 300}, 793},
+        {"code over the last rows", {1700, 850, 200, 220}, 850 - 4 - 135},
+        {"code touching the table's last pixel row", {1700, 927, 200, 100}, 927 - 4 - 135},
+        {"code over the whole height: a pixel a row is left", {1700, 0, 200, 1080}, 10 + 5},
+    };
+    for (const auto& c : cases) {
+        const LayoutGeometry cleared = clearCorner(g, c.corner);
+        EXPECT_EQ(cleared.tableFinal.height, c.finalHeight) << c.name;
+        EXPECT_EQ(cleared.table.height, c.finalHeight - 5) << c.name;
+        EXPECT_EQ(cleared.rowHeight, std::max(1, (c.finalHeight - 5) / g.rowCount)) << c.name;
+        EXPECT_LE(cleared.rowHeight * cleared.rowCount, cleared.table.height) << c.name;
+        // Only the height gives way: columns, title and headings stay where they were.
+        EXPECT_EQ(cleared.tableFinal.top, g.tableFinal.top) << c.name;
+        EXPECT_EQ(cleared.columnWidth, g.columnWidth) << c.name;
+        EXPECT_EQ(cleared.templateBox, g.templateBox) << c.name;
+    }
+}
+
+TEST(Layout, ACellsTextShrinksUntilItFitsOnOneLineAndLiesByItsAlignment) {
+    // Text 7 pixels wide per character per 10 points, 1.5 × the size high.
+    const auto measureOf = [](int characters) {
+        return [characters](int size) { return Size{characters * size * 7 / 10, size * 3 / 2}; };
+    };
+    const struct {
+        const char* name;
+        Rect box;
+        int size, characters, alignment;
+        FittedText expected;
+    } cases[] = {
+        {"fits as stored, centred", {10, 20, 100, 60}, 22, 4, 2, {22, {10 + 19, 20 + 13, 61, 33}}},
+        {"fits as stored, left", {10, 20, 100, 60}, 22, 4, 1, {22, {10, 33, 61, 33}}},
+        {"fits as stored, right", {10, 20, 100, 60}, 22, 4, 3, {22, {10 + 39, 33, 61, 33}}},
+        {"a score too wide shrinks", {0, 0, 54, 60}, 22, 7, 2, {11, {0, 22, 53, 16}}},
+        {"a row too low shrinks", {0, 0, 200, 20}, 22, 2, 2, {13, {91, 0, 18, 19}}},
+        {"size 0 counts as 1", {0, 0, 50, 50}, 0, 3, 2, {1, {24, 24, 2, 1}}},
+        {"nothing fits: size 1, centred on the box", {0, 0, 0, 0}, 22, 7, 2, {1, {-2, 0, 4, 1}}},
+    };
+    for (const auto& c : cases) {
+        const FittedText fit = fitText(c.box, c.size, c.alignment, measureOf(c.characters));
+        EXPECT_EQ(fit.size, c.expected.size) << c.name;
+        EXPECT_EQ(fit.text, c.expected.text) << c.name;
+        if (fit.size > 1) {
+            // The largest size that fits: one point more would not.
+            const Size larger = measureOf(c.characters)(fit.size + 1);
+            EXPECT_TRUE(fit.size == std::max(1, c.size) || larger.width > c.box.width ||
+                        larger.height > c.box.height)
+                << c.name;
+        }
+    }
+}

@@ -2,12 +2,16 @@
 // editing the title, the headings and the table in place, and selecting a range.
 #include "boardfixture.h"
 #include "core/convert.h"
+#include "operator/alignmentwindow.h"
+#include "operator/competitionsettingswindow.h"
 #include "operator/formatsettingswindow.h"
 #include "operator/placement.h"
 #include "record/contestrecord.h"
+#include "operator/terminalswindow.h"
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QWindow>
 
 using namespace sb;
 using sbtest::g;
@@ -172,11 +176,12 @@ TEST_F(Operator, TitleGrowsByFontSizePerByteCentredAndIsSavedOnEveryChange) {
 TEST_F(Operator, HeaderBoxSavesItsTextUnderItsTag) {
     QLineEdit* box4 = window->headerBoxes()[3];
     ASSERT_EQ(box4->property("tag").toString(), "8");
+    const QByteArray box3 = read(keys::styleText(7));
     box4->clear();
     QTest::keyClicks(box4, "Votes");
     EXPECT_EQ(read(keys::styleText(8)), "Votes");
     EXPECT_EQ(window->styles().style(8).text, "Votes");
-    EXPECT_EQ(read(keys::styleText(7)), g("输入内容")) << "no other box's text changes";
+    EXPECT_EQ(read(keys::styleText(7)), box3) << "no other box's text changes";
 }
 
 // The title and the header boxes share their keys with the engine's own header text: typed on
@@ -263,6 +268,39 @@ TEST_F(Operator, ProtectedCellsRefuseInPlaceEdits) {
     EXPECT_FALSE(tryEdit(2, 1));
     EXPECT_EQ(read(keys::cellValue(3, 3)), "");
     EXPECT_EQ(net.sent.size(), 3u) << "one contestant update per accepted edit";
+}
+
+TEST_F(Operator, EscClosesEveryToolWindowWhereverItsFocusIs) {
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        std::function<QWidget*()> shown;
+    } windows[] = {
+        {"format panel", [&] { desk().openFormatWindow(111, 3); },
+         [&] { return desk().formatWindow(); }},
+        {"competition settings", [&] { desk().openCompetitionSettings(); },
+         [&] { return desk().competitionSettingsWindow(); }},
+        {"alignment", [&] { desk().openAlignmentWindow(); },
+         [&] { return desk().alignmentWindow(); }},
+        {"history", [&] { desk().openHistoryWindow(); }, [&] { return desk().historyWindow(); }},
+        {"terminals' links", [&] { desk().openTerminalsWindow(); },
+         [&] { return desk().terminalsWindow(); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        w.open();
+        QWidget* tool = w.shown();
+        ASSERT_NE(tool, nullptr);
+        // Active itself, as when the operator clicks into it (a tool window of the active
+        // board only reports itself active).
+        tool->windowHandle()->requestActivate();
+        ASSERT_TRUE(sbtest::waitUntil([&] { return QApplication::activeWindow() == tool; }));
+        // The key goes where the operator's focus is: a field of the window if it has one.
+        QWidget* focus = tool->focusWidget() ? tool->focusWidget() : tool;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        flushDeletes();
+        EXPECT_EQ(w.shown(), nullptr) << "still open after Esc";
+    }
 }
 
 } // namespace

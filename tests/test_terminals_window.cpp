@@ -263,3 +263,87 @@ TEST_F(Terminals, WithoutLinksThePanelsButtonIsDisabled) {
 }
 
 } // namespace
+
+namespace {
+
+// Links for judges with these headings, as a board's judge columns give them.
+QList<TerminalLink> judgesHeaded(const std::vector<const char*>& headings) {
+    QList<TerminalLink> out{{Role::Host, 0, text("主持人"), QUrl("http://10.0.0.1/host/x")}};
+    for (size_t j = 0; j < headings.size(); ++j)
+        out.append({Role::Judge, static_cast<int>(j + 1), text(headings[j]),
+                    QUrl(QStringLiteral("http://10.0.0.1/judge/t%1").arg(j + 1))});
+    out.append({Role::Audience, 0, text("观众"), QUrl("http://10.0.0.1/audience")});
+    return out;
+}
+
+} // namespace
+
+TEST_F(Terminals, WarnsOfJudgeColumnsTheUdpTerminalsCannotTellApartAndGivesTheOrder) {
+    const struct {
+        const char* name;
+        std::vector<const char*> headings;
+        std::vector<const char*> warned; // per judge: "" none, "empty", or the other column
+        bool order;
+    } cases[] = {
+        {"every judge named apart", {"甲", "乙", "丙"}, {"", "", ""}, false},
+        {"a new board: nobody named", {"", "", ""}, {"empty", "empty", "empty"}, true},
+        {"one unnamed", {"甲", "", "丙"}, {"", "empty", ""}, true},
+        {"a blank name is no name", {"甲", "  ", "丙"}, {"", "empty", ""}, true},
+        {"two with one name", {"甲", "丙", "丙"}, {"", "3", "2"}, false},
+        {"names differing only in case are apart", {"Li", "li", "LI"}, {"", "", ""}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        links = judgesHeaded(c.headings);
+        TerminalsWindow* w = openTerminals();
+        ASSERT_NE(w, nullptr);
+        w->refresh();
+        ASSERT_EQ(rows().size(), links.size());
+        for (int i = 0; i < links.size(); ++i) {
+            QLabel* warning = inRow(i, "标题警告");
+            ASSERT_NE(warning, nullptr);
+            const bool judge = links[i].role == Role::Judge;
+            const QString expected = judge ? text(c.warned[static_cast<size_t>(i - 1)]) : QString();
+            SCOPED_TRACE(links[i].heading.toStdString());
+            EXPECT_EQ(warning->isVisibleTo(w), !expected.isEmpty());
+            const QString said = warning->text();
+            if (expected == QLatin1String("empty")) {
+                EXPECT_TRUE(said.contains(text("没有评委姓名"))) << said.toStdString();
+            } else if (!expected.isEmpty()) {
+                EXPECT_TRUE(said.contains(text("第 %1 列").arg(expected))) << said.toStdString();
+            }
+            if (!expected.isEmpty()) {
+                EXPECT_TRUE(said.contains(QStringLiteral("UDP")));
+            }
+        }
+        QLabel* order = inWindow<QLabel>("设置顺序");
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->isVisibleTo(w), c.order);
+        // Settings, judges' names, contestants, then links: in that order.
+        const QString said = order->text();
+        qsizetype at = -1;
+        for (const char* step : {"参赛队设置", "评委姓名", "选手", "链接"}) {
+            const qsizetype next = said.indexOf(text(step), at + 1);
+            EXPECT_GT(next, at) << step;
+            at = next;
+        }
+        w->close();
+        flushDeletes();
+    }
+}
+
+TEST_F(Terminals, ANameTypedIntoTheHeadingRowClearsItsWarningWhileTheWindowIsOpen) {
+    links = judgesHeaded({"", "乙"});
+    TerminalsWindow* w = openTerminals();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(inRow(1, "标题警告")->isVisibleTo(w));
+    ASSERT_TRUE(inWindow<QLabel>("设置顺序")->isVisibleTo(w));
+    // The operator names judge 1 on the board, the window still open.
+    links = judgesHeaded({"甲", "乙"});
+    window->table()->setCurrentIndex(window->grid().index(0, 2));
+    ASSERT_TRUE(typeIntoCursorCell(text("甲")));
+    ASSERT_EQ(contest().cell(1, 3).text, sbtest::g("甲"));
+    EXPECT_TRUE(sbtest::waitUntil([&] { return !inRow(1, "标题警告")->isVisibleTo(w); }));
+    EXPECT_FALSE(inWindow<QLabel>("设置顺序")->isVisibleTo(w));
+    EXPECT_EQ(inRow(1, "链接标题")->text(), text("甲"));
+}

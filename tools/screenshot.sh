@@ -1,63 +1,86 @@
 #!/usr/bin/env bash
-# Takes a screenshot of the board at 1920x1080 with a sample contest, for the README.
+# Takes a screenshot of the board at 1920x1080 (or WIDTHxHEIGHT) with a sample contest, for the
+# README. The board starts new, with no settings file, and keeps the look it starts with: the
+# first run only writes the new board's file; the contest is then added to the file as a hall
+# would type it (title, teams and judges, names), and the marks, votes, drops and the
+# computation come from sbterm as from the terminals.
 # Runs the board under Xvfb in a private network namespace, so nothing leaves the machine.
-# Usage: tools/screenshot.sh BUILD_DIR OUTPUT.png
+# Usage: tools/screenshot.sh BUILD_DIR OUTPUT.png [WIDTHxHEIGHT]
 set -euo pipefail
 build="$(realpath "$1")"
 out="$(realpath -m "$2")"
+size="${3:-1920x1080}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$build/scoreboard" "$work/"
 
-{
-  printf '[参数]\r\n文字内容2=2026年度职工知识竞赛\r\n字体大小2=30\r\n字体颜色2=65535\r\n'
-  printf '字体颜色11=16777215\r\n字体名称11=黑体\r\n'
-  printf '文字内容5=3号选手\r\n文字内容6=参赛单位\r\n文字内容7=评委打分\r\n文字内容8=观众支持\r\n'
-  printf '文字内容9=得分\r\n文字内容10=排名\r\n'
-  for n in 5 6 7 8 9 10; do printf '字体颜色%d=16777215\r\n' "$n"; done
-  printf '[表头参数]\r\n全参赛队数=7\r\n全评委数=5\r\n'
-  judges=(甲 乙 丙 丁 戊)
-  for j in 0 1 2 3 4; do printf '显示数值1OOXX%d=%s\r\n' $((j + 3)) "${judges[$j]}"; done
-  names=(张伟 王芳 李娜 刘洋 陈静 杨帆)
-  units=(一车间 二车间 质检部 财务部 研发中心 后勤处)
-  marks=("9.5 9 9.2 8.8 9.1" "8.5 8.7 9 8.2 8.6" "9.8 9.6 9.7 9.9 9.5" "7.9 8.4 8 8.1 8.3" "9 9.1 8.9 9.3 9.2" "" )
-  for i in 0 1 2 3 4 5; do
-    r=$((i + 2))
-    printf '显示数值%dOOXX1=%s\r\n显示数值%dOOXX2=%s\r\n' $r "${names[$i]}" $r "${units[$i]}"
-    c=3
-    for m in ${marks[$i]}; do printf '显示数值%dOOXX%d=%s\r\n' $r $c "$m"; c=$((c + 1)); done
-    printf '显示数值%dOOXX8=%d\r\n' $r $(( (i * 37) % 90 + 10 ))
-  done
-  printf '[单元格参数]\r\n'
-  for c in $(seq 1 20); do printf '背景颜色1OOXX%d=7346457\r\n' "$c"; done
-  for k in $(seq 1 20); do printf '字体颜色%d=16777215\r\n加粗%d=真\r\n' "$k" "$k"; done
-} | iconv -f UTF-8 -t GBK > "$work/写配置项.ini"
-
-unshare -n bash -s "$work" "$out" "$build" <<'INNER'
+unshare -n bash -s "$work" "$out" "$build" "$size" <<'INNER'
 set -euo pipefail
-work="$1"; out="$2"; build="$3"
+work="$1"; out="$2"; build="$3"; size="$4"
 ip link set lo up
 ip link add hall0 type veth peer name hall1
 ip link set hall1 up
 ip addr add 10.23.0.1/24 brd + dev hall0
 ip link set hall0 up
-Xvfb :57 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :57 -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
+sbterm="$build/tools/sbterm"
+settings="$work/写配置项.ini"
+
+# 1. A new board: its first change (the host joining on contestant 1) writes its file.
 DISPLAY=:57 QT_QPA_PLATFORM=xcb "$work/scoreboard" >/dev/null 2>&1 &
 board=$!
 sleep 2
-drops=("" "9.5 8.8" "9 8.2" "9.9 9.5" "8.4 7.9" "9.3 8.9")
+"$sbterm" host select 1
+for _ in $(seq 50); do [ -f "$settings" ] && break; sleep 0.1; done
+[ -f "$settings" ] || { echo "the new board wrote no file" >&2; exit 1; }
+kill "$board"; wait "$board" 2>/dev/null || true
+
+# 2. The contest as the operator types it: the title, teams and judges, judges' names,
+#    contestants and units. Only contest keys are added; the look is the new board's.
+judges=(甲 乙 丙 丁 戊)
+names=(张伟 王芳 李娜 刘洋 陈静 杨帆)
+units=(一车间 二车间 质检部 财务部 研发中心 后勤处)
+{
+  printf '全参赛队数=7\r\n全评委数=5\r\n'
+  for j in 0 1 2 3 4; do printf '显示数值1OOXX%d=%s\r\n' $((j + 3)) "${judges[$j]}"; done
+  for i in 0 1 2 3 4 5; do
+    printf '显示数值%dOOXX1=%s\r\n显示数值%dOOXX2=%s\r\n' $((i + 2)) "${names[$i]}" \
+      $((i + 2)) "${units[$i]}"
+  done
+} > "$work/contest.txt"
+iconv -f GBK -t UTF-8 "$settings" > "$work/file.txt"
+grep -q '^\[表头参数\]' "$work/file.txt" || printf '[表头参数]\r\n' >> "$work/file.txt"
+awk -v contest="$work/contest.txt" '
+  { print }
+  /^\[参数\]/ { printf "文字内容2=2026年度职工知识竞赛\r\n" }
+  /^\[表头参数\]/ { while ((getline line < contest) > 0) print line }
+' "$work/file.txt" | iconv -f UTF-8 -t GBK > "$settings"
+
+# 3. The contest through the terminals: marks, the audience's votes, drops, and the scores.
+DISPLAY=:57 QT_QPA_PLATFORM=xcb "$work/scoreboard" >/dev/null 2>&1 &
+board=$!
+sleep 2
+marks=("9.5 9 9.2 8.8 9.1" "8.5 8.7 9 8.2 8.6" "9.8 9.6 9.7 9.9 9.5" "7.9 8.4 8 8.1 8.3"
+       "9 9.1 8.9 9.3 9.2")
+drops=("9.5 8.8" "9 8.2" "9.9 9.5" "8.4 7.9" "9.3 8.9")
 for row in 1 2 3 4 5; do
-  set -- ${drops[$row]}
-  "$build/tools/sbterm" host select "$row"; sleep 0.1
-  "$build/tools/sbterm" host drop-highest "$1"; sleep 0.1
-  "$build/tools/sbterm" host drop-lowest "$2"; sleep 0.1
+  "$sbterm" host select "$row"; sleep 0.1
+  set -- ${marks[$((row - 1))]}
+  for j in 0 1 2 3 4; do
+    "$sbterm" judge mark "${judges[$j]}" "$1"; shift; sleep 0.05
+  done
+  "$sbterm" --repeat $(( (row * 37) % 90 + 10 )) audience vote; sleep 1.1
+  set -- ${drops[$((row - 1))]}
+  "$sbterm" host drop-highest "$1"; sleep 0.1
+  "$sbterm" host drop-lowest "$2"; sleep 0.1
 done
-"$build/tools/sbterm" host select 3
-"$build/tools/sbterm" host compute
+"$sbterm" host select 3
+"$sbterm" host compute
 sleep 1.2
 DISPLAY=:57 /usr/bin/import -window root "$out"
-kill "$board" "$xvfb"
+kill "$board"
 INNER
 echo "wrote $out"

@@ -1,9 +1,9 @@
-// Opens the board on a sample contest with the format panel called up on the table, and with
-// "competition" also the competition settings window, with "terminals" the terminals' window
-// over a made-up set of links and the audience's code in the board's corner, for the README's
-// screenshots. It has no socket: the board's messages go nowhere, and the links lead nowhere.
-// Prints "ready" once the windows are up; given a file, it saves the screen there a moment
-// later and exits.
+// Opens a new board (no settings file) on a sample contest with the format panel called up on
+// the table, and with "competition" also the competition settings window, with "terminals" the
+// terminals' window over a made-up set of links and the audience's code in the board's corner,
+// for the README's screenshots. It has no socket: the board's messages go nowhere, and the
+// links lead nowhere. Prints "ready" once the windows are up; given a file, it saves the
+// screen there a moment later and exits.
 //   sbshowcase [format|competition|terminals] [SCREEN.png]
 #include "app/scoreboardapp.h"
 #include "board/fonts.h"
@@ -25,21 +25,14 @@ class Nowhere : public sb::Transport {
     void sendAll(const std::vector<QByteArray>&) override {}
 };
 
+// A contest as the operator types it into a new board: the title, teams and judges, names and
+// some marks. The look stays the new board's own.
 void writeSample(sb::SettingsStore& store) {
     using namespace sb;
     WriteBatch batch(store);
     store.write(keys::teamCount(), "7");
     store.write(keys::judgeCount(), "5");
     store.write(keys::styleText(2), GBK("第五届校园歌手大赛"));
-    store.write(keys::styleSize(2), "36");
-    store.write(keys::styleColour(2), "65535");
-    store.write(keys::styleColour(1), convert::intText(0x402010));
-    store.write(keys::styleColour(3), convert::intText(0x603010));
-    const char* headings[] = {"选手", "单位", "评委", "观众", "得分", "名次"};
-    for (int j = 0; j < 6; ++j) {
-        store.write(keys::styleText(j + 5), gbk::fromUtf8(headings[j]));
-        store.write(keys::styleColour(j + 5), "16777215");
-    }
     const char* judges[] = {"王老师", "李老师", "张老师", "赵老师", "陈老师"};
     for (int j = 0; j < 5; ++j)
         store.write(keys::cellValue(1, j + 3), gbk::fromUtf8(judges[j]));
@@ -80,9 +73,9 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     sb::SettingsStore store(dir.filePath(sb::SettingsStore::fileName()));
     store.load();
-    writeSample(store);
     Nowhere nowhere;
-    sb::ScoreboardApp board(store, &nowhere);
+    sb::ScoreboardApp board(store, &nowhere); // a new board: no settings file yet
+    writeSample(store);
     board.start();
     sb::MainWindow& window = board.window();
     window.showFullScreen();
