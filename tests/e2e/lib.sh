@@ -81,3 +81,25 @@ wait_for_prefix() {
 }
 
 settings_utf8() { iconv -f GBK -t UTF-8 "$WORK/写配置项.ini"; }
+
+# The browser tests: Debian's python3 with selenium, chromium and chromedriver, or a skip.
+need_browser() {
+  PY=/usr/bin/python3
+  [ -x "$PY" ] || PY="$(command -v python3 || true)"
+  [ -n "$PY" ] || skip "python3 is not installed"
+  chromium --version >/dev/null 2>&1 || skip "chromium is not installed"
+  chromedriver --version >/dev/null 2>&1 || skip "chromedriver is not installed"
+  "$PY" -c 'from selenium import webdriver' 2>/dev/null || skip "python3-selenium is not installed"
+}
+
+# A test whose python script starts and kills the board itself (leaving its process number in
+# board.pid) ends everything in the two hosts but the listener.
+end_namespaces() {
+  BOARD_PID="$(cat "$WORK/board.pid" 2>/dev/null || true)"
+  for ns in "$NS_BOARD" "$NS_TERM"; do
+    for pid in $(ip netns pids "$ns" 2>/dev/null); do
+      [ "$pid" = "$LISTEN_PID" ] || kill -9 "$pid" 2>/dev/null || true
+    done
+  done
+  cleanup
+}

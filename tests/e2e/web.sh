@@ -2,25 +2,7 @@
 # The browser pages against the real board: Chromium on the terminals' host plays a contest
 # (web_contest.py), a UDP listener hears the same updates, the board is killed and restarted.
 source "$(dirname "$0")/lib.sh"
-
-# Debian's python3 has selenium; a python3 earlier on PATH may not.
-PY=/usr/bin/python3
-[ -x "$PY" ] || PY="$(command -v python3 || true)"
-[ -n "$PY" ] || skip "python3 is not installed"
-chromium --version >/dev/null 2>&1 || skip "chromium is not installed"
-chromedriver --version >/dev/null 2>&1 || skip "chromedriver is not installed"
-"$PY" -c 'from selenium import webdriver' 2>/dev/null || skip "python3-selenium is not installed"
-
-# The python script starts and kills the board itself, and leaves its process number here.
-end_namespaces() {
-  BOARD_PID="$(cat "$WORK/board.pid" 2>/dev/null || true)"
-  for ns in "$NS_BOARD" "$NS_TERM"; do
-    for pid in $(ip netns pids "$ns" 2>/dev/null); do
-      [ "$pid" = "$LISTEN_PID" ] || kill -9 "$pid" 2>/dev/null || true
-    done
-  done
-  cleanup
-}
+need_browser
 trap end_namespaces EXIT
 
 make_hosts

@@ -251,16 +251,11 @@ def crash_and_resend(hall, host, pad1, pad2, fans):
                partial=True)
 
 
-def main():
-    args = parse_args()
-    hall = Hall(args)
+def run(hall, act, done):
+    """Runs act(hall); on a failure prints what every page shows. The exit code."""
     started = time.time()
     try:
-        if args.screenshots:
-            from webshots import screenshots
-            screenshots(hall)
-        else:
-            play(hall)
+        act(hall)
     except Failed as e:
         print(f'FAILED: {e}')
         for p in hall.pages:
@@ -272,9 +267,16 @@ def main():
         return 1
     finally:
         hall.close()
-    done = 'took the pictures' if args.screenshots else 'played a contest end to end'
-    print(f'the browser pages {done} in {time.time() - started:.1f} s')
+    print(f'{done} in {time.time() - started:.1f} s')
     return 0
+
+
+def main():
+    args = parse_args()
+    if args.screenshots:
+        from webshots import screenshots
+        return run(Hall(args), screenshots, 'the browser pages took the pictures')
+    return run(Hall(args), play, 'the browser pages played a contest end to end')
 
 
 if __name__ == '__main__':

@@ -11,7 +11,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from web_contest import Hall, parse_args  # noqa: E402
+from web_contest import Hall, parse_args, run  # noqa: E402
 from webpages import Failed  # noqa: E402
 
 # A new board: 9 contestants, 15 judges, both drops, the average, votes at 0.01 each.
@@ -170,25 +170,5 @@ def play(hall):
             raise Failed(f'the record has {kind}s {got} for contestant {n}, not {want}')
 
 
-def main():
-    hall = Hall(parse_args())
-    started = time.time()
-    try:
-        play(hall)
-    except Failed as e:
-        print(f'FAILED: {e}')
-        for p in hall.pages:
-            print(f'--- {p.name} shows:')
-            try:
-                print(p.el('body').text[:1500])
-            except Exception as shown_error:
-                print(shown_error)
-        return 1
-    finally:
-        hall.close()
-    print(f'a contest on a new board played end to end in {time.time() - started:.1f} s')
-    return 0
-
-
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(run(Hall(parse_args()), play, 'a contest on a new board played end to end'))

@@ -3,22 +3,7 @@
 # judge pads, audience pages and a UDP listener; the board is killed during contestant 3 with a
 # mark pending and started again (web_new_board.py).
 source "$(dirname "$0")/lib.sh"
-
-PY=/usr/bin/python3
-[ -x "$PY" ] || PY="$(command -v python3 || true)"
-[ -n "$PY" ] || skip "python3 is not installed"
-chromium --version >/dev/null 2>&1 || skip "chromium is not installed"
-chromedriver --version >/dev/null 2>&1 || skip "chromedriver is not installed"
-"$PY" -c 'from selenium import webdriver' 2>/dev/null || skip "python3-selenium is not installed"
-
-end_namespaces() {
-  for ns in "$NS_BOARD" "$NS_TERM"; do
-    for pid in $(ip netns pids "$ns" 2>/dev/null); do
-      [ "$pid" = "$LISTEN_PID" ] || kill -9 "$pid" 2>/dev/null || true
-    done
-  done
-  cleanup
-}
+need_browser
 trap end_namespaces EXIT
 
 make_hosts
