@@ -73,7 +73,8 @@ inline constexpr CompetitionSetting kCompetitionSettings[] = {
 // The row of a field.
 template <typename Field> constexpr const CompetitionSetting& competitionSetting(Field field) {
     for (const CompetitionSetting& row : kCompetitionSettings)
-        if (const Field* f = std::get_if<Field>(&row.field); f && *f == field)
+        // Not get_if: under UBSan its null check of a pointer into the table is not constant.
+        if (std::holds_alternative<Field>(row.field) && std::get<Field>(row.field) == field)
             return row;
     throw "a competition setting without a row"; // at compile time: does not compile
 }

@@ -134,7 +134,8 @@ QString headingProblem(const QList<TerminalLink>& links, qsizetype i) {
 
 } // namespace
 
-TerminalsWindow::TerminalsWindow(OperatorDesk& desk) : ToolWindow(&desk.main()), desk_(desk) {
+TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
+    : ToolWindow(&desk.main()), desk_(desk), engine_(desk.engine()) {
     setObjectName(QString::fromUtf8("终端链接窗口"));
     setWindowTitle(QString::fromUtf8("终端链接"));
 
@@ -202,11 +203,11 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk) : ToolWindow(&desk.main()),
     const QRect screen = cursorScreen();
     const QPoint centred = screen.center() - QPoint(kSize.width() / 2, kSize.height() / 2);
     setGeometry({keepOnScreen(centred, kSize, screen), kSize});
-    desk_.engine().addObserver(this);
+    engine_.addObserver(this);
 }
 
 TerminalsWindow::~TerminalsWindow() {
-    desk_.engine().removeObserver(this);
+    engine_.removeObserver(this);
 }
 
 void TerminalsWindow::cellChanged(int row, int /*column*/) {

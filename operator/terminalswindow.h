@@ -42,6 +42,8 @@ class TerminalsWindow : public ToolWindow, public ContestObserver {
     void queueRefresh();
 
     OperatorDesk& desk_;
+    // The window outlives the desk as a child of the main window; the engine outlives both.
+    ContestEngine& engine_;
     QList<TerminalLink> links_;
     QList<LinkRow*> rows_;
     QVBoxLayout* list_ = nullptr;
