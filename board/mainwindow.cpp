@@ -58,7 +58,7 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
 
     // Shown only while settings cannot be written to the file.
     warning_ =
-        new QLabel(QString::fromUtf8("⚠ 设置未能保存到文件 (settings are not being saved)"), this);
+        new QLabel(QString::fromUtf8("设置未能保存到文件 (settings are not being saved)"), this);
     warning_->setObjectName(QStringLiteral("settingsWarning"));
     warning_->setStyleSheet(QStringLiteral(
         "background: rgba(120,0,0,200); color: white; padding: 4px 8px; border-radius: 4px;"));

@@ -2,6 +2,7 @@
 // greeting.
 #include "board/qrcode.h"
 #include "boardfixture.h"
+#include "core/gbk.h"
 #include "operator/operatordesk.h"
 
 #include <QLabel>
@@ -89,6 +90,18 @@ TEST_F(Welcome, SaysWhereTheToolsAreInTheMiddleUntilTheOperatorActs) {
     QTest::mouseMove(window, {20, 20});
     QTest::qWait(600);
     EXPECT_TRUE(greetingShown());
+}
+
+TEST_F(Welcome, UsesOnlyCharactersEveryChineseWindowsFontDraws) {
+    // SimSun and the other faces of a Chinese Windows cover code page 936 and little beyond:
+    // a character outside it, such as the bullet U+2022, draws as an empty box there.
+    window->showWelcome();
+    ASSERT_TRUE(greetingShown());
+    for (const QLabel* label : greeting()->findChildren<QLabel*>())
+        for (const QChar c : label->text())
+            EXPECT_LE(gbk::encode(QString(c)).size(), 2)
+                << "U+" << QString::number(c.unicode(), 16).toStdString() << " in "
+                << label->text().toStdString();
 }
 
 TEST_F(Welcome, GoesAtTheFirstActionWhichStillDoesItsWorkAndComesOnceARun) {
