@@ -5,6 +5,8 @@
 #include "core/gbk.h"
 #include "operator/operatordesk.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 
 using namespace sb;
@@ -64,6 +66,27 @@ TEST_F(Overlays, TheAudienceCodeShowsInTheCornerThroughResizesAndLayouts) {
     EXPECT_FALSE(badge()->isVisible());
     window->resize(window->width() + 10, window->height());
     EXPECT_FALSE(badge()->isVisible()) << "a resize does not bring it back";
+}
+
+TEST_F(Overlays, NoticesMixingChineseAndEnglishAreOneFaceEachAndDoNotOverlap) {
+    if (!QFontDatabase::families().contains(QStringLiteral("WenQuanYi Zen Hei")))
+        GTEST_SKIP() << "no Chinese face installed (Debian package fonts-wqy-zenhei)";
+    window->setNotice("network", QString::fromUtf8("未连接会场网络,仅本机终端可用 (no hall "
+                                                   "network: only terminals on this computer)"));
+    window->setNotice("udp", QString::fromUtf8("UDP端口 23532 被占用,终端无法连接 (UDP port "
+                                               "23532 is in use: terminals are not heard)"));
+    const auto* network = window->findChild<QLabel*>("notice-network");
+    const auto* udp = window->findChild<QLabel*>("notice-udp");
+    ASSERT_TRUE(network && udp);
+    for (const QLabel* notice : {network, udp}) {
+        const QList<QFontDatabase::WritingSystem> covered =
+            QFontDatabase::writingSystems(QFontInfo(notice->font()).family());
+        EXPECT_TRUE(covered.contains(QFontDatabase::SimplifiedChinese) &&
+                    covered.contains(QFontDatabase::Latin))
+            << "drawn in " << QFontInfo(notice->font()).family().toStdString()
+            << ", with another face for the rest";
+    }
+    EXPECT_FALSE(network->geometry().intersects(udp->geometry()));
 }
 
 // A fresh board with its greeting up, for each way the operator may first act.

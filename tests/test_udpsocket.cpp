@@ -216,8 +216,9 @@ TEST(LocalAddresses, AnAddressWithoutItsSubnetTakesItFromTheRoutingTable) {
         const QList<LocalAddress> found = localAddresses({c.iface}, routes);
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found[0].broadcasts, !c.broadcast.isEmpty());
-        if (!c.broadcast.isEmpty())
+        if (!c.broadcast.isEmpty()) {
             EXPECT_EQ(found[0].entry.broadcast().toString(), c.broadcast);
+        }
         EXPECT_EQ(found[0].entry.prefixLength(), c.prefix);
         EXPECT_EQ(senderAllowed(QHostAddress(QString::fromLatin1(c.peerAllowed)), {found[0].entry}),
                   c.allowed);
