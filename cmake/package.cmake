@@ -25,17 +25,23 @@ endif()
 
 install(FILES app/scoreboard.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES app/scoreboard.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-# Debian's policy: the copyright and a compressed changelog in the package's doc folder.
+# Debian's policy: the copyright and, for a package that is its own upstream, a changelog in
+# Debian's format; CHANGELOG.md goes beside it as it is.
 set(docs ${PROJECT_BINARY_DIR}/doc)
 file(MAKE_DIRECTORY ${docs})
+string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+file(WRITE ${docs}/changelog
+  "scoreboard (${PROJECT_VERSION}) stable; urgency=medium\n\n"
+  "  * Version ${PROJECT_VERSION}: what it added is in CHANGELOG.md, beside this file.\n\n"
+  " -- Scoreboard developers <dev@scoreboard.invalid>  ${changelog_date}\n")
 add_custom_command(
   OUTPUT ${docs}/changelog.gz
-  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/CHANGELOG.md > ${docs}/changelog.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  COMMAND gzip -9nc ${docs}/changelog > ${docs}/changelog.gz
+  DEPENDS ${docs}/changelog
   VERBATIM)
 add_custom_target(package_docs DEPENDS ${docs}/changelog.gz)
 install(FILES ${docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/scoreboard OPTIONAL)
-install(FILES app/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/scoreboard)
+install(FILES app/copyright CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/scoreboard)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME scoreboard)
@@ -45,14 +51,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Scoreboard developers <dev@scoreboard.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen scoring board for live contests")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "full-screen scoring board for live contests
- A competition scoring board for quizzes, contests and shows. It runs full-screen
- on the hall's display computer and shows the score table: one row per contestant,
- one column per judge, with the score and the rank. Judges', host and audience
- terminals send marks and votes over UDP port 23532 on the hall's network, or from
- a phone's browser.
- .
- This package holds the board (scoreboard) and sbterm, a terminal for rehearsals.")
+  "A competition scoring board for quizzes, contests and shows. It runs
+full-screen on the hall's display computer and shows the score table: one row
+per contestant, one column per judge, with the score and the rank. Judges',
+host and audience terminals send marks and votes over UDP port 23532 on the
+hall's network, or from a phone's browser.
+
+This package holds the board (scoreboard) and sbterm, a terminal for
+rehearsals.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # scoreboard_<version>_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
