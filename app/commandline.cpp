@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "core/version.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -62,7 +64,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(version)) {
         line.action = CommandLine::Action::Version;
-        line.message = QStringLiteral("scoreboard %1").arg(QStringLiteral(SB_VERSION));
+        line.message = QStringLiteral("scoreboard %1").arg(QLatin1String(kVersion));
         return line;
     }
     if (parser.isSet(settings)) {

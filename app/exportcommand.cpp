@@ -4,12 +4,49 @@
 #include "export/exports.h"
 #include "record/contestrecord.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 
 namespace sb {
+namespace {
+
+enum class Stage { Reading, Results, History };
+std::atomic<Stage> stage{Stage::Reading};
+
+} // namespace
+
+QString exportStage() {
+    switch (stage.load()) {
+    case Stage::Reading:
+        return QStringLiteral("reading the settings file and the contest record");
+    case Stage::Results:
+        return QStringLiteral("writing the results");
+    case Stage::History:
+        return QStringLiteral("writing the history");
+    }
+    return {};
+}
+
+ExportWatchdog::ExportWatchdog(std::chrono::milliseconds limit,
+                               std::function<void(const QString&)> expired)
+    : thread_([this, limit, expired = std::move(expired)] {
+          std::unique_lock lock(mutex_);
+          if (!finished_.wait_for(lock, limit, [this] { return done_; }))
+              expired(exportStage());
+      }) {}
+
+ExportWatchdog::~ExportWatchdog() {
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    finished_.notify_one();
+    thread_.join();
+}
 
 QList<RoundResult> everyRound(const QString& settingsPath, ContestRecord& record) {
     // The round in progress is worked out on a copy of the settings file, brought up to date
@@ -41,7 +78,11 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
     QList<RoundResult> rounds;
     QList<RecordedChange> changes;
     // A board on the same file may be replacing it this very moment: the settings file and
-    // the record are taken together only when the record knows the file it reads.
+    // the record are taken together only when the record knows the file it reads. A board
+    // replaces it in milliseconds; past a second, the file as it is is taken.
+    stage = Stage::Reading;
+    QElapsedTimer trying;
+    trying.start();
     for (int attempt = 0; attempt < 50; ++attempt) {
         QFile file(settingsPath);
         const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -49,7 +90,7 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
         const std::optional<MirrorMark> mark = record.mirror();
         const bool known = !mark || mark->fingerprint == SettingsStore::fingerprintOf(before) ||
                            record.changesAfter(mark->lastChange).empty();
-        if (known || attempt == 49) {
+        if (known || attempt == 49 || trying.elapsed() > 1000) {
             rounds = everyRound(settingsPath, record);
             changes = record.changesNewestFirst();
             record.endSnapshot();
@@ -63,12 +104,14 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
         return false;
     }
     if (!resultsPath.isEmpty()) {
+        stage = Stage::Results;
         const bool pdf = resultsPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
         if (!(pdf ? writeResultsPdf(rounds, resultsPath, error)
                   : writeResultsCsv(rounds, resultsPath, error)))
             return false;
     }
     if (!historyPath.isEmpty()) {
+        stage = Stage::History;
         std::reverse(changes.begin(), changes.end());
         if (!writeHistoryCsv(changes, historyPath, error))
             return false;

@@ -4,6 +4,11 @@
 #include "contest/results.h"
 
 #include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace sb {
 
@@ -17,5 +22,22 @@ QList<RoundResult> everyRound(const QString& settingsPath, ContestRecord& record
 // what went wrong.
 bool runExports(const QString& settingsPath, const QString& resultsPath, const QString& historyPath,
                 QString* error);
+
+// What runExports is doing now, for a report when it takes too long.
+QString exportStage();
+
+// An export must end: past the limit, `expired` is called (from another thread) with what the
+// export was doing, and is expected to end the process.
+class ExportWatchdog {
+  public:
+    ExportWatchdog(std::chrono::milliseconds limit, std::function<void(const QString&)> expired);
+    ~ExportWatchdog();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 } // namespace sb

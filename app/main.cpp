@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -41,6 +44,37 @@ QStringList commandLine(int argc, char* argv[]) {
     return arguments;
 }
 
+// An export ends within this time, whatever it meets.
+constexpr std::chrono::milliseconds kExportLimit{120000};
+
+// Whether messages on stderr reach anyone. A Windows window program started from a console
+// has no console of its own: it writes to the one it was started from. Output already
+// redirected to a file or a pipe is kept as it is.
+bool attachConsole() {
+#ifdef Q_OS_WIN
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err != nullptr && err != INVALID_HANDLE_VALUE)
+        return true;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return false;
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+    return true;
+#else
+    return true;
+#endif
+}
+
+// A message box for an export started without a console (from Explorer or a shortcut).
+void showError(const QString& problem) {
+#ifdef Q_OS_WIN
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(problem.utf16()), L"Scoreboard",
+                MB_OK | MB_ICONERROR);
+#else
+    Q_UNUSED(problem);
+#endif
+}
+
 // Where the board may show a message box: not on the headless platforms.
 bool hasDisplay() {
     const QString platform = QGuiApplication::platformName();
@@ -50,6 +84,7 @@ bool hasDisplay() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const bool console = attachConsole();
     // Read before anything opens, so --help works without a display.
     const sb::CommandLine line = sb::parseCommandLine(commandLine(argc, argv));
     switch (line.action) {
@@ -65,15 +100,37 @@ int main(int argc, char* argv[]) {
     }
 
     if (line.exports()) {
-        // No window: an offscreen platform still gives the results sheet its fonts.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv);
+        auto report = [console](const QString& problem) {
+            say(stderr, QStringLiteral("scoreboard: ") + problem);
+            if (!console)
+                showError(problem);
+        };
+        // The PDF sheet needs fonts, so a GUI platform: offscreen on Linux, where there may be
+        // no display; on Windows the windows one, which opens no window (the zip has no
+        // other). CSV files need none.
+        const bool pdf = line.resultsPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+        std::unique_ptr<QCoreApplication> app;
+        if (pdf) {
+#ifndef Q_OS_WIN
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
         const QString settingsPath =
             line.settingsPath.isEmpty() ? sb::SettingsStore::defaultPath() : line.settingsPath;
+        const sb::ExportWatchdog watchdog(kExportLimit, [&report](const QString& stage) {
+            report(QStringLiteral("the export did not finish in %1 s, while %2: stopped")
+                       .arg(kExportLimit.count() / 1000)
+                       .arg(stage));
+            std::fflush(stderr);
+            std::_Exit(1);
+        });
         QString error;
         if (!sb::runExports(settingsPath, line.resultsPath, line.historyPath, &error)) {
-            say(stderr, QStringLiteral("scoreboard: ") + error);
+            report(error);
             return 1;
         }
         return 0;

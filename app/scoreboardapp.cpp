@@ -154,13 +154,13 @@ void ScoreboardApp::showTerminalStatus() {
     window_->setNotice(QStringLiteral("udp"),
                        t.listening()
                            ? QString()
-                           : QString::fromUtf8("⚠ UDP端口 %1 被占用,终端无法连接 (UDP port %1 is "
+                           : QString::fromUtf8("UDP端口 %1 被占用,终端无法连接 (UDP port %1 is "
                                                "in use: terminals are not heard)")
                                  .arg(t.port()));
     window_->setNotice(QStringLiteral("web"),
                        !webStarted_ || web_->listening()
                            ? QString()
-                           : QString::fromUtf8("⚠ 网页终端端口 %1 被占用,手机终端无法连接 (TCP "
+                           : QString::fromUtf8("网页终端端口 %1 被占用,手机终端无法连接 (TCP "
                                                "port %1 is in use: browser terminals cannot "
                                                "connect)")
                                  .arg(web_->port()));

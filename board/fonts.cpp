@@ -24,4 +24,19 @@ void registerFontSubstitutes() {
         QFont::insertSubstitutions(QString::fromUtf8(windowsFace), cjk);
 }
 
+QString mixedTextFamily() {
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* face :
+             {"Microsoft YaHei UI", "Microsoft YaHei", "SimHei", "SimSun", "WenQuanYi Zen Hei",
+              "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC"}) {
+            const QString name = QString::fromLatin1(face);
+            if (installed.contains(name))
+                return name;
+        }
+        return QString();
+    }();
+    return family;
+}
+
 } // namespace sb

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "board/fittingdelegate.h"
+#include "board/fonts.h"
 #include "board/overlays.h"
 #include "contest/columnmap.h"
 #include "core/gbk.h"
@@ -12,6 +13,19 @@
 #include <QShortcut>
 
 namespace sb {
+namespace {
+
+// The notices mix Chinese and English: one face draws them as one text.
+void useMixedTextFace(QLabel* label) {
+    const QString family = mixedTextFamily();
+    if (family.isEmpty())
+        return;
+    QFont font = label->font();
+    font.setFamilies({family});
+    label->setFont(font);
+}
+
+} // namespace
 
 QFont toQFont(const FontSpec& spec) {
     QFont font(gbk::decode(spec.faceName));
@@ -61,8 +75,9 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
 
     // Shown only while settings cannot be written to the file.
     warning_ =
-        new QLabel(QString::fromUtf8("⚠ 设置未能保存到文件 (settings are not being saved)"), this);
+        new QLabel(QString::fromUtf8("设置未能保存到文件 (settings are not being saved)"), this);
     warning_->setObjectName(QStringLiteral("settingsWarning"));
+    useMixedTextFace(warning_);
     warning_->setStyleSheet(QStringLiteral(
         "background: rgba(120,0,0,200); color: white; padding: 4px 8px; border-radius: 4px;"));
     warning_->hide();
@@ -331,6 +346,7 @@ void MainWindow::setNotice(const QString& id, const QString& text) {
             return;
         notice = new QLabel(this);
         notice->setObjectName(name);
+        useMixedTextFace(notice);
         notice->setStyleSheet(QStringLiteral(
             "background: rgba(60,60,60,200); color: white; padding: 4px 8px; border-radius: 4px;"));
         notices_.append(notice);

@@ -80,9 +80,9 @@ WelcomePanel::WelcomePanel(QWidget* board) : QFrame(board) {
     auto* layout = new QVBoxLayout(this);
     lines_ = {
         addLine(this, layout, "欢迎使用记分板"),
-        addLine(this, layout, "• 在记分板上单击鼠标右键，打开格式设置面板。"),
-        addLine(this, layout, "• 主持人、评委和观众的终端链接（二维码）在面板的“终端链接”里。"),
-        addLine(this, layout, "• 按 Ctrl+Shift+S，把记分板移到下一个屏幕。"),
+        addLine(this, layout, "● 在记分板上单击鼠标右键，打开格式设置面板。"),
+        addLine(this, layout, "● 主持人、评委和观众的终端链接（二维码）在面板的“终端链接”里。"),
+        addLine(this, layout, "● 按 Ctrl+Shift+S，把记分板移到下一个屏幕。"),
         addLine(this, layout, "单击或按任意键，这条提示就会关闭。"),
     };
     lines_.front()->setAlignment(Qt::AlignCenter);

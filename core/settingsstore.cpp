@@ -1,5 +1,7 @@
 #include "settingsstore.h"
 
+#include "core/version.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,11 +29,26 @@ QString SettingsStore::defaultPath() {
 #else
     const bool writable = dirInfo.isWritable();
 #endif
-    if (dirInfo.isDir() && writable)
+    if (dirInfo.isDir() &&
+        besideProgram(programDir, writable, QLatin1String(kInstalledProgramFolder)))
         return QDir(programDir).filePath(fileName());
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataDir);
     return QDir(dataDir).filePath(fileName());
+}
+
+bool SettingsStore::besideProgram(const QString& programFolder, bool writable,
+                                  const QString& installedFolder) {
+    if (!writable)
+        return false;
+    if (installedFolder.isEmpty())
+        return true;
+    // Compared as the system resolves them: /bin is often a link to /usr/bin.
+    auto resolved = [](const QString& folder) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+    };
+    return resolved(programFolder) != resolved(installedFolder);
 }
 
 void SettingsStore::removeLeftovers() const {

@@ -20,9 +20,14 @@ class SettingsStore {
     explicit SettingsStore(QString filePath);
 
     // The file name, and where the board keeps it: beside the program, or, when that folder
-    // cannot be written (an installed program), in the per-user application data folder.
+    // cannot be written or is where an installed board lives, in the per-user application
+    // data folder.
     static QString fileName();
     static QString defaultPath();
+    // Whether the file goes beside a program in this folder. An installed program's folder
+    // (/usr/bin) never holds it, even for root, who may write there.
+    static bool besideProgram(const QString& programFolder, bool writable,
+                              const QString& installedFolder);
 
     QString filePath() const { return path_; }
 

@@ -1,10 +1,12 @@
 #include "pdfsheet.h"
 
 #include "core/durablefile.h"
+#include "core/version.h"
 #include "export/exporttext.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
@@ -30,22 +32,55 @@ QFont pdfFont(qreal points, bool bold) {
     return font;
 }
 
+namespace {
+
+// Ends every page with the board's version in its lowest line, below the sheet's own area.
+class FooterPdfWriter : public QPdfWriter {
+  public:
+    using QPdfWriter::QPdfWriter;
+    bool newPage() override {
+        drawFooter();
+        return QPdfWriter::newPage();
+    }
+    void drawFooter() {
+        if (!painter_ || !painter_->isActive())
+            return;
+        painter_->save();
+        painter_->setFont(pdfFont(7));
+        painter_->setPen(QColor(120, 120, 120));
+        painter_->drawText(QRectF(0, 0, width(), height()), Qt::AlignRight | Qt::AlignBottom,
+                           sheetFooter());
+        painter_->restore();
+    }
+    // The band the footer takes at the bottom of each page.
+    qreal footerHeight() const { return QFontMetricsF(pdfFont(7), this).height() * 1.5; }
+    QPainter* painter_ = nullptr;
+};
+
+} // namespace
+
+QString sheetFooter() {
+    return QStringLiteral("scoreboard %1").arg(QLatin1String(kVersion));
+}
+
 bool writePdf(const QString& path, const QString& title, const QMarginsF& marginsMm,
               const PdfDrawing& draw, QString* error) {
     // Drawn in memory, then replaced as every file of the board is.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&buffer);
+        FooterPdfWriter pdf(&buffer);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(marginsMm, QPageLayout::Millimeter);
         pdf.setResolution(300);
         pdf.setTitle(title);
-        pdf.setCreator(QStringLiteral("scoreboard"));
+        pdf.setCreator(sheetFooter());
         QPainter painter;
         if (!painter.begin(&pdf))
             return failed(error, cannotWrite(path, QString::fromUtf8("无法生成 PDF")));
-        draw(painter, pdf, QRectF(0, 0, pdf.width(), pdf.height()));
+        pdf.painter_ = &painter;
+        draw(painter, pdf, QRectF(0, 0, pdf.width(), pdf.height() - pdf.footerHeight()));
+        pdf.drawFooter();
         painter.end();
     }
     QString why;

@@ -15,6 +15,9 @@ namespace sb {
 // The board's Chinese face when the computer has it, else the application's.
 QFont pdfFont(qreal points, bool bold = false);
 
+// The line at the foot of every sheet: the board and its version.
+QString sheetFooter();
+
 // Draws the sheet's pages (page: the area inside the margins, in device pixels) and saves
 // them. False, with what is wrong, when the file cannot be written.
 using PdfDrawing = std::function<void(QPainter&, QPdfWriter&, const QRectF& page)>;

@@ -5,8 +5,11 @@
 #include "boardfixture.h"
 #include "contest/columnmap.h"
 #include "core/convert.h"
+#include "core/gbk.h"
 #include "operator/operatordesk.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
@@ -73,6 +76,27 @@ TEST_F(Overlays, TheAudienceCodeShowsInTheCornerThroughResizesAndLayouts) {
     EXPECT_FALSE(badge()->isVisible()) << "a resize does not bring it back";
 }
 
+TEST_F(Overlays, NoticesMixingChineseAndEnglishAreOneFaceEachAndDoNotOverlap) {
+    if (!QFontDatabase::families().contains(QStringLiteral("WenQuanYi Zen Hei")))
+        GTEST_SKIP() << "no Chinese face installed (Debian package fonts-wqy-zenhei)";
+    window->setNotice("network", QString::fromUtf8("未连接会场网络,仅本机终端可用 (no hall "
+                                                   "network: only terminals on this computer)"));
+    window->setNotice("udp", QString::fromUtf8("UDP端口 23532 被占用,终端无法连接 (UDP port "
+                                               "23532 is in use: terminals are not heard)"));
+    const auto* network = window->findChild<QLabel*>("notice-network");
+    const auto* udp = window->findChild<QLabel*>("notice-udp");
+    ASSERT_TRUE(network && udp);
+    for (const QLabel* notice : {network, udp}) {
+        const QList<QFontDatabase::WritingSystem> covered =
+            QFontDatabase::writingSystems(QFontInfo(notice->font()).family());
+        EXPECT_TRUE(covered.contains(QFontDatabase::SimplifiedChinese) &&
+                    covered.contains(QFontDatabase::Latin))
+            << "drawn in " << QFontInfo(notice->font()).family().toStdString()
+            << ", with another face for the rest";
+    }
+    EXPECT_FALSE(network->geometry().intersects(udp->geometry()));
+}
+
 // A fresh board with its greeting up, for each way the operator may first act.
 class Welcome : public sbtest::BoardFixture {
   protected:
@@ -112,6 +136,18 @@ TEST_F(Welcome, NamesTheSetupOrderSettingsJudgesContestantsThenLinks) {
         EXPECT_GT(next, at) << step << " in order in: " << all.toStdString();
         at = next;
     }
+}
+
+TEST_F(Welcome, UsesOnlyCharactersEveryChineseWindowsFontDraws) {
+    // SimSun and the other faces of a Chinese Windows cover code page 936 and little beyond:
+    // a character outside it, such as the bullet U+2022, draws as an empty box there.
+    window->showWelcome();
+    ASSERT_TRUE(greetingShown());
+    for (const QLabel* label : greeting()->findChildren<QLabel*>())
+        for (const QChar c : label->text())
+            EXPECT_LE(gbk::encode(QString(c)).size(), 2)
+                << "U+" << QString::number(c.unicode(), 16).toStdString() << " in "
+                << label->text().toStdString();
 }
 
 TEST_F(Welcome, GoesAtTheFirstActionWhichStillDoesItsWorkAndComesOnceARun) {

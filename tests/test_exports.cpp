@@ -1,5 +1,6 @@
 // The results and the record as files: the CSV sheets read back with a reader of their own,
 // and the printable results read back as text with pdftotext.
+#include "core/version.h"
 #include "export/exports.h"
 #include "testutil.h"
 
@@ -268,6 +269,10 @@ TEST(ResultsPdf, EachRoundOnItsOwnPageWithTitleDateJudgesAndTheTableByRank) {
         EXPECT_TRUE(page.contains(dates[p])) << page.toStdString();
         for (const QByteArray& judge : round.judges)
             EXPECT_TRUE(page.contains(gbk::decode(judge))) << sbtest::u(judge);
+        // The board's version at the foot of every page, below the table.
+        const QString foot = page.trimmed().split(u'\n').back().trimmed();
+        EXPECT_EQ(foot, QStringLiteral("scoreboard ") + QLatin1String(kVersion))
+            << foot.toStdString();
 
         // Each contestant's row whole, and the rows in the order of their ranks.
         const QStringList lines = page.split(u'\n');

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -68,6 +69,32 @@ TEST(SettingsStore, DefaultsWithNoFileAndNothingCreated) {
     store.write(keys::droppedHighest(3), "");
     EXPECT_FALSE(dir.exists());
     EXPECT_EQ(store.replacements(), 0);
+}
+
+TEST(SettingsStore, TheFileGoesBesideTheProgramOnlyWhenWritableAndNotInstalled) {
+    QTemporaryDir root;
+    const QString built = root.filePath("build");
+    const QString installed = root.filePath("usr/bin");
+    const QString linked = root.filePath("bin"); // /bin, a link to /usr/bin
+    ASSERT_TRUE(QDir().mkpath(built) && QDir().mkpath(installed));
+    ASSERT_TRUE(QFile::link(installed, linked));
+    struct Case {
+        QString program;
+        bool writable;
+        QString installedFolder;
+        bool beside;
+    } cases[] = {
+        {built, true, installed, true},            // a build, or an unpacked copy
+        {built, false, installed, false},          // a read-only copy
+        {installed, true, installed, false},       // installed, run by root
+        {installed + "/", true, installed, false}, // however the folder is spelled
+        {linked, true, installed, false},          // started through the link
+        {installed, false, installed, false},      // installed, run by a user
+        {installed, true, QString(), true},        // Windows: no installed folder
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsStore::besideProgram(c.program, c.writable, c.installedFolder), c.beside)
+            << c.program.toStdString() << " writable " << c.writable;
 }
 
 TEST(SettingsStore, ValueConversionsFromAFile) {

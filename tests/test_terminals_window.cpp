@@ -1,6 +1,7 @@
 // The terminals' window on a real main window, over a fake set of links.
 #include "board/qrcode.h"
 #include "boardfixture.h"
+#include "core/version.h"
 #include "operator/linksheet.h"
 #include "operator/operatordesk.h"
 #include "operator/terminalswindow.h"
@@ -248,6 +249,9 @@ TEST(LinkSheet, FifteenJudgesStillFitOnePage) {
     const QString sheet = pdfText(path);
     for (const TerminalLink& l : many)
         EXPECT_TRUE(sheet.contains(l.url.toString())) << l.url.toString().toStdString();
+    // The board's version at the foot of the page, below the last card.
+    EXPECT_TRUE(sheet.endsWith(QStringLiteral("scoreboard") + QLatin1String(kVersion)))
+        << sheet.right(40).toStdString();
 }
 
 TEST_F(Terminals, WithoutLinksThePanelsButtonIsDisabled) {

@@ -136,6 +136,128 @@ TEST(UdpSocket, InterfacesAreLookedUpAgain) {
     EXPECT_EQ(QHostAddress(socket.targets()[0]).toString(), "10.99.0.255");
 }
 
+// Wine reports an address configured without a prefix length as a /32 (and Qt may give no
+// netmask at all): the hall's subnet then comes from the routing table.
+TEST(LocalAddresses, AnAddressWithoutItsSubnetTakesItFromTheRoutingTable) {
+    auto entry = [](const char* ip, int prefix) {
+        QNetworkAddressEntry e;
+        e.setIp(QHostAddress(QString::fromLatin1(ip)));
+        if (prefix >= 0)
+            e.setPrefixLength(prefix);
+        if (prefix >= 0 && prefix < 32)
+            e.setBroadcast(QHostAddress(e.ip().toIPv4Address() | ~e.netmask().toIPv4Address()));
+        return e;
+    };
+    auto route = [](const char* iface, const char* network, int prefix) {
+        return OnLinkRoute{QString::fromLatin1(iface),
+                           QHostAddress(QString::fromLatin1(network)).toIPv4Address(), prefix};
+    };
+    const QList<OnLinkRoute> routes{
+        route("hall0", "0.0.0.0", 0),    // the default route, on-link
+        route("hall0", "10.77.0.0", 16), // a wider route
+        route("hall0", "10.77.0.0", 24), // the hall's subnet
+        route("other", "10.77.0.0", 25), // another interface's
+        route("hall0", "10.88.0.0", 24), // not holding the address
+        route("hall0", "10.77.0.1", 32), // the host route of the address itself
+    };
+    struct Case {
+        const char* what;
+        InterfaceReport iface;
+        QString broadcast; // empty: does not broadcast
+        int prefix;
+        const char* peerAllowed;
+        bool allowed;
+    } cases[] = {
+        {"a subnet reported is kept",
+         {"hall0", true, false, true, {entry("10.77.0.1", 26)}},
+         "10.77.0.63",
+         26,
+         "10.77.0.2",
+         true},
+        {"a /32 takes the most specific on-link route",
+         {"hall0", true, false, true, {entry("10.77.0.1", 32)}},
+         "10.77.0.255",
+         24,
+         "10.77.0.2",
+         true},
+        {"no netmask at all",
+         {"hall0", true, false, true, {entry("10.77.0.1", -1)}},
+         "10.77.0.255",
+         24,
+         "10.77.0.200",
+         true},
+        {"a route elsewhere does not count",
+         {"hall1", true, false, true, {entry("10.77.0.1", 32)}},
+         "255.255.255.255",
+         32,
+         "10.77.0.2",
+         false},
+        {"no route: the limited broadcast, and only itself",
+         {"hall1", true, false, true, {entry("10.99.0.1", 32)}},
+         "255.255.255.255",
+         32,
+         "10.99.0.1",
+         true},
+        {"loopback never broadcasts",
+         {"lo", true, true, true, {entry("127.0.0.1", 8)}},
+         QString(),
+         8,
+         "127.0.0.2",
+         true},
+        {"a point-to-point link does not broadcast",
+         {"ppp0", true, false, false, {entry("10.66.0.1", 32)}},
+         QString(),
+         32,
+         "10.66.0.2",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<LocalAddress> found = localAddresses({c.iface}, routes);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0].broadcasts, !c.broadcast.isEmpty());
+        if (!c.broadcast.isEmpty()) {
+            EXPECT_EQ(found[0].entry.broadcast().toString(), c.broadcast);
+        }
+        EXPECT_EQ(found[0].entry.prefixLength(), c.prefix);
+        EXPECT_EQ(senderAllowed(QHostAddress(QString::fromLatin1(c.peerAllowed)), {found[0].entry}),
+                  c.allowed);
+    }
+    InterfaceReport down{"hall0", false, false, true, {entry("10.77.0.1", 24)}};
+    EXPECT_TRUE(localAddresses({down}, routes).isEmpty()) << "an interface that is down";
+}
+
+TEST(LocalAddresses, LinuxRoutingTableReadsOnLinkRoutesOnly) {
+    const QByteArray table =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+        "eth0\t00000000\t0100A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"  // default via gateway
+        "hall0\t00004D0A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n" // 10.77.0.0/24
+        "eth0\t0000A8C0\t00000000\t0001\t0\t0\t0\t0000FFFF\t0\t0\t0\n"  // 192.168.0.0/16
+        "down0\t0000580A\t00000000\t0000\t0\t0\t0\t00FFFFFF\t0\t0\t0\n" // not up
+        "odd0\t0000580A\t00000000\t0001\t0\t0\t0\t00FF00FF\t0\t0\t0\n"  // not a prefix
+        "short\t0000580A\n";
+    const QList<OnLinkRoute> routes = parseProcNetRoute(table);
+    ASSERT_EQ(routes.size(), 2);
+    EXPECT_EQ(routes[0].interfaceName, "hall0");
+    EXPECT_EQ(QHostAddress(routes[0].network).toString(), "10.77.0.0");
+    EXPECT_EQ(routes[0].prefixLength, 24);
+    EXPECT_EQ(routes[1].interfaceName, "eth0");
+    EXPECT_EQ(QHostAddress(routes[1].network).toString(), "192.168.0.0");
+    EXPECT_EQ(routes[1].prefixLength, 16);
+}
+
+TEST(UdpSocket, AnAddressWithNoSubnetAndNoRouteBroadcastsToEveryone) {
+    Sink sink;
+    UdpSocket socket(sink, [] {
+        QNetworkAddressEntry e;
+        e.setIp(QHostAddress("10.99.0.1"));
+        return localAddresses({{"hall1", true, false, true, {e}}}, {});
+    });
+    EXPECT_TRUE(socket.hallNetworkUp()) << "the hall network is there, its subnet unknown";
+    ASSERT_EQ(socket.targets().size(), 1u);
+    EXPECT_EQ(socket.targets()[0], kLimitedBroadcast);
+}
+
 TEST(UdpTerminals, APortTakenByAnotherProgramIsRetriedAtEveryHandshake) {
     sbtest::TempSettings dir;
     SettingsStore store(dir.path());

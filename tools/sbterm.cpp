@@ -1,6 +1,7 @@
 // sbterm: a terminal for rehearsing a contest. It speaks the board's protocol as a host,
 // judge or audience terminal, and prints every message it hears, decoded from GBK.
 #include "core/gbk.h"
+#include "core/version.h"
 #include "terminals/udp/udpsocket.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,8 @@ Options:
   --count N        stop listening after N messages
   --timeout SEC    stop listening after this long (default: run until interrupted)
   --sender         prefix each printed message with its sender's address
+  -h, --help       print this help and exit
+  --version        print the version and exit
 )";
 
 struct Options {
@@ -239,9 +242,14 @@ int main(int argc, char* argv[]) {
             o.timeout = std::atof(value().c_str());
         else if (arg == "--sender")
             o.sender = true;
-        else if (arg == "-h" || arg == "--help")
-            usage();
-        else
+        else if (arg == "-h" || arg == "--help") {
+            // Asked for, the help is the answer: on stdout, and no error.
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("sbterm %s\n", sb::kVersion);
+            return 0;
+        } else
             words.push_back(arg);
     }
     if (words.empty())

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The Windows zip's smoke test: the board and sbterm under Wine and Xvfb.
 
-Run inside a private network namespace with loopback up (script/windows does). The board is
-on this computer only, so it broadcasts on the loopback network, and this test hears it there
-like any terminal on the board's computer.
+Run inside the board's network namespace (script/windows makes two, joined by a veth pair, as
+a hall's network joins the board's computer and a terminal's). The terminal here listens and
+sends from the second namespace, over the hall network, so it hears the board only if the
+board broadcasts there; sbterm.exe runs on the board's computer.
 
-Usage: smoke.py UNPACKED_ZIP_FOLDER WINE_LOADER
+Usage: smoke.py UNPACKED_ZIP_FOLDER WINE_LOADER TERMINAL_NETNS_PATH BOARD_ADDRESS
 """
 import base64
+import ctypes
 import json
 import os
 import socket
@@ -17,7 +19,8 @@ import sys
 import time
 
 PORT = 23532
-folder, wine = sys.argv[1], sys.argv[2]
+folder, wine, terminal_ns, board_address = sys.argv[1:5]
+hall_broadcast = board_address.rsplit(".", 1)[0] + ".255"
 settings = os.path.join(folder, "写配置项.ini")
 failures = []
 
@@ -31,16 +34,34 @@ def g(text):
     return text.encode("gbk")
 
 
-# The contest: three contestants, three judges headed 甲, 乙 and 丙.
+class OnTheTerminalsHost:
+    """Sockets made inside this block belong to the terminal's network namespace."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    CLONE_NEWNET = 0x40000000
+
+    def __enter__(self):
+        self.home = os.open("/proc/self/ns/net", os.O_RDONLY)
+        there = os.open(terminal_ns, os.O_RDONLY)
+        if self.libc.setns(there, self.CLONE_NEWNET) != 0:
+            raise OSError(ctypes.get_errno(), "setns")
+        os.close(there)
+
+    def __exit__(self, *_):
+        self.libc.setns(self.home, self.CLONE_NEWNET)
+        os.close(self.home)
+
+
+# The contest: three contestants, three judges headed 甲, 乙 and 丙, in an old board's file
+# with no record beside it.
 with open(settings, "wb") as f:
     f.write(g("[表头参数]\r\n全参赛队数=4\r\n全评委数=3\r\n显示数值1OOXX3=甲\r\n"
               "显示数值1OOXX4=乙\r\n显示数值1OOXX5=丙\r\n显示数值2OOXX1=A\r\n"
               "显示数值3OOXX1=B\r\n显示数值4OOXX1=C\r\n"))
 
-listener = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
-listener.bind(("0.0.0.0", PORT))
+with OnTheTerminalsHost():
+    listener = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("0.0.0.0", PORT))
 heard = []
 
 
@@ -62,14 +83,43 @@ def hear_until(text, times=1, seconds=20):
 
 
 def send(text):
-    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    with OnTheTerminalsHost():
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
-    s.sendto(g(text), ("127.255.255.255", PORT))
+    s.sendto(g(text), (hall_broadcast, PORT))
     s.close()
 
 
 # Wine reads the command line through the Unix locale: UTF-8, as a Windows console passes it.
 env = dict(os.environ, WINEDEBUG="-all", LC_ALL="C.UTF-8")
+
+
+def export(what, name, seconds=90):
+    """scoreboard.exe --results/--history NAME: ends, with code 0, and writes the file."""
+    path = os.path.join(folder, name)
+    if os.path.exists(path):
+        os.remove(path)
+    try:
+        run = subprocess.run([wine, os.path.join(folder, "scoreboard.exe"), what, name],
+                             cwd=folder, env=env, capture_output=True, timeout=seconds)
+    except subprocess.TimeoutExpired:
+        fail("scoreboard.exe %s %s did not end in %d s" % (what, name, seconds))
+        return b""
+    if run.returncode != 0 or not os.path.exists(path):
+        fail("scoreboard.exe %s %s: code %d, %r" % (what, name, run.returncode, run.stderr[-300:]))
+        return b""
+    return open(path, "rb").read()
+
+
+started = time.time()
+sheet = export("--results", "r.csv")
+if "A" not in sheet.decode("utf-8-sig", "replace") or "甲" not in sheet.decode("utf-8-sig", "replace"):
+    fail("the results of an old file lack its contest: %r" % sheet[:300])
+history = export("--history", "h.csv")
+if not history.startswith(b"\xef\xbb\xbf"):
+    fail("the history of a file with no record is not an empty sheet: %r" % history[:200])
+print("smoke: the exports of an old file ended in %.1f s" % (time.time() - started))
+
 board_log = open(os.path.join(folder, "board.log"), "wb")
 board = subprocess.Popen([wine, os.path.join(folder, "scoreboard.exe")], cwd=folder, env=env,
                          stdout=board_log, stderr=subprocess.STDOUT)
@@ -83,17 +133,17 @@ hear_until("主持人:允许加入:3:1:A:0:0::1:2:B:0:0::1:3:C:0:0::1")
 send("主持人:序号:2")
 hear_until("电脑:选手信息:2:B:10")
 
-# sbterm.exe, with a name in Chinese on its command line, gives judge 甲's mark.
-term = subprocess.run([wine, os.path.join(folder, "sbterm.exe"), "--to", "127.255.255.255",
-                       "judge", "mark", "甲", "9"], env=env, capture_output=True, timeout=120)
+# sbterm.exe on the board's computer, with a name in Chinese on its command line, gives judge
+# 甲's mark, broadcast where the board broadcasts.
+term = subprocess.run([wine, os.path.join(folder, "sbterm.exe"), "judge", "mark", "甲", "9"],
+                      env=env, capture_output=True, timeout=120)
 if term.returncode != 0:
     fail("sbterm.exe exited with %d: %r" % (term.returncode, term.stderr))
 hear_until("主持人:修改选手:3:1:A:0:0::1:2:B:9:0::1:3:C:0:0::1")
 
 # sbterm.exe hears the board too (and its own broadcast first).
-term = subprocess.run([wine, os.path.join(folder, "sbterm.exe"), "--to", "127.255.255.255",
-                       "--listen", "5", "--count", "4", "host", "select", "3"], env=env,
-                      capture_output=True, timeout=120)
+term = subprocess.run([wine, os.path.join(folder, "sbterm.exe"), "--listen", "5", "--count", "4",
+                       "host", "select", "3"], env=env, capture_output=True, timeout=120)
 if "电脑:选手信息:3:C:10".encode() not in term.stdout:
     fail("sbterm.exe did not hear the board: %r" % term.stdout)
 send("主持人:序号:2")
@@ -101,9 +151,18 @@ hear_until("电脑:选手信息:2:B:10", times=2)
 
 
 # The browser terminals: the pages, and judge 乙's pad over a WebSocket.
+def connect():
+    """A connection to the board from the terminal's host, as a phone on the hall's Wi-Fi."""
+    with OnTheTerminalsHost():
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.settimeout(10)
+    s.connect((board_address, PORT))
+    return s
+
+
 def http_get(path):
-    s = socket.create_connection(("127.0.0.1", PORT), timeout=10)
-    s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % (path, PORT)).encode())
+    s = connect()
+    s.sendall(("GET %s HTTP/1.1\r\nHost: %s:%d\r\n\r\n" % (path, board_address, PORT)).encode())
     data = b""
     while True:
         chunk = s.recv(65536)
@@ -157,11 +216,12 @@ def read_frame(s):
     return first & 0x0F, exactly(size)
 
 
-pad = socket.create_connection(("127.0.0.1", PORT), timeout=10)
+pad = connect()
 key = base64.b64encode(os.urandom(16)).decode()
-pad.sendall(("GET /ws/judge/%s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\n"
+pad.sendall(("GET /ws/judge/%s HTTP/1.1\r\nHost: %s:%d\r\nUpgrade: websocket\r\n"
              "Connection: Upgrade\r\nSec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n"
-             "Origin: http://127.0.0.1:%d\r\n\r\n" % (links.get("judge2", "-"), PORT, key, PORT))
+             "Origin: http://%s:%d\r\n\r\n"
+             % (links.get("judge2", "-"), board_address, PORT, key, board_address, PORT))
             .encode())
 head = b""
 while b"\r\n\r\n" not in head:
@@ -204,6 +264,17 @@ try:
         fail("the record lacks the changes: %r" % sources)
 except sqlite3.Error as error:
     fail("the record cannot be read: %s" % error)
+
+# The exports while the board runs: the marks, and the changes that made them.
+sheet = export("--results", "成绩.pdf")
+if not sheet.startswith(b"%PDF"):
+    fail("the results sheet is not a PDF: %r" % sheet[:40])
+history = export("--history", "h.csv").decode("utf-8-sig", "replace")
+if "web:judge2@" not in history or history.count("\r\n") < 4:
+    fail("the history lacks the changes: %r" % history[:400])
+sheet = export("--results", "r.csv").decode("utf-8-sig", "replace")
+if "甲：9" not in sheet or "乙：8" not in sheet:
+    fail("the results lack the marks: %r" % sheet[:400])
 
 # Closed by the operator with Ctrl+Q, the board ends with code 0.
 window = ""
