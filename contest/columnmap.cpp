@@ -39,7 +39,7 @@ std::vector<int> indistinctJudges(const ContestState& state) {
     const int J = state.judges();
     for (int j = 1; j <= J; ++j) {
         const QByteArray& heading = state.cell(1, j + 2).text;
-        bool indistinct = heading.isEmpty();
+        bool indistinct = heading.trimmed().isEmpty(); // a heading of spaces names nobody
         for (int k = 1; k <= J && !indistinct; ++k)
             indistinct = k != j && state.cell(1, k + 2).text == heading;
         if (indistinct)

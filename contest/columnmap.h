@@ -24,7 +24,7 @@ class ColumnMap {
     int count_ = 0;
 };
 
-// The judges (from 1) whose heading is empty or the same as another judge's: a UDP judge
+// The judges (from 1) whose heading is blank or the same as another judge's: a UDP judge
 // terminal addresses its column by the heading, so it cannot reach such a column.
 std::vector<int> indistinctJudges(const ContestState& state);
 

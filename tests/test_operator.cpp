@@ -6,8 +6,8 @@
 #include "operator/competitionsettingswindow.h"
 #include "operator/formatsettingswindow.h"
 #include "operator/placement.h"
-#include "record/contestrecord.h"
 #include "operator/terminalswindow.h"
+#include "record/contestrecord.h"
 
 #include <QGroupBox>
 #include <QPushButton>

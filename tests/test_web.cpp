@@ -377,8 +377,15 @@ TEST(WebNewBoard, EachPadMarksItsOwnColumnWhateverTheJudgesAreCalled) {
     board.app.engine().editCell(1, 5, g("王"));
     const char* corrected[] = {"7", "6.5", "6"};
     markAll(corrected);
-    waitUntil([&] { return host.state().value("indistinctJudges").toArray().size() == 14; });
-    EXPECT_EQ(host.state().value("indistinctJudges").toArray().first().toInt(), 1);
+    // Once judge 1 has a name, the host is warned of the others: the two of one name, a
+    // name of spaces, and the unnamed.
+    board.app.engine().editCell(1, 3, g("甲"));
+    board.app.engine().editCell(1, 6, g("  "));
+    QJsonArray warned;
+    for (int j = 2; j <= 15; ++j)
+        warned.append(j);
+    EXPECT_TRUE(waitUntil([&] { return host.state().value("indistinctJudges") == warned; }))
+        << QJsonDocument(host.state().value("indistinctJudges").toArray()).toJson().toStdString();
     // The record keeps the datagram a UDP judge would send, and the column.
     std::vector<std::pair<QByteArray, int>> recorded;
     for (const RecordedChange& c : board.app.record().changesNewestFirst())
