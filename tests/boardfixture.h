@@ -24,6 +24,14 @@ class BoardFixture : public ::testing::Test {
         const QByteArray file = initialFile();
         if (!file.isEmpty())
             settings.write(file);
+        startAgain();
+        net.clear();
+    }
+
+    // A new run of the board on the same settings file, its window shown.
+    void startAgain() {
+        window = nullptr;
+        app.reset();
         store = std::make_unique<sb::SettingsStore>(settings.path());
         store->load();
         app = std::make_unique<sb::ScoreboardApp>(*store, &net);
@@ -31,7 +39,6 @@ class BoardFixture : public ::testing::Test {
         window = &app->window();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        net.clear();
     }
 
     void TearDown() override {

@@ -171,14 +171,7 @@ TEST_F(Welcome, GoesAtTheFirstActionWhichStillDoesItsWorkAndComesOnceARun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
-        app.reset(); // a new run
-        store = std::make_unique<SettingsStore>(settings.path());
-        store->load();
-        app = std::make_unique<ScoreboardApp>(*store, &net);
-        app->start();
-        window = &app->window();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        startAgain();
         // Active, as on the hall's computer, so that a shortcut takes its key.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -243,14 +236,7 @@ TEST_F(NewBoard, StartsReadableAndKeepsItsLookOnceTheFileIsWritten) {
     window->titleBox()->setText(QString::fromUtf8("决赛"));
     ASSERT_TRUE(sbtest::waitUntil([&] { return settings.exists(); }))
         << "the file follows the record";
-    app.reset();
-    store = std::make_unique<SettingsStore>(settings.path());
-    store->load();
-    app = std::make_unique<ScoreboardApp>(*store, &net);
-    app->start();
-    window = &app->window();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    startAgain();
     EXPECT_EQ(window->titleBox()->text(), QString::fromUtf8("决赛"));
     expectReadable("started again from the file written");
 }

@@ -92,6 +92,16 @@ need_browser() {
   "$PY" -c 'from selenium import webdriver' 2>/dev/null || skip "python3-selenium is not installed"
 }
 
+# Runs a browser test's python script on the terminals' host (it starts the board itself, with
+# the UDP listener already hearing); on a failure shows the board's log and fails with $2.
+play_pages() {
+  mkdir -p "$WORK/home"
+  ip netns exec "$NS_TERM" env HOME="$WORK/home" "$PY" "$(dirname "$0")/$1" \
+    --board "$WORK/scoreboard" --prefix "ip netns exec $NS_BOARD" \
+    --url http://10.231.0.1:23532 --sbterm "$BIN_DIR/tools/sbterm" --heard "$WORK/heard" \
+    || { echo "--- board log:"; cat "$WORK/board.log"; fail "$2"; }
+}
+
 # A test whose python script starts and kills the board itself (leaving its process number in
 # board.pid) ends everything in the two hosts but the listener.
 end_namespaces() {

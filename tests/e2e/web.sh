@@ -12,9 +12,4 @@ settings+='显示数值2OOXX1=张三\r\n显示数值3OOXX1=李四\r\n显示数�
 settings+='显示数值2OOXX2=一班\r\n显示数值3OOXX2=二班\r\n显示数值4OOXX2=三班\r\n显示数值5OOXX2=四班\r\n'
 install_board "$(printf "$settings")"
 start_listener
-mkdir -p "$WORK/home"
-
-ip netns exec "$NS_TERM" env HOME="$WORK/home" "$PY" "$(dirname "$0")/web_contest.py" \
-  --board "$WORK/scoreboard" --prefix "ip netns exec $NS_BOARD" \
-  --url http://10.231.0.1:23532 --sbterm "$BIN_DIR/tools/sbterm" --heard "$WORK/heard" \
-  || { echo "--- board log:"; cat "$WORK/board.log"; fail "the browser contest went wrong"; }
+play_pages web_contest.py "the browser contest went wrong"

@@ -9,9 +9,4 @@ trap end_namespaces EXIT
 make_hosts
 install_board ""
 start_listener
-mkdir -p "$WORK/home"
-
-ip netns exec "$NS_TERM" env HOME="$WORK/home" "$PY" "$(dirname "$0")/web_new_board.py" \
-  --board "$WORK/scoreboard" --prefix "ip netns exec $NS_BOARD" \
-  --url http://10.231.0.1:23532 --sbterm "$BIN_DIR/tools/sbterm" --heard "$WORK/heard" \
-  || { echo "--- board log:"; cat "$WORK/board.log"; fail "the contest on a new board went wrong"; }
+play_pages web_new_board.py "the contest on a new board went wrong"
