@@ -3,6 +3,7 @@
 #include "app/exportcommand.h"
 #include "app/scoreboardapp.h"
 #include "board/fonts.h"
+#include "core/filelimit.h"
 #include "core/filelock.h"
 
 #include <QApplication>
@@ -136,6 +137,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // A hall of phones holds a socket each: far more than a desktop's default soft limit.
+    sb::raiseOpenFileLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scoreboard"));
     sb::registerFontSubstitutes();

@@ -4,6 +4,7 @@
 #include "board/styles.h"
 #include "core/convert.h"
 #include "core/gbk.h"
+#include "terminals/hallnet/hallnet.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 // Usage: crash_terminal BOARD_ADDRESS SECONDS STATE_FILE
 #include "core/convert.h"
 #include "core/gbk.h"
-#include "terminals/udp/messages.h"
+#include "terminals/hallnet/messages.h"
 
 #include <arpa/inet.h>
 #include <chrono>

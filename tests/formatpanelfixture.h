@@ -7,7 +7,7 @@
 #include "operator/cellstyles.h"
 #include "operator/competitionsettingswindow.h"
 #include "operator/formatsettingswindow.h"
-#include "terminals/udp/messages.h"
+#include "terminals/hallnet/messages.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>

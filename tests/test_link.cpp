@@ -1,7 +1,7 @@
 #include "contestfixture.h"
 #include "core/convert.h"
 #include "operator/cellstyles.h"
-#include "terminals/udp/messages.h"
+#include "terminals/hallnet/messages.h"
 #include "terminals/udp/udpsocket.h"
 #include "testutil.h"
 

@@ -2,7 +2,7 @@
 
 #include "contest/scoring.h"
 #include "core/convert.h"
-#include "terminals/udp/messages.h"
+#include "terminals/hallnet/messages.h"
 
 namespace sb {
 namespace {
@@ -27,7 +27,7 @@ void parseJoin(const Fields& f, Commands& out) {
 void parseSelect(const Fields& f, Commands& out) {
     if (f.size() < 3 || f[0] != QByteArrayView(msg::host()))
         return;
-    if (f[1] == QByteArrayView(GBK("序号")) || f[1] == QByteArrayView(GBK("请求加入")) ||
+    if (f[1] == QByteArrayView(msg::selectWord()) || f[1] == QByteArrayView(GBK("请求加入")) ||
         f[1] == QByteArrayView(GBK("索引")))
         out.append(SelectContestant{convert::toInt(f[2])});
 }
@@ -40,17 +40,17 @@ Commands parseCommands(const Fields& f) {
         return out;
     parseJoin(f, out);
     parseSelect(f, out);
-    if (f.size() >= 3 && is(f, msg::host(), GBK("去除最高分")))
+    if (f.size() >= 3 && is(f, msg::host(), msg::dropHighestWord()))
         out.append(DropMark{DropKind::Highest, saturatedFloat(convert::toDouble(f[2]))});
-    else if (f.size() >= 3 && is(f, msg::host(), GBK("去除最低分")))
+    else if (f.size() >= 3 && is(f, msg::host(), msg::dropLowestWord()))
         out.append(DropMark{DropKind::Lowest, saturatedFloat(convert::toDouble(f[2]))});
-    else if (is(f, msg::host(), GBK("初始化")))
+    else if (is(f, msg::host(), msg::initialiseWord()))
         out.append(Initialise{});
-    else if (is(f, msg::host(), GBK("计算得分")))
+    else if (is(f, msg::host(), msg::computeWord()))
         out.append(Compute{});
-    else if (f.size() >= 4 && is(f, msg::judge(), GBK("得分")))
+    else if (f.size() >= 4 && is(f, msg::judge(), msg::markWord()))
         out.append(JudgeMark{bytes(f[2]), bytes(f[3])});
-    else if (is(f, msg::audience(), GBK("支持选手")))
+    else if (is(f, msg::audience(), msg::voteWord()))
         out.append(Vote{f.size() >= 3 ? std::optional(bytes(f[2])) : std::nullopt});
     return out;
 }

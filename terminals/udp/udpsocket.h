@@ -3,6 +3,7 @@
 // broadcasts the board's messages on every IPv4 network the computer is on, or on the
 // loopback network when no other can broadcast, so terminals on the board's own computer
 // always hear it.
+#include "terminals/hallnet/hallnet.h"
 #include "terminals/udp/datagramio.h"
 #include "terminals/udp/transport.h"
 
@@ -16,48 +17,6 @@
 #include <vector>
 
 namespace sb {
-
-// A datagram is taken only from the board's own computer or from inside a subnet of one of
-// its interfaces; anything else on the wire is not a terminal of this hall.
-bool senderAllowed(const QHostAddress& sender, const QList<QNetworkAddressEntry>& local);
-
-// One IPv4 address of this computer, and whether the board broadcasts on its network.
-struct LocalAddress {
-    QNetworkAddressEntry entry;
-    bool broadcasts = false; // up, able to broadcast, not loopback
-};
-using AddressLister = std::function<QList<LocalAddress>()>;
-// The computer's IPv4 addresses on interfaces that are up.
-QList<LocalAddress> systemAddresses();
-
-// One network interface as the system reports it.
-struct InterfaceReport {
-    QString name;
-    bool up = false;
-    bool loopback = false;
-    bool canBroadcast = false;
-    QList<QNetworkAddressEntry> entries;
-};
-// A subnet the routing table reaches directly (no gateway) through an interface.
-struct OnLinkRoute {
-    QString interfaceName;
-    quint32 network = 0; // IPv4, host byte order
-    int prefixLength = 0;
-};
-// The addresses the board uses. An address reported without its subnet (no netmask, or a
-// single-address /32 one, as Wine reports an address configured without a prefix length)
-// takes the subnet of the most specific on-link route of its interface that holds it; with
-// none, it broadcasts on the limited broadcast address and takes only itself.
-QList<LocalAddress> localAddresses(const QList<InterfaceReport>& interfaces,
-                                   const QList<OnLinkRoute>& routes);
-// The routing table's on-link IPv4 routes: /proc/net/route on Linux, GetIpForwardTable2 on
-// Windows. Named as QNetworkInterface names interfaces.
-QList<OnLinkRoute> onLinkRoutes();
-// Linux's /proc/net/route, read.
-QList<OnLinkRoute> parseProcNetRoute(const QByteArray& table);
-
-// The limited broadcast address.
-inline constexpr quint32 kLimitedBroadcast = 0xFFFFFFFF; // 255.255.255.255
 
 // The loopback network's broadcast address.
 inline constexpr quint32 kLoopbackBroadcast = 0x7FFFFFFF; // 127.255.255.255

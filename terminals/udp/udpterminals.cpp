@@ -1,7 +1,7 @@
 #include "udpterminals.h"
 
+#include "terminals/hallnet/messages.h"
 #include "terminals/udp/commandparser.h"
-#include "terminals/udp/messages.h"
 
 namespace sb {
 

@@ -36,6 +36,7 @@ std::optional<HttpRequest> parseRequestHead(QByteArrayView head) {
 HttpFront::HttpFront(Handler handler, Admission admission, QObject* parent)
     : QObject(parent), handler_(std::move(handler)), admission_(std::move(admission)) {
     connect(&server_, &QTcpServer::pendingConnectionAvailable, this, &HttpFront::accept);
+    server_.setListenBacklogSize(kListenBacklog);
 }
 
 bool HttpFront::listen(const QHostAddress& address, quint16 port) {

@@ -34,6 +34,9 @@ class HttpFront : public QObject {
   public:
     static constexpr qsizetype kMaxHead = 8 * 1024;
     static constexpr int kHeadTimeoutMs = 10000;
+    // Connections the system holds for the board before it takes them: a hall's phones all
+    // come back at once after a Wi-Fi blip or a restart, and Qt's default of 50 drops most.
+    static constexpr int kListenBacklog = 1024;
     // How long a client has to send its request head, and to take the answer.
     void setTimeout(int ms) { timeoutMs_ = ms; }
 
@@ -46,6 +49,7 @@ class HttpFront : public QObject {
     HttpFront(Handler handler, Admission admission, QObject* parent = nullptr);
     bool listen(const QHostAddress& address, quint16 port);
     bool listening() const { return server_.isListening(); }
+    int listenBacklog() const { return server_.listenBacklogSize(); }
     quint16 port() const { return server_.serverPort(); }
     void close() { server_.close(); }
 

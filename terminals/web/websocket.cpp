@@ -66,6 +66,7 @@ WebSocketLink::WebSocketLink(QTcpSocket* socket, const HttpRequest& request, qsi
     connect(&closeWait_, &QTimer::timeout, this, &WebSocketLink::abort);
     connect(socket_, &QTcpSocket::readyRead, this, &WebSocketLink::readFrames);
     connect(socket_, &QTcpSocket::disconnected, this, &WebSocketLink::gone);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &WebSocketLink::written);
     socket_->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
                    "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
                    acceptValue(request.header("sec-websocket-key")) + "\r\n\r\n");
@@ -94,6 +95,10 @@ void WebSocketLink::ping() {
 
 void WebSocketLink::flush() {
     socket_->flush();
+}
+
+qint64 WebSocketLink::bytesToWrite() const {
+    return socket_->bytesToWrite();
 }
 
 void WebSocketLink::close(quint16 code, const QString& reason) {

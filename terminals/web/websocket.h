@@ -38,6 +38,8 @@ class WebSocketLink : public QObject {
     void sendTextMessage(const QString& text);
     void ping();
     void flush();
+    // What was sent and is not yet taken by the network: a page that does not read keeps it.
+    qint64 bytesToWrite() const;
     // Sends a close frame; the connection ends when the other side answers it, or in a moment.
     void close(quint16 code, const QString& reason = {});
     // Drops the connection at once.
@@ -47,6 +49,8 @@ class WebSocketLink : public QObject {
     void textMessageReceived(const QString& message);
     void binaryMessageReceived(const QByteArray& message);
     void pong();
+    // Some of what was sent went out.
+    void written();
     // Once, however the connection ended.
     void disconnected();
 

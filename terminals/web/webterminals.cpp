@@ -1,14 +1,12 @@
 #include "webterminals.h"
 
-#include "terminals/web/webterminalsprivate.h"
+#include "terminals/web/webpage.h"
 
-#include "core/convert.h"
+#include "core/filelimit.h"
 #include "core/gbk.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -41,12 +39,20 @@ QByteArray cookieDevice(const QByteArray& cookies) {
 
 } // namespace
 
+int WebTerminals::audienceLimit(qint64 openFiles) {
+    if (openFiles < 0)
+        return kMaxAudience;
+    return int(std::clamp<qint64>(openFiles - kHandleReserve, 0, kMaxAudience));
+}
+
 WebTerminals::WebTerminals(ContestEngine& engine, LinkStore& links, AddressLister addresses,
                            QObject* parent)
     : QObject(parent), engine_(engine), links_(links), addresses_(std::move(addresses)),
       front_(std::make_unique<HttpFront>(
           [this](QTcpSocket* socket, const HttpRequest& request) { handle(socket, request); },
-          [this](const QHostAddress& peer) { return admitted(peer); })) {
+          [this](const QHostAddress& peer) { return admitted(peer); })),
+      maxAudience_(audienceLimit(openFileLimit())),
+      publisher_([this](PageRole role, int judge) { return snapshot(role, judge); }) {
     const QDir pages(QStringLiteral(":/pages"));
     for (const QString& name : pages.entryList(QDir::Files)) {
         QFile file(pages.filePath(name));
@@ -63,12 +69,12 @@ WebTerminals::~WebTerminals() {
     engine_.removeObserver(this);
     // The pages' sockets belong to no parent: those still open, and those closed but not yet
     // deleted, go with the adapter.
-    for (const auto& client : clients_) {
-        client->socket->disconnect(this);
-        delete client->socket;
+    for (const auto& page : pages_) {
+        page->link()->disconnect(this);
+        delete page->link();
     }
-    for (const QPointer<WebSocketLink>& socket : closed_)
-        delete socket.data();
+    for (const QPointer<WebSocketLink>& link : closed_)
+        delete link.data();
 }
 
 void WebTerminals::start(quint16 port) {
@@ -95,23 +101,22 @@ bool WebTerminals::admitted(const QHostAddress& peer) const {
 
 void WebTerminals::setVoteInterval(int ms) {
     voteIntervalMs_ = std::max(0, ms);
-    lastAudience_.clear();
-    pushSnapshots();
+    publisher_.changed();
 }
 
 // -- HTTP -------------------------------------------------------------------------------------
 
-std::optional<std::pair<WebTerminals::Role, int>>
-WebTerminals::roleOf(QByteArrayView path, QByteArrayView prefix) const {
+std::optional<std::pair<PageRole, int>> WebTerminals::roleOf(QByteArrayView path,
+                                                             QByteArrayView prefix) const {
     if (path == prefix.toByteArray() + "audience")
-        return std::pair{Role::Audience, 0};
-    for (const auto& [name, role] : {std::pair{QByteArrayView("judge/"), Role::Judge},
-                                     std::pair{QByteArrayView("host/"), Role::Host}}) {
+        return std::pair{PageRole::Audience, 0};
+    for (const auto& [name, role] : {std::pair{QByteArrayView("judge/"), PageRole::Judge},
+                                     std::pair{QByteArrayView("host/"), PageRole::Host}}) {
         const QByteArray start = prefix.toByteArray() + name.toByteArray();
         if (!path.startsWith(start))
             continue;
         const std::optional<LinkId> id = links_.find(path.sliced(start.size()));
-        if (id && id->isHost() == (role == Role::Host))
+        if (id && id->isHost() == (role == PageRole::Host))
             return std::pair{role, id->judge};
         return std::nullopt;
     }
@@ -127,39 +132,52 @@ void WebTerminals::handle(QTcpSocket* socket, const HttpRequest& request) {
         serveUpgrade(socket, request);
         return;
     }
-    const QByteArray& path = request.path;
-    QByteArray page;
     QList<std::pair<QByteArray, QByteArray>> headers{
         {"Cache-Control", "no-store"},
         {"Content-Security-Policy", "default-src 'self'; connect-src 'self' ws: wss:; "
                                     "img-src 'self' data:; style-src 'self' 'unsafe-inline'"}};
-    if (path == "/") {
-        page = "index.html";
-    } else if (path.startsWith("/static/")) {
-        static const QRegularExpression asset(
-            QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9-]+\\.(js|css)")));
-        const QByteArray name = path.mid(8);
-        if (asset.match(QString::fromLatin1(name)).hasMatch() && resources_.contains(name))
-            page = name;
-    } else if (path == "/audience") {
-        page = "audience.html";
-        if (cookieDevice(request.header("cookie")).isEmpty()) {
-            headers.append({"Set-Cookie", "sbdev=" + LinkStore::randomToken() +
-                                              "; Path=/; Max-Age=31536000; SameSite=Strict"});
-        }
-    } else if (path.startsWith("/judge/") || path.startsWith("/host/")) {
-        const auto role = roleOf(path, "/");
-        if (!role) {
-            refuseToken(socket, request);
-            return;
-        }
-        page = role->first == Role::Host ? "host.html" : "judge.html";
+    bool refused = false;
+    const QByteArray page = pageFor(request, headers, refused);
+    if (refused) {
+        refuseToken(socket, request);
+        return;
     }
     if (page.isEmpty() || !resources_.contains(page)) {
         front_->respond(socket, {404, "text/plain", "not found\n", {}});
         return;
     }
     front_->respond(socket, {200, contentTypeOf(page), resources_.value(page), headers});
+}
+
+// The page a path names, with the headers it takes; refused: a link with a wrong token.
+QByteArray WebTerminals::pageFor(const HttpRequest& request,
+                                 QList<std::pair<QByteArray, QByteArray>>& headers, bool& refused) {
+    const QByteArray& path = request.path;
+    if (path == "/")
+        return "index.html";
+    if (path.startsWith("/static/")) {
+        static const QRegularExpression asset(
+            QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9-]+\\.(js|css)")));
+        const QByteArray name = path.mid(8);
+        return asset.match(QString::fromLatin1(name)).hasMatch() && resources_.contains(name)
+                   ? name
+                   : QByteArray();
+    }
+    if (path == "/audience") {
+        if (cookieDevice(request.header("cookie")).isEmpty()) {
+            headers.append({"Set-Cookie", "sbdev=" + LinkStore::randomToken() +
+                                              "; Path=/; Max-Age=31536000; SameSite=Strict"});
+        }
+        return "audience.html";
+    }
+    if (path.startsWith("/judge/") || path.startsWith("/host/")) {
+        const auto role = roleOf(path, "/");
+        refused = !role;
+        if (!role)
+            return {};
+        return role->first == PageRole::Host ? "host.html" : "judge.html";
+    }
+    return {};
 }
 
 void WebTerminals::refuseToken(QTcpSocket* socket, const HttpRequest& request) {
@@ -195,95 +213,173 @@ void WebTerminals::serveUpgrade(QTcpSocket* socket, const HttpRequest& request) 
         front_->respond(socket, *refused);
         return;
     }
-    const QByteArray detail = role->first == Role::Judge ? QByteArray::number(role->second)
-                                                         : cookieDevice(request.header("cookie"));
     // Answers go at once: a confirmation must not wait behind the last snapshot's ACK.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connected(new WebSocketLink(socket, request, kMaxMessage), role->first, detail,
-              request.peer.toString());
+    auto* link = new WebSocketLink(socket, request, kMaxMessage);
+    // The host and the judges are always served; the audience within the hall's maximum.
+    if (role->first == PageRole::Audience && audiencePages_ >= maxAudience_) {
+        turnAway(link);
+        return;
+    }
+    const QByteArray detail = role->first == PageRole::Judge
+                                  ? QByteArray::number(role->second)
+                                  : cookieDevice(request.header("cookie"));
+    connected(link, role->first, detail, request.peer.toString());
 }
 
-// -- WebSockets -------------------------------------------------------------------------------
+// -- Pages ------------------------------------------------------------------------------------
 
-void WebTerminals::connected(WebSocketLink* socket, Role role, const QByteArray& detail,
+void WebTerminals::connected(WebSocketLink* link, PageRole role, const QByteArray& detail,
                              const QString& address) {
-    auto client = std::make_unique<Client>();
-    client->socket = socket;
-    client->role = role;
-    client->address = address;
-    client->lastHeardMs = nowMs();
-    client->budgetMs = clock_.elapsed();
-    switch (client->role) {
-    case Role::Audience:
-        client->device = QString::fromLatin1(detail) + u'@' + address;
-        client->source = QStringLiteral("web:audience@") + address;
+    auto owned = std::make_unique<Page>();
+    Page* page = owned.get();
+    page->reader = {link, role, role == PageRole::Judge ? detail.toInt() : 0, {}, {}};
+    page->address = address;
+    page->lastHeardMs = nowMs();
+    page->budgetMs = clock_.elapsed();
+    switch (role) {
+    case PageRole::Audience:
+        page->device = QString::fromLatin1(detail) + u'@' + address;
+        page->source = QStringLiteral("web:audience@") + address;
+        ++audiencePages_;
         break;
-    case Role::Judge:
-        client->judge = detail.toInt();
-        client->source = QStringLiteral("web:judge%1@%2").arg(client->judge).arg(address);
-        padLastHeard_[client->judge] = client->lastHeardMs;
+    case PageRole::Judge:
+        page->source = QStringLiteral("web:judge%1@%2").arg(page->judge()).arg(address);
+        padLastHeard_[page->judge()] = page->lastHeardMs;
+        publisher_.hostChanged(); // the host's list of pads
         break;
-    case Role::Host:
-        client->source = QStringLiteral("web:host@") + address;
+    case PageRole::Host:
+        page->source = QStringLiteral("web:host@") + address;
         break;
     }
-    Client* c = client.get();
-    connect(socket, &WebSocketLink::textMessageReceived, this,
-            [this, c](const QString& message) { received(c, message); });
-    connect(socket, &WebSocketLink::binaryMessageReceived, this,
-            [this, c] { refuse(c, {}, QStringLiteral("消息格式错误")); });
-    connect(socket, &WebSocketLink::pong, this, [this, c] {
-        c->lastHeardMs = nowMs();
-        if (c->role == Role::Judge)
-            padLastHeard_[c->judge] = c->lastHeardMs;
-    });
-    connect(socket, &WebSocketLink::disconnected, this, [this, c] { closeClient(c); });
-    clients_.push_back(std::move(client));
-    const BoardHeading heading{engine_.title(), engine_.round()};
-    const ContestState& s = engine_.state();
-    QJsonObject snapshot = c->role == Role::Audience ? audienceSnapshot(s, heading, voteIntervalMs_)
-                           : c->role == Role::Judge  ? judgeSnapshot(s, heading, c->judge)
-                                                     : hostSnapshot(s, heading, terminalsSeen());
-    send(c, compactJson(snapshot));
-    if (c->role == Role::Judge)
-        lastHost_.clear(); // the host's list of pads changed
-    pushSnapshots();
+    connect(link, &WebSocketLink::textMessageReceived, this,
+            [this, page](const QString& message) { received(page, message); });
+    connect(link, &WebSocketLink::binaryMessageReceived, this,
+            [this, page] { refuse(page, {}, QStringLiteral("消息格式错误")); });
+    connect(link, &WebSocketLink::pong, this, [this, page] { heard(page); });
+    connect(link, &WebSocketLink::disconnected, this, [this, page] { closePage(page); });
+    pages_.push_back(std::move(owned));
+    publisher_.add(&page->reader);
 }
 
-void WebTerminals::closeClient(Client* client) {
+void WebTerminals::turnAway(WebSocketLink* link) {
+    // Told why, so that the page says so and tries again later, instead of at once.
+    link->close(kFullCode, QStringLiteral("人数已满"));
+    connect(link, &WebSocketLink::disconnected, link, &QObject::deleteLater);
+    closed_.removeAll(nullptr);
+    closed_.append(link);
+}
+
+void WebTerminals::heard(Page* page) {
+    page->lastHeardMs = nowMs();
+    if (page->role() == PageRole::Judge)
+        padLastHeard_[page->judge()] = page->lastHeardMs;
+}
+
+void WebTerminals::closePage(Page* page) {
     for (auto it = awaiting_.begin(); it != awaiting_.end();) {
-        it->removeAll(client);
+        it->removeAll(page);
         it = it->isEmpty() ? awaiting_.erase(it) : std::next(it);
     }
     for (Queued& q : queue_)
-        if (q.client == client)
-            q.client = nullptr;
-    const auto at = std::find_if(clients_.begin(), clients_.end(),
-                                 [client](const auto& c) { return c.get() == client; });
-    if (at == clients_.end())
+        if (q.page == page)
+            q.page = nullptr;
+    const auto at = std::find_if(pages_.begin(), pages_.end(),
+                                 [page](const auto& p) { return p.get() == page; });
+    if (at == pages_.end())
         return;
-    if (client->role == Role::Judge)
-        lastHost_.clear();
-    client->socket->disconnect(this);
-    client->socket->deleteLater();
+    publisher_.remove(&page->reader);
+    if (page->role() == PageRole::Judge)
+        publisher_.hostChanged();
+    if (page->role() == PageRole::Audience)
+        --audiencePages_;
+    page->link()->disconnect(this);
+    page->link()->deleteLater();
     closed_.removeAll(nullptr);
-    closed_.append(client->socket);
-    clients_.erase(at);
-    pushSnapshots();
+    closed_.append(page->link());
+    pages_.erase(at);
 }
 
-void WebTerminals::send(Client* client, const QString& text) {
-    client->socket->sendTextMessage(text);
-    // Written now, not when the event loop comes round after repainting the board.
-    client->socket->flush();
+QJsonObject WebTerminals::snapshot(PageRole role, int judge) const {
+    const BoardHeading heading{engine_.title(), engine_.round()};
+    const ContestState& s = engine_.state();
+    switch (role) {
+    case PageRole::Audience:
+        return audienceSnapshot(s, heading, voteIntervalMs_);
+    case PageRole::Judge:
+        return judgeSnapshot(s, heading, judge);
+    case PageRole::Host:
+        break;
+    }
+    return hostSnapshot(s, heading, terminalsSeen());
 }
 
-void WebTerminals::refuse(Client* client, const QString& id, const QString& reason) {
-    if (!client)
-        return;
-    send(client, compactJson({{QStringLiteral("t"), QStringLiteral("refused")},
-                              {QStringLiteral("id"), id},
-                              {QStringLiteral("reason"), reason}}));
+void WebTerminals::tick() {
+    retry();
+    const qint64 now = nowMs();
+    // A page that stopped answering (a phone gone to sleep, a half-open connection) is closed.
+    std::vector<WebSocketLink*> silent;
+    for (const auto& page : pages_) {
+        if (now - page->lastHeardMs > kSilentMs)
+            silent.push_back(page->link());
+        else
+            page->link()->ping();
+    }
+    for (WebSocketLink* link : silent)
+        link->abort();
+    const qint64 elapsed = clock_.elapsed();
+    for (auto it = lastVote_.begin(); it != lastVote_.end();)
+        it = elapsed - it.value() > voteIntervalMs_ ? lastVote_.erase(it) : std::next(it);
+    // Wrong tokens long forgiven.
+    for (auto it = failures_.begin(); it != failures_.end();)
+        it = now - it->lastMs > kForgiveMs ? failures_.erase(it) : std::next(it);
+    publisher_.hostChanged(); // the terminals' last-heard times move on
+}
+
+void WebTerminals::renewed(LinkId id) {
+    std::vector<WebSocketLink*> old;
+    for (const auto& page : pages_)
+        if ((page->role() == PageRole::Host && id.isHost()) ||
+            (page->role() == PageRole::Judge && page->judge() == id.judge))
+            old.push_back(page->link());
+    for (WebSocketLink* link : old)
+        link->close(4001, QStringLiteral("link renewed"));
+}
+
+void WebTerminals::udpJudgeHeard(const QString& sender, const QByteArray& heading) {
+    // One entry per computer: a terminal started again comes from another port.
+    const QString address = sender.section(u':', 0, 0);
+    TerminalSeen& seen = udpJudges_[address];
+    seen.kind = QStringLiteral("udp");
+    if (!heading.isEmpty())
+        seen.who = gbk::decode(heading) + QStringLiteral(" (") + address + u')';
+    else if (seen.who.isEmpty())
+        seen.who = address;
+    seen.lastHeardMs = nowMs();
+}
+
+QList<TerminalSeen> WebTerminals::terminalsSeen() const {
+    const qint64 now = nowMs();
+    const ContestState& s = engine_.state();
+    QList<TerminalSeen> out;
+    for (auto it = padLastHeard_.cbegin(); it != padLastHeard_.cend(); ++it) {
+        const bool open = std::any_of(pages_.begin(), pages_.end(), [&](const auto& p) {
+            return p->role() == PageRole::Judge && p->judge() == it.key();
+        });
+        const QString heading =
+            hasJudge(s, it.key()) ? gbk::decode(s.cell(1, judgeColumn(it.key())).text) : QString();
+        out.append({QStringLiteral("pad"),
+                    heading.isEmpty() ? QStringLiteral("评委%1").arg(it.key()) : heading, open,
+                    it.value()});
+    }
+    for (TerminalSeen seen : udpJudges_) {
+        // A UDP terminal has no connection: it counts as there while it was heard lately.
+        seen.connected = now - seen.lastHeardMs < 3 * kPingMs;
+        out.append(seen);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const TerminalSeen& a, const TerminalSeen& b) { return a.who < b.who; });
+    return out;
 }
 
 } // namespace sb

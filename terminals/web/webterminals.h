@@ -1,12 +1,17 @@
 #pragma once
 // The browser terminals' adapter: the board serves the host console, the judge pads and the
-// audience page over HTTP, and each page keeps one WebSocket. A page's command becomes the
-// engine's command exactly as its UDP terminal's datagram would; the engine's changes go out
-// to every page as fresh snapshots, and a command is confirmed to its page once it is saved.
+// audience page over HTTP, and each page keeps one WebSocket. Three parts: the page codec
+// (pagecodec.h) reads a page's messages and writes the answers; the sessions here route the
+// requests, check links, tokens and cookies, admit pages within the hall's limits, throttle
+// them and apply their commands together; the publisher (publisher.h) keeps every page's
+// snapshot up to date. A page's command becomes the engine's command exactly as its UDP
+// terminal's datagram would, and is confirmed to its page once it is saved.
 #include "contest/engine.h"
-#include "terminals/udp/udpsocket.h"
+#include "terminals/hallnet/hallnet.h"
 #include "terminals/web/httpfront.h"
 #include "terminals/web/linkstore.h"
+#include "terminals/web/pagecodec.h"
+#include "terminals/web/publisher.h"
 #include "terminals/web/snapshots.h"
 
 #include <QElapsedTimer>
@@ -35,6 +40,18 @@ class WebTerminals : public QObject, public ContestObserver {
     static constexpr int kSilentMs = 30000;              // no answer to pings for this long: gone
     static constexpr qint64 kForgiveMs = 10 * 60 * 1000; // wrong tokens are forgotten
 
+    // Audience pages at most, whatever the system allows: each holds one socket, and
+    // about 20 KB.
+    static constexpr int kMaxAudience = 4000;
+    // File handles kept from the audience for everything else: the settings file, its record,
+    // the UDP socket, the host's and the judges' pages, and requests still being read.
+    static constexpr int kHandleReserve = 256;
+    // An audience page past the maximum is answered, then closed with this code ("try again
+    // later") and the reason 人数已满.
+    static constexpr quint16 kFullCode = 1013;
+    // The audience pages a board serves with this many open files (-1: no limit).
+    static int audienceLimit(qint64 openFiles);
+
     WebTerminals(ContestEngine& engine, LinkStore& links, AddressLister addresses,
                  QObject* parent = nullptr);
     ~WebTerminals() override;
@@ -47,10 +64,14 @@ class WebTerminals : public QObject, public ContestObserver {
     bool listening() const { return front_->listening(); }
     quint16 port() const { return front_->listening() ? front_->port() : port_; }
     HttpFront& front() { return *front_; }
+    Publisher& publisher() { return publisher_; }
 
     // The time an audience device must wait between votes; 0 for no limit.
     void setVoteInterval(int ms);
     int voteInterval() const { return voteIntervalMs_; }
+    // The audience pages served at most (from the open-file limit at start; tests set it).
+    void setMaxAudience(int pages) { maxAudience_ = pages; }
+    int maxAudience() const { return maxAudience_; }
     // A renewed link: the pages still open with the old one are closed.
     void renewed(LinkId id);
     // A UDP judge terminal was heard: its address and port, and its heading once it sent a
@@ -59,7 +80,7 @@ class WebTerminals : public QObject, public ContestObserver {
     // The host console's list of judge terminals.
     QList<TerminalSeen> terminalsSeen() const;
 
-    int connections() const { return static_cast<int>(clients_.size()); }
+    int connections() const { return static_cast<int>(pages_.size()); }
 
     void commandSettled(const QByteArray& clientId) override;
     void eventsDelivered() override;
@@ -71,26 +92,39 @@ class WebTerminals : public QObject, public ContestObserver {
     bool event(QEvent* event) override;
 
   private:
-    enum class Role { Audience, Judge, Host };
     static constexpr QEvent::Type kFlushEvent = QEvent::Type(QEvent::User + 23);
-    struct Client;
-    struct Queued;
+    struct Page;
+    // A command taken from a page, applied with the others that arrived in the same turn.
+    struct Queued {
+        Page* page = nullptr; // null once its page has gone: the command still counts
+        PageCommand command;
+    };
 
+    // Requests (webterminals.cpp).
     void handle(QTcpSocket* socket, const HttpRequest& request);
+    QByteArray pageFor(const HttpRequest& request,
+                       QList<std::pair<QByteArray, QByteArray>>& headers, bool& refused);
     void serveUpgrade(QTcpSocket* socket, const HttpRequest& request);
     void refuseToken(QTcpSocket* socket, const HttpRequest& request);
     bool admitted(const QHostAddress& peer) const;
-    std::optional<std::pair<Role, int>> roleOf(QByteArrayView path, QByteArrayView prefix) const;
-    void connected(WebSocketLink* socket, Role role, const QByteArray& detail,
+    std::optional<std::pair<PageRole, int>> roleOf(QByteArrayView path,
+                                                   QByteArrayView prefix) const;
+    // Pages.
+    void connected(WebSocketLink* link, PageRole role, const QByteArray& detail,
                    const QString& address);
-    void received(Client* client, const QString& message);
-    void refuse(Client* client, const QString& id, const QString& reason);
-    void flush();
-    void apply(const Queued& q);
-    void pushSnapshots();
-    void send(Client* client, const QString& text);
+    void turnAway(WebSocketLink* link);
+    void closePage(Page* page);
+    void heard(Page* page);
+    QJsonObject snapshot(PageRole role, int judge) const;
     void tick();
-    void closeClient(Client* client);
+    // Commands (pagecommands.cpp).
+    void received(Page* page, const QString& message);
+    bool withinBudget(Page* page);
+    bool voteAllowed(const Page* page, const PageCommand& command);
+    void refuse(Page* page, const QByteArray& id, const QString& reason);
+    void flush();
+    void apply(Queued& q);
+    std::optional<QString> refusalNow(const Page* page, PageCommand& command) const;
 
     ContestEngine& engine_;
     LinkStore& links_;
@@ -101,14 +135,16 @@ class WebTerminals : public QObject, public ContestObserver {
     QHostAddress listenAddress_{QHostAddress::AnyIPv4};
     bool started_ = false;
     int voteIntervalMs_ = 1000;
+    int maxAudience_ = kMaxAudience;
+    int audiencePages_ = 0;
 
-    std::vector<std::unique_ptr<Client>> clients_;
+    Publisher publisher_;
+    std::vector<std::unique_ptr<Page>> pages_;
     QList<QPointer<WebSocketLink>> closed_; // deleted later, or with the adapter
     std::vector<Queued> queue_;
     bool flushScheduled_ = false;
-    bool pushScheduled_ = false;
     // Pages waiting for a command's confirmation, by client id.
-    QHash<QByteArray, QList<Client*>> awaiting_;
+    QHash<QByteArray, QList<Page*>> awaiting_;
     // Audience devices (cookie and address) and their last vote.
     QHash<QString, qint64> lastVote_;
     // Wrong tokens by address, to slow down guessing.
@@ -119,10 +155,6 @@ class WebTerminals : public QObject, public ContestObserver {
     QHash<QString, Failures> failures_;
     QHash<QString, TerminalSeen> udpJudges_;
     QHash<int, qint64> padLastHeard_;
-    // What was last sent, so unchanged snapshots are not sent again.
-    QString lastAudience_;
-    QHash<int, QString> lastJudge_;
-    QString lastHost_;
     QTimer ticker_;
     QElapsedTimer clock_;
     QHash<QByteArray, QByteArray> resources_;

@@ -83,7 +83,11 @@
 
     const supported = recall(SUPPORTED);
     const status = $('status');
-    if (waiting) {
+    if (document.body.dataset.conn === 'full') {
+      // Turned away by a full hall: the page tries again by itself in a while.
+      status.textContent = '人数已满，请稍候，页面会自动重试';
+      status.className = 'status error';
+    } else if (waiting) {
       status.textContent = `待确认：支持 ${waiting.n} 号选手`;
       status.className = 'status pending';
     } else if (message.text) {

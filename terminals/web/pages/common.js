@@ -5,6 +5,9 @@
 const SB = (() => {
   const LOST = '连接已断开，正在重连…';
   const RENEWED = '此链接已失效，请向工作人员索取新链接';
+  // The board serves a limited number of audience pages; past it, it closes with this code.
+  const FULL_CODE = 1013;
+  const FULL = '人数已满';
   const MIN_DELAY = 500;
   const MAX_DELAY = 8000;
   // A socket that neither opens nor fails (a Wi-Fi that dropped its packets) is given up on.
@@ -128,6 +131,7 @@ const SB = (() => {
     let connectTimer = 0;
     let confirmTimer = 0;
     let dead = false;
+    let fullUntil = 0; // turned away: no new try before then
 
     const url = () => (location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + path;
 
@@ -231,14 +235,32 @@ const SB = (() => {
           if (on.renewed) on.renewed();
           return;
         }
+        if (ev.code === FULL_CODE) {
+          full();
+          return;
+        }
         lost();
       };
+    }
+
+    // The hall is full: said so, and tried again after 10 to 30 s, so that the phones turned
+    // away together do not all come back together.
+    function full() {
+      clearTimeout(connectTimer);
+      clearTimeout(confirmTimer);
+      clearTimeout(retryTimer);
+      document.body.dataset.conn = 'full';
+      banner(FULL);
+      if (on.connection) on.connection(false);
+      const delay = 10000 + Math.random() * 20000;
+      fullUntil = Date.now() + delay;
+      retryTimer = setTimeout(open, delay);
     }
 
     // A phone coming back from sleep or onto the network tries at once instead of waiting
     // out the backoff.
     function wake() {
-      if (dead || ws !== null) return;
+      if (dead || ws !== null || Date.now() < fullUntil) return;
       attempt = 0;
       open();
     }

@@ -40,6 +40,47 @@ const QByteArray& computer() {
     return GBK("电脑");
 }
 
+const QByteArray& selectWord() {
+    return GBK("序号");
+}
+const QByteArray& dropHighestWord() {
+    return GBK("去除最高分");
+}
+const QByteArray& dropLowestWord() {
+    return GBK("去除最低分");
+}
+const QByteArray& initialiseWord() {
+    return GBK("初始化");
+}
+const QByteArray& computeWord() {
+    return GBK("计算得分");
+}
+const QByteArray& markWord() {
+    return GBK("得分");
+}
+const QByteArray& voteWord() {
+    return GBK("支持选手");
+}
+
+QByteArray select(int row) {
+    return joinTexts({host(), ":", selectWord(), ":", convert::intText(row)});
+}
+QByteArray drop(bool highest, const QByteArray& mark) {
+    return joinTexts({host(), ":", highest ? dropHighestWord() : dropLowestWord(), ":", mark});
+}
+QByteArray initialise() {
+    return joinTexts({host(), ":", initialiseWord()});
+}
+QByteArray compute() {
+    return joinTexts({host(), ":", computeWord()});
+}
+QByteArray judgeMark(const QByteArray& heading, const QByteArray& mark) {
+    return joinTexts({judge(), ":", markWord(), ":", heading, ":", mark});
+}
+QByteArray vote(const QByteArray& echo) {
+    return joinTexts({audience(), ":", voteWord(), ":", echo});
+}
+
 QByteArray handshake() {
     return GBK("电脑:握手");
 }

@@ -1,0 +1,146 @@
+#include "pagecodec.h"
+
+#include "contest/scoring.h"
+#include "core/convert.h"
+#include "terminals/hallnet/messages.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace sb {
+namespace {
+
+// Anchored at both ends of the whole text: "$" alone also matches before a final line feed.
+bool validId(const QString& id) {
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{8,64}")));
+    return pattern.match(id).hasMatch();
+}
+
+// A mark or a dropped mark as typed: ASCII digits with at most two decimals.
+bool wellFormedMark(const QString& mark) {
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(0|[1-9][0-9]{0,3})(\\.[0-9]{1,2})?")));
+    return pattern.match(mark).hasMatch();
+}
+
+// A message's fields, read once.
+struct Fields {
+    QByteArray id;
+    int number = -1; // "n": a whole number on the board, -1 when it is not one
+    QString mark;
+    QString kind;
+    int maxMark = 0;
+};
+
+// What a row makes of the fields: the command, or why it is refused.
+using Made = std::variant<PageCommand, QString>;
+
+Made vote(const Fields& f) {
+    if (f.number < 0)
+        return QStringLiteral("消息格式错误");
+    return PageCommand{{}, false, Vote{f.id}, msg::vote(f.id), f.number};
+}
+
+Made mark(const Fields& f) {
+    if (f.number < 0 || !wellFormedMark(f.mark))
+        return QStringLiteral("分数必须是数字");
+    if (f.maxMark > 0 && f.mark.toDouble() > f.maxMark)
+        return QStringLiteral("分数超出范围 (0–%1)").arg(f.maxMark);
+    return PageCommand{{}, false, JudgeMark{{}, f.mark.toLatin1(), 0}, {}, f.number};
+}
+
+Made select(const Fields& f) {
+    if (f.number < 1)
+        return QStringLiteral("没有这位选手");
+    return PageCommand{{}, false, SelectContestant{f.number}, msg::select(f.number), -1};
+}
+
+Made drop(const Fields& f) {
+    const bool highest = f.kind == QLatin1String("highest");
+    if ((!highest && f.kind != QLatin1String("lowest")) || !wellFormedMark(f.mark))
+        return QStringLiteral("消息格式错误");
+    const DropKind kind = highest ? DropKind::Highest : DropKind::Lowest;
+    return PageCommand{{},
+                       false,
+                       DropMark{kind, saturatedFloat(f.mark.toDouble())},
+                       msg::drop(highest, f.mark.toLatin1()),
+                       f.number};
+}
+
+Made compute(const Fields&) {
+    return PageCommand{{}, false, Compute{}, msg::compute(), -1};
+}
+
+Made initialise(const Fields&) {
+    return PageCommand{{}, false, Initialise{}, msg::initialise(), -1};
+}
+
+// Every command a page can send: one row each.
+struct Row {
+    PageRole role;
+    QLatin1StringView type;
+    Made (*make)(const Fields&);
+};
+constexpr Row kRows[] = {
+    {PageRole::Audience, QLatin1StringView("vote"), vote},
+    {PageRole::Judge, QLatin1StringView("mark"), mark},
+    {PageRole::Host, QLatin1StringView("select"), select},
+    {PageRole::Host, QLatin1StringView("drop"), drop},
+    {PageRole::Host, QLatin1StringView("compute"), compute},
+    {PageRole::Host, QLatin1StringView("initialise"), initialise},
+};
+
+int boardNumber(const QJsonValue& n) {
+    const double v = n.toDouble(-1);
+    return n.isDouble() && v == std::floor(v) && v >= 0 && v <= kBoardSize ? int(v) : -1;
+}
+
+} // namespace
+
+PageMessage decodePageMessage(PageRole role, QByteArrayView utf8, int maxMark) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(utf8.toByteArray(), &error);
+    const QJsonObject o = document.object();
+    const QString type = o.value(QStringLiteral("t")).toString();
+    if (document.isNull() || !document.isObject() || type.isEmpty())
+        return PageRefusal{{}, QStringLiteral("消息格式错误")};
+    if (type == QLatin1String("ping"))
+        return PagePing{};
+    const QString id = o.value(QStringLiteral("id")).toString();
+    if (!validId(id))
+        return PageRefusal{{}, QStringLiteral("命令缺少编号")};
+    const Fields fields{id.toLatin1(), boardNumber(o.value(QStringLiteral("n"))),
+                        o.value(QStringLiteral("mark")).toString(),
+                        o.value(QStringLiteral("kind")).toString(), maxMark};
+    for (const Row& row : kRows) {
+        if (row.role != role || type != row.type)
+            continue;
+        Made made = row.make(fields);
+        if (const QString* reason = std::get_if<QString>(&made))
+            return PageRefusal{fields.id, *reason};
+        auto& command = std::get<PageCommand>(made);
+        command.id = fields.id;
+        command.repeat = o.value(QStringLiteral("resend")).toBool();
+        return command;
+    }
+    return PageRefusal{fields.id, QStringLiteral("未知命令")};
+}
+
+QString compactJson(const QJsonObject& o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QString confirmedText(const QByteArray& id) {
+    return compactJson({{QStringLiteral("t"), QStringLiteral("confirmed")},
+                        {QStringLiteral("id"), QString::fromLatin1(id)}});
+}
+
+QString refusedText(const QByteArray& id, const QString& reason) {
+    return compactJson({{QStringLiteral("t"), QStringLiteral("refused")},
+                        {QStringLiteral("id"), QString::fromLatin1(id)},
+                        {QStringLiteral("reason"), reason}});
+}
+
+} // namespace sb

@@ -1,0 +1,51 @@
+#pragma once
+// A page's messages both ways: the JSON a page sends, as the engine's command and the
+// terminal's datagram that means the same; and the board's answers, as JSON. Each message is
+// checked here once, against its role's row of the table. Pure: what depends on the contest
+// at the moment a command is applied is checked where it is applied.
+#include "contest/commands.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <variant>
+
+namespace sb {
+
+// Who a page is: each role has its own commands and its own snapshot.
+enum class PageRole { Host, Judge, Audience };
+
+// Roles whose snapshots are coalesced: many pages whose screens need only a few changes a
+// second (the vote counts), where the host and the judges need each change at once.
+constexpr bool paced(PageRole role) {
+    return role == PageRole::Audience;
+}
+
+// A command taken from a page.
+struct PageCommand {
+    QByteArray id;
+    bool repeat = false; // sent again after a lost answer
+    Command command;
+    // The terminal's datagram that means the same, for the record; a judge's mark has its
+    // own once its column's heading is known.
+    QByteArray wire;
+    int contestant = -1; // the contestant the page showed, when it matters
+};
+// A message refused at once; the id is empty when the message had none.
+struct PageRefusal {
+    QByteArray id;
+    QString reason;
+};
+// A page keeping its connection alive: no answer.
+struct PagePing {};
+using PageMessage = std::variant<PageCommand, PageRefusal, PagePing>;
+
+// maxMark: the contest's highest mark, 0 for none.
+PageMessage decodePageMessage(PageRole role, QByteArrayView utf8, int maxMark);
+
+// What goes to a page: one JSON object as compact UTF-8 text.
+QString compactJson(const QJsonObject& o);
+QString confirmedText(const QByteArray& id);
+QString refusedText(const QByteArray& id, const QString& reason);
+
+} // namespace sb

@@ -1,0 +1,143 @@
+// The browser terminals' commands: throttled and decoded as they arrive, applied together
+// once per turn of the event loop, confirmed once saved.
+#include "contest/scoring.h"
+#include "terminals/hallnet/messages.h"
+#include "terminals/web/webpage.h"
+
+#include <QCoreApplication>
+
+namespace sb {
+
+void WebTerminals::received(Page* page, const QString& message) {
+    heard(page);
+    if (!withinBudget(page))
+        return;
+    PageMessage decoded =
+        decodePageMessage(page->role(), message.toUtf8(), engine_.state().settings.maxMark);
+    if (const auto* refusal = std::get_if<PageRefusal>(&decoded)) {
+        refuse(page, refusal->id, refusal->reason);
+        return;
+    }
+    auto* command = std::get_if<PageCommand>(&decoded);
+    if (!command)
+        return; // a ping
+    if (!voteAllowed(page, *command)) {
+        refuse(page, command->id, QStringLiteral("投票太频繁，请稍候"));
+        return;
+    }
+    queue_.push_back({page, std::move(*command)});
+    // Commands that arrive in one turn are applied together: one save, then the answers.
+    if (!flushScheduled_) {
+        flushScheduled_ = true;
+        QCoreApplication::postEvent(this, new QEvent(kFlushEvent), Qt::HighEventPriority);
+    }
+}
+
+bool WebTerminals::withinBudget(Page* page) {
+    // A page may send a burst, then a steady few a second; a flood is refused, and a page
+    // that keeps flooding is closed.
+    const qint64 elapsed = clock_.elapsed();
+    page->budget =
+        std::min<double>(kBurst, page->budget + static_cast<double>(elapsed - page->budgetMs) *
+                                                    kMessagesPerSecond / 1000.0);
+    page->budgetMs = elapsed;
+    if (page->budget < 1.0) {
+        if (++page->strikes > kBurst)
+            page->link()->close(4008, QStringLiteral("too many messages"));
+        else
+            refuse(page, {}, QStringLiteral("消息太频繁，请稍候"));
+        return false;
+    }
+    page->budget -= 1.0;
+    page->strikes = 0;
+    return true;
+}
+
+bool WebTerminals::voteAllowed(const Page* page, const PageCommand& command) {
+    // One vote per device in each interval. A resend of a vote already counted is the same
+    // vote, not a new one; any other vote waits its turn, whatever it claims.
+    if (!std::holds_alternative<Vote>(command.command) || voteIntervalMs_ <= 0 ||
+        (command.repeat && engine_.applied(command.id, true)))
+        return true;
+    qint64& last = lastVote_[page->device];
+    const qint64 now = clock_.elapsed();
+    if (last != 0 && now - last < voteIntervalMs_)
+        return false;
+    last = now;
+    return true;
+}
+
+void WebTerminals::refuse(Page* page, const QByteArray& id, const QString& reason) {
+    if (page)
+        page->answer(refusedText(id, reason));
+}
+
+bool WebTerminals::event(QEvent* event) {
+    // Ahead of the board's repaint and every other posted event: the answers wait for it.
+    if (event->type() != kFlushEvent)
+        return QObject::event(event);
+    flush();
+    return true;
+}
+
+void WebTerminals::flush() {
+    flushScheduled_ = false;
+    std::vector<Queued> queue;
+    queue.swap(queue_);
+    ContestEngine::Transaction transaction(engine_);
+    for (Queued& q : queue)
+        apply(q);
+}
+
+void WebTerminals::apply(Queued& q) {
+    PageCommand& c = q.command;
+    // What was applied before (a resend after a lost answer) is confirmed again, whatever
+    // happened since; anything else is checked against the contest as it is now.
+    if (!engine_.applied(c.id, c.repeat)) {
+        if (const std::optional<QString> reason = refusalNow(q.page, c)) {
+            refuse(q.page, c.id, *reason);
+            return;
+        }
+    }
+    if (q.page)
+        awaiting_[c.id].append(q.page);
+    const Origin origin{q.page ? q.page->source : QStringLiteral("web"), c.wire, c.id, c.repeat};
+    engine_.apply(c.command, origin);
+}
+
+std::optional<QString> WebTerminals::refusalNow(const Page* page, PageCommand& c) const {
+    const ContestState& s = engine_.state();
+    const int current = s.currentRow >= 1 && s.currentRow < s.rows() ? s.currentRow : 0;
+    if (c.contestant >= 0 && c.contestant != current)
+        return QStringLiteral("当前选手已变更，未计入");
+    if (const auto* select = std::get_if<SelectContestant>(&c.command);
+        select && select->row >= s.rows())
+        return QStringLiteral("没有这位选手");
+    if (auto* mark = std::get_if<JudgeMark>(&c.command)) {
+        const int judge = page ? page->judge() : 0;
+        if (!page || !hasJudge(s, judge))
+            return QStringLiteral("此评委席位未启用");
+        if (s.markingClosed)
+            return QStringLiteral("已计算得分，不能再修改");
+        // The pad's link names its column: headings may be empty or equal.
+        mark->column = judgeColumn(judge);
+        mark->heading = s.cell(1, mark->column).text;
+        c.wire = msg::judgeMark(mark->heading, mark->mark);
+    }
+    return std::nullopt;
+}
+
+void WebTerminals::commandSettled(const QByteArray& clientId) {
+    const QList<Page*> waiting = awaiting_.take(clientId);
+    if (waiting.isEmpty())
+        return;
+    const QString text = confirmedText(clientId);
+    for (Page* page : waiting)
+        page->answer(text);
+}
+
+void WebTerminals::eventsDelivered() {
+    publisher_.changed();
+}
+
+} // namespace sb

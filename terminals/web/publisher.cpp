@@ -1,0 +1,137 @@
+#include "publisher.h"
+
+#include "terminals/web/websocket.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <algorithm>
+
+namespace sb {
+
+Publisher::Publisher(Render render, QObject* parent) : QObject(parent), render_(std::move(render)) {
+    pacer_.setSingleShot(true);
+    connect(&pacer_, &QTimer::timeout, this, &Publisher::startRound);
+    sinceRound_.start();
+}
+
+void Publisher::add(Reader* reader) {
+    connect(reader->link, &WebSocketLink::written, this, [this, reader] { drain(reader); });
+    (paced(reader->role) ? paced_ : urgent_).push_back(reader);
+    offer(reader, compactJson(render_(reader->role, reader->judge)));
+}
+
+void Publisher::remove(Reader* reader) {
+    reader->link->disconnect(this);
+    std::vector<Reader*>& list = paced(reader->role) ? paced_ : urgent_;
+    const auto at = std::find(list.begin(), list.end(), reader);
+    if (at == list.end())
+        return;
+    // The round being written goes on with the page after it.
+    if (&list == &paced_ && size_t(at - list.begin()) < cursor_)
+        --cursor_;
+    list.erase(at);
+}
+
+void Publisher::changed() {
+    postUrgent();
+    pacedStale_ = true;
+    schedulePaced();
+}
+
+void Publisher::hostChanged() {
+    postUrgent();
+}
+
+void Publisher::postUrgent() {
+    // Ahead of the board's repaint and of the audience's slices; the changes of every
+    // transaction in this turn go out together.
+    if (urgentPosted_)
+        return;
+    urgentPosted_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kUrgentEvent), Qt::HighEventPriority);
+}
+
+bool Publisher::event(QEvent* event) {
+    if (event->type() == kUrgentEvent) {
+        urgentPosted_ = false;
+        publishUrgent();
+        return true;
+    }
+    if (event->type() == kSliceEvent) {
+        publishSlice();
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void Publisher::publishUrgent() {
+    std::map<std::pair<PageRole, int>, QString> made;
+    for (Reader* reader : urgent_) {
+        QString& text = made[{reader->role, reader->judge}];
+        if (text.isEmpty())
+            text = compactJson(render_(reader->role, reader->judge));
+        offer(reader, text);
+    }
+}
+
+void Publisher::schedulePaced() {
+    // A round being written finishes first; the next starts a pace after the last began.
+    if (!pacedStale_ || pacer_.isActive() || cursor_ < paced_.size())
+        return;
+    pacer_.start(int(std::max<qint64>(0, kPacedMs - sinceRound_.elapsed())));
+}
+
+void Publisher::startRound() {
+    pacedStale_ = false;
+    round_.clear();
+    cursor_ = 0;
+    sinceRound_.restart();
+    publishSlice();
+}
+
+void Publisher::publishSlice() {
+    const size_t end = std::min(paced_.size(), cursor_ + kSlice);
+    for (; cursor_ < end; ++cursor_)
+        offer(paced_[cursor_], snapshot(paced_[cursor_]->role, paced_[cursor_]->judge));
+    if (cursor_ < paced_.size()) {
+        // The rest in the next turn: what arrived meanwhile (a judge's mark) goes first.
+        QCoreApplication::postEvent(this, new QEvent(kSliceEvent), Qt::LowEventPriority);
+        return;
+    }
+    round_.clear();
+    schedulePaced();
+}
+
+const QString& Publisher::snapshot(PageRole role, int judge) {
+    QString& text = round_[{role, judge}];
+    if (text.isEmpty())
+        text = compactJson(render_(role, judge));
+    return text;
+}
+
+void Publisher::offer(Reader* reader, const QString& text) {
+    if (text == reader->sent) {
+        reader->pending.clear();
+        return;
+    }
+    if (reader->link->bytesToWrite() > 0) {
+        reader->pending = text; // replaces any older one
+        return;
+    }
+    write(reader, text);
+}
+
+void Publisher::write(Reader* reader, const QString& text) {
+    reader->link->sendTextMessage(text);
+    // Written now, not when the event loop comes round after repainting the board.
+    reader->link->flush();
+    reader->sent = text;
+    reader->pending.clear();
+}
+
+void Publisher::drain(Reader* reader) {
+    if (!reader->pending.isEmpty() && reader->link->bytesToWrite() == 0)
+        write(reader, std::exchange(reader->pending, {}));
+}
+
+} // namespace sb

@@ -1,0 +1,78 @@
+#pragma once
+// The snapshots that keep every page up to date. The host's and the judges' go out as soon as
+// the engine's changes are delivered, ahead of the board's repaint; the audience's are
+// coalesced, a few a second, and written a slice of pages at a time, so that a full hall never
+// holds up a judge's mark. A page holds at most one snapshot not yet written: a page that does
+// not read is sent the newest once it reads again, never a backlog.
+#include "terminals/web/pagecodec.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QJsonObject>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace sb {
+
+class WebSocketLink;
+
+// One page as the publisher serves it.
+struct Reader {
+    WebSocketLink* link = nullptr;
+    PageRole role = PageRole::Audience;
+    int judge = 0;   // a judge pad's column, from 1
+    QString sent;    // the last snapshot written
+    QString pending; // the newest one, held while the page has not taken what it was sent
+};
+
+class Publisher : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kPacedMs = 300; // at most one coalesced round in this time
+    static constexpr int kSlice = 100;   // coalesced pages written per turn of the event loop
+    using Render = std::function<QJsonObject(PageRole, int judge)>;
+
+    explicit Publisher(Render render, QObject* parent = nullptr);
+
+    // A page joins and is sent its snapshot at once; a page leaves.
+    void add(Reader* reader);
+    void remove(Reader* reader);
+    // What the pages show changed: every snapshot is made again, the urgent ones in this turn.
+    void changed();
+    // Only what the host console shows changed (its list of terminals).
+    void hostChanged();
+
+    // Pages waiting for their coalesced round (tests).
+    bool pacing() const { return pacer_.isActive() || cursor_ < paced_.size(); }
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    static constexpr QEvent::Type kUrgentEvent = QEvent::Type(QEvent::User + 24);
+    static constexpr QEvent::Type kSliceEvent = QEvent::Type(QEvent::User + 25);
+
+    void postUrgent();
+    void publishUrgent();
+    void schedulePaced();
+    void startRound();
+    void publishSlice();
+    void offer(Reader* reader, const QString& text);
+    void write(Reader* reader, const QString& text);
+    void drain(Reader* reader);
+    const QString& snapshot(PageRole role, int judge);
+
+    Render render_;
+    std::vector<Reader*> urgent_, paced_;
+    bool urgentPosted_ = false;
+    bool pacedStale_ = false;
+    size_t cursor_ = 0; // the next paced page of the round being written
+    std::map<std::pair<PageRole, int>, QString> round_;
+    QElapsedTimer sinceRound_;
+    QTimer pacer_;
+};
+
+} // namespace sb
