@@ -1,8 +1,10 @@
 // The browser terminals against a real board on loopback: pages, tokens, commands through the
 // engine, confirmations after the save, and every kind of bad input.
+#include "core/filelimit.h"
 #include "core/settingkeys.h"
 #include "testutil.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,13 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <gtest/gtest.h>
+
+#ifndef Q_OS_WIN
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#endif
 
 namespace sbtest {
 namespace {
@@ -87,6 +96,63 @@ struct Page {
     QWebSocket ws;
     QList<QJsonObject> got;
     bool closed = false;
+};
+
+// A page's WebSocket on a raw socket, read only when asked: a phone that stops reading.
+struct RawPage {
+    RawPage(quint16 port, const QString& path) {
+        socket.setReadBufferSize(1024);
+#ifndef Q_OS_WIN
+        // A phone's small receive window, set before connecting as a phone's system does.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int size = 8192;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+            socket.setSocketDescriptor(fd);
+#else
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.waitForConnected(2000);
+#endif
+        socket.write("GET " + path.toLatin1() +
+                     " HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                     "Sec-WebSocket-Version: 13\r\n\r\n");
+        waitUntil([&] { return socket.canReadLine(); });
+        upgraded = socket.readLine().startsWith("HTTP/1.1 101");
+        while (upgraded && socket.readLine() != "\r\n") {
+        }
+    }
+    struct Frame {
+        int opcode;
+        QByteArray payload;
+    };
+    // The frames that arrived whole since the last call.
+    QList<Frame> frames() {
+        socket.setReadBufferSize(0);
+        bytes += socket.readAll();
+        QList<Frame> out;
+        while (bytes.size() >= 2) {
+            qsizetype length = quint8(bytes[1]) & 0x7F, header = 2;
+            if (length == 126 && bytes.size() >= 4) {
+                length = (qsizetype(quint8(bytes[2])) << 8) | quint8(bytes[3]);
+                header = 4;
+            } else if (length >= 126) {
+                break; // not yet whole, or more than a snapshot can be
+            }
+            if (bytes.size() < header + length)
+                break;
+            out.append({quint8(bytes[0]) & 0x0F, bytes.mid(header, length)});
+            bytes.remove(0, header + length);
+        }
+        return out;
+    }
+    QTcpSocket socket;
+    QByteArray bytes;
+    bool upgraded = false;
 };
 
 QJsonObject cmd(const char* type, const QString& id,
@@ -483,6 +549,179 @@ TEST_F(Web, LinksFileIsPrivateAndKeepsItsTokens) {
     restart();
     EXPECT_EQ(board->token(3), token);
     EXPECT_NE(board->token(3), board->token(4));
+}
+
+TEST_F(Web, PastTheMaximumTheAudienceIsToldTheHallIsFullAndPadsAreStillServed) {
+    board->app.web().setMaxAudience(2);
+    auto first = std::make_unique<Page>(board->port(), "/ws/audience");
+    Page second(board->port(), "/ws/audience");
+    ASSERT_TRUE(first->open() && second.open());
+    // Accepted, then closed at once with "try again later" and the reason the page shows
+    // (read raw: Qt's own client takes 1013 for a protocol error, as browsers do not).
+    RawPage third(board->port(), "/ws/audience");
+    ASSERT_TRUE(third.upgraded);
+    QList<RawPage::Frame> frames;
+    waitUntil([&] {
+        frames += third.frames();
+        return !frames.isEmpty();
+    });
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames[0].opcode, 0x8);
+    EXPECT_EQ(frames[0].payload, QByteArray("\x03\xf5") + "人数已满");
+    // The host and every judge are served whatever the audience.
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page pad(board->port(), "/ws/judge/" + board->token(1));
+    Page pad2(board->port(), "/ws/judge/" + board->token(2));
+    ASSERT_TRUE(host.open() && pad.open() && pad2.open());
+    EXPECT_FALSE(host.closed || pad.closed || pad2.closed);
+    EXPECT_EQ(pad.state().value("judge").toInt(), 1);
+    // A place freed is a place for the next phone.
+    first.reset();
+    ASSERT_TRUE(waitUntil([&] { return board->app.web().connections() == 4; }));
+    Page again(board->port(), "/ws/audience");
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(again.state().value("name").toString(), QString::fromUtf8("张三"));
+    EXPECT_FALSE(again.closed);
+}
+
+TEST_F(Web, AReconnectionStormWaitsInTheQueueInsteadOfBeingDropped) {
+    EXPECT_GE(board->app.web().front().listenBacklog(), 1024);
+    // A hall's phones all connect in the same moment, while the board is busy: the system
+    // holds each connection until the board takes it. Dropped ones would wait a second for
+    // their SYN to be sent again.
+    constexpr int kPhones = 400;
+    std::vector<std::unique_ptr<QTcpSocket>> phones;
+    for (int i = 0; i < kPhones; ++i) {
+        phones.push_back(std::make_unique<QTcpSocket>());
+        phones.back()->connectToHost(QHostAddress::LocalHost, board->port());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int connected = 0;
+    for (const auto& phone : phones)
+        connected += phone->waitForConnected(int(std::max<qint64>(1, 700 - clock.elapsed())));
+    EXPECT_EQ(connected, kPhones);
+    // Then each is served.
+    for (const auto& phone : phones)
+        phone->write(get("/"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(phones.begin(), phones.end(), [](const auto& phone) {
+                return phone->bytesAvailable() > 0 ||
+                       phone->state() == QAbstractSocket::UnconnectedState;
+            });
+        },
+        20000));
+    EXPECT_TRUE(phones.back()->readAll().startsWith("HTTP/1.1 200"));
+}
+
+TEST_F(Web, APageThatDoesNotReadGetsTheNewestSnapshotNotABacklog) {
+    RawPage host(board->port(), "/ws/host/" + board->token(0));
+    ASSERT_TRUE(host.upgraded);
+    // The host console's phone stops reading while the contest changes again and again, each
+    // change published on its own.
+    ContestEngine& engine = board->app.engine();
+    constexpr int kChanges = 150;
+    for (int i = 0; i < kChanges; ++i) {
+        {
+            ContestEngine::Transaction t(engine);
+            engine.apply(SelectContestant{1 + i % 3});
+            engine.apply(DropMark{DropKind::Highest, float(i)});
+        }
+        QElapsedTimer turn;
+        turn.start();
+        while (turn.elapsed() < 25)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // The last change: contestant 3, whose highest mark dropped is the last one named.
+    const auto newest = [&](const QJsonObject& o) {
+        return o.value("contestant").toInt() == 1 + (kChanges - 1) % 3 &&
+               o.value("rows").toArray()[2].toObject().value("droppedHighest") ==
+                   QString::number(kChanges - 1);
+    };
+    // It reads again: what the system held, then the newest snapshot, and nothing more.
+    QList<QJsonObject> got;
+    const auto read = [&] {
+        for (const RawPage::Frame& f : host.frames())
+            if (f.opcode == 0x1)
+                got.append(QJsonDocument::fromJson(f.payload).object());
+    };
+    waitUntil([&] {
+        read();
+        return !got.isEmpty() && newest(got.last());
+    });
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        read();
+    }
+    ASSERT_FALSE(got.isEmpty());
+    EXPECT_TRUE(newest(got.last()));
+    EXPECT_LT(got.size(), kChanges / 2) << "a backlog of every snapshot";
+}
+
+TEST_F(Web, AudienceSnapshotsAreCoalescedWhileTheHostsGoOutAtOnce) {
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page audience(board->port(), "/ws/audience");
+    ASSERT_TRUE(host.open() && audience.open());
+    host.state();
+    audience.state();
+    host.got.clear();
+    audience.got.clear();
+    // A contestant every 50 ms for a second: each one changes both pages.
+    ContestEngine& engine = board->app.engine();
+    QElapsedTimer clock;
+    clock.start();
+    int changes = 0;
+    const auto contestantAt = [](int change) { return 1 + (change + 1) % 3; }; // 2, 3, 1, ...
+    while (clock.elapsed() < 1000) {
+        engine.apply(SelectContestant{contestantAt(changes)});
+        ++changes;
+        const qint64 next = changes * 50;
+        while (clock.elapsed() < next)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    waitUntil([&] {
+        return !audience.got.isEmpty() &&
+               audience.got.last().value("contestant").toInt() == contestantAt(changes - 1);
+    });
+    EXPECT_EQ(audience.got.last().value("contestant").toInt(), contestantAt(changes - 1));
+    EXPECT_GE(host.got.size(), changes * 3 / 4) << "the host sees each change";
+    // A few a second: the phones' screens need no more.
+    EXPECT_LE(audience.got.size(), clock.elapsed() / Publisher::kPacedMs + 2);
+}
+
+#ifndef Q_OS_WIN
+TEST(HallLimits, TheSoftOpenFileLimitIsRaisedToTheHardLimit) {
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max < 256 || before.rlim_max == RLIM_INFINITY)
+        GTEST_SKIP() << "no finite hard limit above 256";
+    // As a desktop session starts the board: a soft limit far below the hard one.
+    rlimit low = before;
+    low.rlim_cur = 128;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    EXPECT_EQ(raiseOpenFileLimit(), qint64(before.rlim_max));
+    rlimit after{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &after), 0);
+    EXPECT_EQ(after.rlim_cur, before.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &before);
+}
+#endif
+
+TEST(HallLimits, AudiencePagesFitTheOpenFileLimit) {
+    const struct {
+        qint64 openFiles;
+        int pages;
+    } cases[] = {
+        {-1, WebTerminals::kMaxAudience},            // no limit: the board's own maximum
+        {1024, 1024 - WebTerminals::kHandleReserve}, // a desktop's default, not raised
+        {200, 0},                                    // less than the reserve: pads only
+        {1048576, WebTerminals::kMaxAudience},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WebTerminals::audienceLimit(c.openFiles), c.pages) << c.openFiles;
 }
 
 TEST(WebPort, APortInUseIsNoticedAndTakenWhenFree) {

@@ -215,6 +215,7 @@ void WebTerminals::serveUpgrade(QTcpSocket* socket, const HttpRequest& request) 
     }
     // Answers go at once: a confirmation must not wait behind the last snapshot's ACK.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kPageSendBuffer);
     auto* link = new WebSocketLink(socket, request, kMaxMessage);
     // The host and the judges are always served; the audience within the hall's maximum.
     if (role->first == PageRole::Audience && audiencePages_ >= maxAudience_) {

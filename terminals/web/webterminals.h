@@ -39,6 +39,9 @@ class WebTerminals : public QObject, public ContestObserver {
     static constexpr int kPingMs = 10000;
     static constexpr int kSilentMs = 30000;              // no answer to pings for this long: gone
     static constexpr qint64 kForgiveMs = 10 * 60 * 1000; // wrong tokens are forgotten
+    // What the system holds for a page that does not read (doubled by Linux). Left to itself
+    // it grows to megabytes a page; beyond this the board keeps one snapshot, the newest.
+    static constexpr int kPageSendBuffer = 32 * 1024;
 
     // Audience pages at most, whatever the system allows: each holds one socket, and
     // about 20 KB.
