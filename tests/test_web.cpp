@@ -2,6 +2,9 @@
 // engine, confirmations after the save, and every kind of bad input.
 #include "core/filelimit.h"
 #include "core/settingkeys.h"
+#include "terminals/hallnet/messages.h"
+#include "terminals/udp/commandparser.h"
+#include "terminals/web/pagecodec.h"
 #include "testutil.h"
 
 #include <QCoreApplication>
@@ -722,6 +725,44 @@ TEST(HallLimits, AudiencePagesFitTheOpenFileLimit) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WebTerminals::audienceLimit(c.openFiles), c.pages) << c.openFiles;
+}
+
+TEST(PageCodec, EachCommandIsRecordedAsTheDatagramThatMeansTheSame) {
+    const struct {
+        PageRole role;
+        const char* message;
+        const char* wire; // empty: refused
+    } cases[] = {
+        {PageRole::Audience, R"({"t":"vote","n":1,"id":"vote0001"})", "观众:支持选手:vote0001"},
+        {PageRole::Host, R"({"t":"select","n":12,"id":"select01"})", "主持人:序号:12"},
+        {PageRole::Host, R"({"t":"drop","kind":"highest","n":1,"mark":"9.5","id":"drop0001"})",
+         "主持人:去除最高分:9.5"},
+        {PageRole::Host, R"({"t":"drop","kind":"lowest","n":1,"mark":"0","id":"drop0002"})",
+         "主持人:去除最低分:0"},
+        {PageRole::Host, R"({"t":"compute","id":"compute1"})", "主持人:计算得分"},
+        {PageRole::Host, R"({"t":"initialise","id":"initial1"})", "主持人:初始化"},
+        // A command of another role is no command of this one.
+        {PageRole::Audience, R"({"t":"select","n":2,"id":"select02"})", ""},
+        {PageRole::Judge, R"({"t":"vote","n":1,"id":"vote0002"})", ""},
+        {PageRole::Host, R"({"t":"mark","n":1,"mark":"8","id":"mark0001"})", ""},
+    };
+    for (const auto& c : cases) {
+        const PageMessage m = decodePageMessage(c.role, QByteArray(c.message), 10);
+        const auto* command = std::get_if<PageCommand>(&m);
+        if (!*c.wire) {
+            ASSERT_TRUE(std::holds_alternative<PageRefusal>(m)) << c.message;
+            EXPECT_EQ(std::get<PageRefusal>(m).reason, QString::fromUtf8("未知命令"));
+            continue;
+        }
+        ASSERT_TRUE(command) << c.message;
+        EXPECT_EQ(command->wire, g(c.wire)) << c.message;
+        // The UDP terminals' parser reads that datagram as the very same command.
+        const Commands read = parseCommands(msg::splitFields(command->wire));
+        ASSERT_EQ(read.size(), 1) << c.message;
+        EXPECT_EQ(read[0].index(), command->command.index()) << c.message;
+    }
+    // A judge's mark: its datagram names its column's heading, known once it is applied.
+    EXPECT_EQ(msg::judgeMark(g("甲"), "8.5"), g("评委:得分:甲:8.5"));
 }
 
 TEST(WebPort, APortInUseIsNoticedAndTakenWhenFree) {

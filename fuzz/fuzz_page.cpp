@@ -1,0 +1,63 @@
+// Any bytes as a page's message, for every role, through the page codec: it takes a command or
+// refuses, never crashes; a command it takes has a well-formed id, its datagram is read by the
+// UDP terminals' parser as the same command, and the answers to it are JSON that reads back.
+#include "contest/scoring.h"
+#include "terminals/hallnet/messages.h"
+#include "terminals/udp/commandparser.h"
+#include "terminals/web/pagecodec.h"
+
+#include <QJsonDocument>
+#include <cstdlib>
+
+using namespace sb;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+bool sameCommand(const Command& page, const Command& datagram) {
+    if (page.index() != datagram.index())
+        return false;
+    if (const auto* vote = std::get_if<Vote>(&page))
+        return std::get<Vote>(datagram).echo == vote->echo;
+    if (const auto* select = std::get_if<SelectContestant>(&page))
+        return std::get<SelectContestant>(datagram).row == select->row;
+    if (const auto* drop = std::get_if<DropMark>(&page)) {
+        const auto& other = std::get<DropMark>(datagram);
+        return other.kind == drop->kind && other.value == drop->value;
+    }
+    return true;
+}
+
+void checkCommand(PageRole role, const PageCommand& c) {
+    check(c.id.size() >= 8 && c.id.size() <= 64);
+    for (char ch : c.id)
+        check((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+              ch == '_' || ch == '-');
+    // A judge's mark has its datagram once its column is known; every other has it now.
+    check((role == PageRole::Judge) == c.wire.isEmpty());
+    if (!c.wire.isEmpty()) {
+        const Commands read = parseCommands(msg::splitFields(c.wire));
+        check(read.size() == 1 && sameCommand(c.command, read[0]));
+    }
+    const QJsonObject back = QJsonDocument::fromJson(confirmedText(c.id).toUtf8()).object();
+    check(back.value(QStringLiteral("id")).toString().toLatin1() == c.id);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (PageRole role : {PageRole::Host, PageRole::Judge, PageRole::Audience}) {
+        const PageMessage message = decodePageMessage(role, bytes, 10);
+        if (const auto* command = std::get_if<PageCommand>(&message))
+            checkCommand(role, *command);
+        else if (const auto* refusal = std::get_if<PageRefusal>(&message))
+            check(QJsonDocument::fromJson(refusedText(refusal->id, refusal->reason).toUtf8())
+                      .isObject());
+    }
+    return 0;
+}
