@@ -102,6 +102,33 @@ TEST_F(FromASpreadsheet, APastedBlockFillsTheTableSaysWhatItSkippedAndIsUndoneAs
     EXPECT_EQ(notice("paste"), QString());
 }
 
+TEST_F(FromASpreadsheet, ABlockGoesToTheSelectionsFirstCellAndAnOpenEditorPastesItsOwn) {
+    dragCells(2, 0, 3, 1);
+    paste("甲\t乙\n");
+    EXPECT_EQ(u(cell(2, 0)), "甲");
+    EXPECT_EQ(u(cell(2, 1)), "乙");
+    EXPECT_EQ(cell(3, 0), "");
+
+    // While a cell is being typed into, Ctrl+V is the editor's: the text goes into it, and
+    // only Enter stores it.
+    leftPress(viewport(), cellCentre(4, 0));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(window->table(), &key);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("丙\t丁"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(4, 1), "") << "the block was pasted into the table";
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(gbk::decode(cell(4, 0)).startsWith(QString::fromUtf8("丙")));
+    EXPECT_EQ(changes().front().kind, "edit");
+}
+
 TEST_F(FromASpreadsheet, ARefusedPasteChangesNothingAndSaysWhereAndWhy) {
     leftPress(viewport(), cellCentre(1, 0));
     paste("张三\t一中\n李四\x07\t二中\n");
