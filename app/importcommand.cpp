@@ -6,19 +6,15 @@
 #include "core/gbk.h"
 #include "record/contestrecord.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace sb {
 
 ImportOutcome runImport(const QString& settingsPath, const QString& listPath) {
-    QFile file(listPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {1, {}, QStringLiteral("cannot read %1: %2").arg(listPath, file.errorString())};
     QString error;
-    const std::optional<ContestantList> list = readContestantList(file.readAll(), &error);
+    const std::optional<ContestantList> list = readContestantFile(listPath, &error);
     if (!list)
-        return {1, {}, QStringLiteral("%1: %2").arg(listPath, error)};
+        return {1, {}, error};
 
     // Taken as a board takes it: a board running on the file keeps it to itself.
     const std::optional<SettingsLock> lock = SettingsLock::acquire(settingsPath, &error);

@@ -3,6 +3,8 @@
 #include "core/gbk.h"
 #include "core/sheettext.h"
 
+#include <QFile>
+
 namespace sb {
 namespace {
 
@@ -99,6 +101,24 @@ std::optional<ContestantList> readContestantList(const QByteArray& bytes, QStrin
         return std::nullopt;
     }
     return list;
+}
+
+std::optional<ContestantList> readContestantFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error =
+            QString::fromUtf8("无法读取 %1 (cannot read it): %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    if (file.size() > kMaxListFileBytes) {
+        *error = QString::fromUtf8("%1 太大，不像选手名单 (too large for a list of contestants: "
+                                   "%2 bytes, at most %3)")
+                     .arg(path)
+                     .arg(file.size())
+                     .arg(kMaxListFileBytes);
+        return std::nullopt;
+    }
+    return readContestantList(file.readAll(), error);
 }
 
 ImportPlan planImport(const ContestantList& list, const ContestState& state,

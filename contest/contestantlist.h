@@ -33,6 +33,10 @@ struct ContestantList {
 // Empty rows are left out; every cell goes through cellText. nullopt, with what is wrong and
 // where, for a list that cannot be used: nothing of it is.
 std::optional<ContestantList> readContestantList(const QByteArray& bytes, QString* error);
+// The same from a file, which must be readable and at most kMaxListFileBytes long.
+std::optional<ContestantList> readContestantFile(const QString& path, QString* error);
+// Far more than any list the board can hold, and little enough to read at once.
+inline constexpr qint64 kMaxListFileBytes = 1 << 20;
 
 // One board cell the import writes (board coordinates, from 1).
 struct CellEdit {

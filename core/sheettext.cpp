@@ -119,9 +119,9 @@ QChar guessSeparator(QStringView text) {
             for (size_t k = 0; k < candidates.size(); ++k)
                 counts[k] += c == candidates[k] ? 1 : 0;
     }
-    size_t best = 1;
-    for (size_t k : {size_t{0}, size_t{1}, size_t{2}})
-        if (counts[k] > counts[best] || (counts[k] == counts[best] && k < best))
+    size_t best = 0; // ties go to the earlier candidate
+    for (size_t k = 1; k < candidates.size(); ++k)
+        if (counts[k] > counts[best])
             best = k;
     return counts[best] > 0 ? QChar(candidates[best]) : QChar(u',');
 }

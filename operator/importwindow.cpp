@@ -3,7 +3,6 @@
 #include "core/gbk.h"
 #include "operatordesk.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,11 +68,7 @@ ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
     QString error;
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
-        error = QString::fromUtf8("无法读取文件 (cannot read the file): ") + file.errorString();
-    else
-        list_ = readContestantList(file.readAll(), &error);
+    list_ = readContestantFile(path_, &error);
     if (!list_) {
         source_->setText(QFileInfo(path_).fileName());
         say(news_, error, true);

@@ -257,6 +257,19 @@ TEST_F(Import, EveryKindOfListFileAgainstTheSettingsFilesBytes) {
     }
 }
 
+TEST(ContestantFile, AMissingOrHugeFileIsRefusedBeforeItIsRead) {
+    sbtest::TempSettings dir;
+    const QString path = dir.dir() + QStringLiteral("/名单.csv");
+    QString error;
+    EXPECT_FALSE(readContestantFile(path, &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("无法读取"))) << error.toStdString();
+    sbtest::writeFile(path, "张三\n" + QByteArray(kMaxListFileBytes - 7, '\n'));
+    ASSERT_TRUE(readContestantFile(path, &error)) << error.toStdString();
+    sbtest::writeFile(path, "张三\n" + QByteArray(kMaxListFileBytes - 6, '\n'));
+    EXPECT_FALSE(readContestantFile(path, &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("太大"))) << error.toStdString();
+}
+
 TEST_F(Import, ThePlanSaysWhatChangesAndAnUnchangedListChangesNothing) {
     QString error;
     std::optional<ContestantList> list = readContestantList("A,uA\nB,uB2\nJ,uJ\n", &error);
