@@ -665,6 +665,11 @@ TEST_F(Web, APageThatDoesNotReadGetsTheNewestSnapshotNotABacklog) {
 }
 
 TEST_F(Web, AudienceSnapshotsAreCoalescedWhileTheHostsGoOutAtOnce) {
+    // Pages that come once the board has settled, its first round of snapshots long done.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 2 * Publisher::kPacedMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Page host(board->port(), "/ws/host/" + board->token(0));
     Page audience(board->port(), "/ws/audience");
     ASSERT_TRUE(host.open() && audience.open());
@@ -689,6 +694,7 @@ TEST_F(Web, AudienceSnapshotsAreCoalescedWhileTheHostsGoOutAtOnce) {
         return !audience.got.isEmpty() &&
                audience.got.last().value("contestant").toInt() == contestantAt(changes - 1);
     });
+    ASSERT_FALSE(audience.got.isEmpty()) << "the audience never saw a change";
     EXPECT_EQ(audience.got.last().value("contestant").toInt(), contestantAt(changes - 1));
     EXPECT_GE(host.got.size(), changes * 3 / 4) << "the host sees each change";
     // A few a second: the phones' screens need no more.

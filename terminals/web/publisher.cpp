@@ -27,7 +27,7 @@ void Publisher::remove(Reader* reader) {
     if (at == list.end())
         return;
     // The round being written goes on with the page after it.
-    if (&list == &paced_ && size_t(at - list.begin()) < cursor_)
+    if (&list == &paced_ && writing_ && size_t(at - list.begin()) < cursor_)
         --cursor_;
     list.erase(at);
 }
@@ -76,7 +76,7 @@ void Publisher::publishUrgent() {
 
 void Publisher::schedulePaced() {
     // A round being written finishes first; the next starts a pace after the last began.
-    if (!pacedStale_ || pacer_.isActive() || cursor_ < paced_.size())
+    if (!pacedStale_ || pacer_.isActive() || writing_)
         return;
     pacer_.start(int(std::max<qint64>(0, kPacedMs - sinceRound_.elapsed())));
 }
@@ -85,6 +85,7 @@ void Publisher::startRound() {
     pacedStale_ = false;
     round_.clear();
     cursor_ = 0;
+    writing_ = true;
     sinceRound_.restart();
     publishSlice();
 }
@@ -98,6 +99,7 @@ void Publisher::publishSlice() {
         QCoreApplication::postEvent(this, new QEvent(kSliceEvent), Qt::LowEventPriority);
         return;
     }
+    writing_ = false;
     round_.clear();
     schedulePaced();
 }

@@ -46,7 +46,7 @@ class Publisher : public QObject {
     void hostChanged();
 
     // Pages waiting for their coalesced round (tests).
-    bool pacing() const { return pacer_.isActive() || cursor_ < paced_.size(); }
+    bool pacing() const { return pacer_.isActive() || writing_; }
 
   protected:
     bool event(QEvent* event) override;
@@ -69,7 +69,8 @@ class Publisher : public QObject {
     std::vector<Reader*> urgent_, paced_;
     bool urgentPosted_ = false;
     bool pacedStale_ = false;
-    size_t cursor_ = 0; // the next paced page of the round being written
+    bool writing_ = false; // a round is being written, a slice a turn
+    size_t cursor_ = 0;    // its next page
     std::map<std::pair<PageRole, int>, QString> round_;
     QElapsedTimer sinceRound_;
     QTimer pacer_;
