@@ -12,6 +12,9 @@ Publisher::Publisher(Render render, QObject* parent) : QObject(parent), render_(
     pacer_.setSingleShot(true);
     connect(&pacer_, &QTimer::timeout, this, &Publisher::startRound);
     sinceRound_.start();
+    urgentTimer_.setSingleShot(true);
+    connect(&urgentTimer_, &QTimer::timeout, this, &Publisher::postUrgent);
+    sinceUrgent_.start();
 }
 
 void Publisher::add(Reader* reader) {
@@ -45,8 +48,12 @@ void Publisher::hostChanged() {
 void Publisher::postUrgent() {
     // Ahead of the board's repaint and of the audience's slices; the changes of every
     // transaction in this turn go out together.
-    if (urgentPosted_)
+    if (urgentPosted_ || urgentTimer_.isActive())
         return;
+    if (const qint64 since = sinceUrgent_.elapsed(); since < kUrgentMs) {
+        urgentTimer_.start(int(kUrgentMs - since));
+        return;
+    }
     urgentPosted_ = true;
     QCoreApplication::postEvent(this, new QEvent(kUrgentEvent), Qt::HighEventPriority);
 }
@@ -54,6 +61,7 @@ void Publisher::postUrgent() {
 bool Publisher::event(QEvent* event) {
     if (event->type() == kUrgentEvent) {
         urgentPosted_ = false;
+        sinceUrgent_.restart();
         publishUrgent();
         return true;
     }

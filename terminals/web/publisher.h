@@ -32,7 +32,11 @@ class Publisher : public QObject {
     Q_OBJECT
   public:
     static constexpr int kPacedMs = 300; // at most one coalesced round in this time
-    static constexpr int kSlice = 100;   // coalesced pages written per turn of the event loop
+    // At most one urgent round in this time: under a flood of votes every turn of the event
+    // loop changes the contest, and the host's snapshot made each turn would take the votes'
+    // time; a judge's mark still shows within a few milliseconds.
+    static constexpr int kUrgentMs = 10;
+    static constexpr int kSlice = 100; // coalesced pages written per turn of the event loop
     using Render = std::function<QJsonObject(PageRole, int judge)>;
 
     explicit Publisher(Render render, QObject* parent = nullptr);
@@ -68,6 +72,8 @@ class Publisher : public QObject {
     Render render_;
     std::vector<Reader*> urgent_, paced_;
     bool urgentPosted_ = false;
+    QElapsedTimer sinceUrgent_;
+    QTimer urgentTimer_;
     bool pacedStale_ = false;
     bool writing_ = false; // a round is being written, a slice a turn
     size_t cursor_ = 0;    // its next page
