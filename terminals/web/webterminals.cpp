@@ -53,6 +53,12 @@ WebTerminals::WebTerminals(ContestEngine& engine, LinkStore& links, AddressListe
         if (file.open(QIODevice::ReadOnly))
             resources_.insert(name.toUtf8(), file.readAll());
     }
+    viewerTimer_.setSingleShot(true);
+    viewerTimer_.setInterval(kViewerIntervalMs);
+    connect(&viewerTimer_, &QTimer::timeout, this, [this] {
+        if (viewerDue_)
+            pushViewers();
+    });
     ticker_.setInterval(kPingMs);
     connect(&ticker_, &QTimer::timeout, this, &WebTerminals::tick);
     clock_.start();
@@ -105,6 +111,8 @@ std::optional<std::pair<WebTerminals::Role, int>>
 WebTerminals::roleOf(QByteArrayView path, QByteArrayView prefix) const {
     if (path == prefix.toByteArray() + "audience")
         return std::pair{Role::Audience, 0};
+    if (path == prefix.toByteArray() + "board")
+        return std::pair{Role::Viewer, 0};
     for (const auto& [name, role] : {std::pair{QByteArrayView("judge/"), Role::Judge},
                                      std::pair{QByteArrayView("host/"), Role::Host}}) {
         const QByteArray start = prefix.toByteArray() + name.toByteArray();
@@ -147,6 +155,8 @@ void WebTerminals::handle(QTcpSocket* socket, const HttpRequest& request) {
             headers.append({"Set-Cookie", "sbdev=" + LinkStore::randomToken() +
                                               "; Path=/; Max-Age=31536000; SameSite=Strict"});
         }
+    } else if (path == "/board" || path == "/overlay") {
+        page = path.mid(1) + ".html"; // read-only, like the audience page
     } else if (path.startsWith("/judge/") || path.startsWith("/host/")) {
         const auto role = roleOf(path, "/");
         if (!role) {
@@ -226,6 +236,9 @@ void WebTerminals::connected(WebSocketLink* socket, Role role, const QByteArray&
     case Role::Host:
         client->source = QStringLiteral("web:host@") + address;
         break;
+    case Role::Viewer:
+        client->source = QStringLiteral("web:board@") + address;
+        break;
     }
     Client* c = client.get();
     connect(socket, &WebSocketLink::textMessageReceived, this,
@@ -241,10 +254,15 @@ void WebTerminals::connected(WebSocketLink* socket, Role role, const QByteArray&
     clients_.push_back(std::move(client));
     const BoardHeading heading{engine_.title(), engine_.round()};
     const ContestState& s = engine_.state();
-    QJsonObject snapshot = c->role == Role::Audience ? audienceSnapshot(s, heading, voteIntervalMs_)
-                           : c->role == Role::Judge  ? judgeSnapshot(s, heading, c->judge)
-                                                     : hostSnapshot(s, heading, terminalsSeen());
-    send(c, compactJson(snapshot));
+    if (c->role == Role::Viewer) {
+        send(c, viewerText());
+    } else {
+        QJsonObject snapshot = c->role == Role::Audience
+                                   ? audienceSnapshot(s, heading, voteIntervalMs_)
+                               : c->role == Role::Judge ? judgeSnapshot(s, heading, c->judge)
+                                                        : hostSnapshot(s, heading, terminalsSeen());
+        send(c, compactJson(snapshot));
+    }
     if (c->role == Role::Judge)
         lastHost_.clear(); // the host's list of pads changed
     pushSnapshots();

@@ -5,6 +5,7 @@
 // to every page as fresh snapshots, and a command is confirmed to its page once it is saved.
 #include "contest/engine.h"
 #include "terminals/udp/udpsocket.h"
+#include "terminals/web/boardview.h"
 #include "terminals/web/httpfront.h"
 #include "terminals/web/linkstore.h"
 #include "terminals/web/snapshots.h"
@@ -56,6 +57,14 @@ class WebTerminals : public QObject, public ContestObserver {
     // A UDP judge terminal was heard: its address and port, and its heading once it sent a
     // mark.
     void udpJudgeHeard(const QString& sender, const QByteArray& heading);
+    // Where /board and /overlay take the board as it is shown; they show nothing without it.
+    void setBoardView(std::function<BoardView()> source);
+    // The board's look changed outside the contest (a style, a layout): the pages that show
+    // it hear of it shortly.
+    void boardViewChanged();
+    // Pages showing the board hear of changes at most this often.
+    static constexpr int kViewerIntervalMs = 250;
+
     // The host console's list of judge terminals.
     QList<TerminalSeen> terminalsSeen() const;
 
@@ -71,7 +80,7 @@ class WebTerminals : public QObject, public ContestObserver {
     bool event(QEvent* event) override;
 
   private:
-    enum class Role { Audience, Judge, Host };
+    enum class Role { Audience, Judge, Host, Viewer };
     static constexpr QEvent::Type kFlushEvent = QEvent::Type(QEvent::User + 23);
     struct Client;
     struct Queued;
@@ -88,6 +97,8 @@ class WebTerminals : public QObject, public ContestObserver {
     void flush();
     void apply(const Queued& q);
     void pushSnapshots();
+    void pushViewers();
+    QString viewerText() const;
     void send(Client* client, const QString& text);
     void tick();
     void closeClient(Client* client);
@@ -123,6 +134,10 @@ class WebTerminals : public QObject, public ContestObserver {
     QString lastAudience_;
     QHash<int, QString> lastJudge_;
     QString lastHost_;
+    QString lastViewer_;
+    std::function<BoardView()> boardView_;
+    QTimer viewerTimer_; // spaces the board's snapshots out
+    bool viewerDue_ = false;
     QTimer ticker_;
     QElapsedTimer clock_;
     QHash<QByteArray, QByteArray> resources_;

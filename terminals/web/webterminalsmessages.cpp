@@ -245,6 +245,10 @@ void WebTerminals::pushSnapshots() {
             text = judges.value(c->judge);
             last = &lastJudge_[c->judge];
             break;
+        case Role::Viewer:
+            // The board's pages are spaced out: their snapshot is the largest.
+            boardViewChanged();
+            continue;
         case Role::Host:
             if (!host)
                 host = compactJson(hostSnapshot(s, heading, terminalsSeen()));
@@ -262,6 +266,40 @@ void WebTerminals::pushSnapshots() {
         lastHost_ = *host;
     for (auto it = judges.cbegin(); it != judges.cend(); ++it)
         lastJudge_[it.key()] = it.value();
+}
+
+void WebTerminals::setBoardView(std::function<BoardView()> source) {
+    boardView_ = std::move(source);
+    boardViewChanged();
+}
+
+void WebTerminals::boardViewChanged() {
+    viewerDue_ = true;
+    // The first change after a quiet spell goes out at once; those that follow within the
+    // interval go together at its end.
+    if (!viewerTimer_.isActive())
+        pushViewers();
+}
+
+QString WebTerminals::viewerText() const {
+    return compactJson(
+        viewerSnapshot(boardView_ ? boardView_() : BoardView{}, engine_.state(), engine_.title()));
+}
+
+void WebTerminals::pushViewers() {
+    viewerDue_ = false;
+    const bool any = std::any_of(clients_.begin(), clients_.end(),
+                                 [](const auto& c) { return c->role == Role::Viewer; });
+    if (!any)
+        return;
+    viewerTimer_.start();
+    const QString text = viewerText();
+    if (text == lastViewer_)
+        return;
+    lastViewer_ = text;
+    for (const auto& c : clients_)
+        if (c->role == Role::Viewer)
+            send(c.get(), text);
 }
 
 void WebTerminals::tick() {
