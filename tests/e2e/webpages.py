@@ -48,10 +48,12 @@ class Board:
         self.prefix = shlex.split(prefix)
         self.url = url
         self.proc = None
+        # How it shows its window: nowhere, unless a test looks at it on an X display.
+        self.platform = ['QT_QPA_PLATFORM=offscreen']
         self.log = open(os.path.join(self.folder, 'board.log'), 'ab')
 
     def start(self):
-        cmd = self.prefix + ['env', 'QT_QPA_PLATFORM=offscreen', self.program]
+        cmd = self.prefix + ['env'] + self.platform + [self.program]
         self.proc = subprocess.Popen(cmd, stdout=self.log, stderr=subprocess.STDOUT)
         with open(os.path.join(self.folder, 'board.pid'), 'w') as f:
             f.write(str(self.proc.pid))
