@@ -422,5 +422,98 @@ def play(hall):
     transparent_outside(third, '/overlay', band, band)
 
 
+# A stage under lights, drawn by the browser: the README's stand-in for a camera's picture.
+CAMERA = """<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; width: 1920px; height: 1080px; overflow: hidden; }
+body { background: linear-gradient(#1b1030 0%, #3a1f4d 45%, #6b3b2a 70%, #2a1a14 100%); }
+.light { position: absolute; top: -200px; width: 420px; height: 1100px; opacity: 0.35;
+         background: linear-gradient(rgba(255, 240, 200, 0.9), rgba(255, 240, 200, 0));
+         clip-path: polygon(45% 0, 55% 0, 100% 100%, 0 100%); }
+.floor { position: absolute; left: 0; right: 0; top: 700px; bottom: 0;
+         background: linear-gradient(#4a2c1c, #1c100a); }
+.desk { position: absolute; left: 660px; top: 560px; width: 600px; height: 190px;
+        border-radius: 10px; background: linear-gradient(#8c1c1c, #4a0d0d); }
+.person { position: absolute; left: 900px; top: 300px; width: 120px; height: 300px; }
+.head { width: 110px; height: 130px; border-radius: 50%; background: #d9a77f; margin: 0 auto; }
+.body { width: 220px; height: 260px; margin-left: -50px; border-radius: 90px 90px 0 0;
+        background: #1f2f4f; }
+.screen { position: absolute; left: 140px; top: 120px; width: 420px; height: 240px;
+          background: linear-gradient(135deg, #0d2a66, #1a4fa0); border: 8px solid #111; }
+iframe { position: absolute; left: 0; top: 0; width: 1920px; height: 1080px; border: 0; }
+</style></head><body>
+<div class="light" style="left: 300px"></div><div class="light" style="left: 1200px"></div>
+<div class="floor"></div><div class="screen"></div>
+<div class="person"><div class="head"></div><div class="body"></div></div><div class="desk"></div>
+<iframe src="URL" allowtransparency="true"></iframe>
+</body></html>"""
+
+
+def pictures(hall):
+    """The README's pictures: /board at 1920x1080 with a sample contest on a new board's look,
+    and the lower third over a stage the browser draws."""
+    board, url, out = hall.board, hall.args.url, hall.args.screenshots
+    board.platform = ['QT_QPA_PLATFORM=xcb', f'DISPLAY={os.environ["SB_DISPLAY"]}']
+    board.start()
+    links = board.links()
+    host, = hall.open_pages([('host', f'{url}/host/{links["host"]}')])
+    host.click('#rows button.select[data-n="2"]')
+    host.wait(lambda: os.path.exists(os.path.join(board.folder, SETTINGS)), 'the settings file')
+    board.wait_setting('currentContestant', '2')
+    board.kill()
+    judges = ['王老师', '李老师', '张老师', '赵老师', '陈老师']
+    names = [('林小雨', '一班'), ('周杰', '二班'), ('吴敏', '三班'), ('郑浩', '四班'), ('孙丽', '五班'),
+             ('何晨', '六班')]
+    marks = [['9.5', '9', '9.2', '8.8', '9.1'], ['8.5', '8.7', '9', '8.2', '8.6'],
+             ['9.8', '9.6', '9.7', '9.9', '9.5']]
+    contest = {'全参赛队数': '7', '全评委数': '5'}
+    for j, judge in enumerate(judges):
+        contest[f'显示数值1OOXX{j + 3}'] = judge
+    for i, (name, unit) in enumerate(names):
+        contest[f'显示数值{i + 2}OOXX1'] = name
+        contest[f'显示数值{i + 2}OOXX2'] = unit
+        for j, mark in enumerate(marks[i] if i < len(marks) else []):
+            contest[f'显示数值{i + 2}OOXX{j + 3}'] = mark
+    edit_settings(board, '表头参数', contest)
+    edit_settings(board, '参数', {'文字内容2': '第五届校园歌手大赛'})
+    edit_settings(board, 'scoreboard', {'audienceQr': '1'})
+    board.start()
+    host.wait(lambda: len(host.all('#rows tr')) == 6, 'six contestants', timeout=20)
+    for n, high, low in ((1, 9.5, 8.8), (2, 9, 8.2), (3, 9.9, 9.5)):
+        host.click(f'#rows button.select[data-n="{n}"]')
+        host.wait_text('contestant', str(n))
+        for kind, mark in (('highest', high), ('lowest', low)):
+            host.click(f'#rows tr[data-n="{n}"] button.drop[data-mark="{mark:g}"]')
+            host.click(f'#drop-{kind}')
+            host.wait(lambda: not host.all('#confirm:not([hidden])'), 'the panel closed')
+            time.sleep(0.2)
+    host.click('#compute')
+    host.click('#confirm-yes')
+    host.wait(lambda: host.cells(3)['rank'] == '1', 'the ranks')
+    host.click('#rows button.select[data-n="4"]')
+    pads = hall.open_pages([(f'judge{j}', f'{url}/judge/{links[f"judge{j}"]}') for j in (1, 2, 3)])
+    for pad, mark in zip(pads, ('9.2', '8.8', '9.4')):
+        pad.wait_text('contestant', '4')
+        pad.keys(list(mark))
+        pad.click('#submit')
+        pad.wait_contains('status', '已确认')
+
+    os.makedirs(out, exist_ok=True)
+    view = Page('board', desktop(1920, 1080)).open(url + '/board')
+    hall.pages.append(view)
+    view.wait(lambda: view.all('#table .cell') and view.all('#code'), 'the board')
+    time.sleep(1)
+    view.d.save_screenshot(os.path.join(out, 'web-board.png'))
+    camera = os.path.join(board.folder, 'camera.html')
+    with open(camera, 'w', encoding='utf-8') as f:
+        f.write(CAMERA.replace('URL', url + '/overlay'))
+    stream = Page('stream', desktop(1920, 1080)).open('file://' + camera)
+    hall.pages.append(stream)
+    time.sleep(3)
+    stream.d.save_screenshot(os.path.join(out, 'web-overlay.png'))
+
+
 if __name__ == '__main__':
-    sys.exit(run(Hall(parse_args()), play, 'the board pages showed the board'))
+    args = parse_args()
+    if args.screenshots:
+        sys.exit(run(Hall(args), pictures, 'the board pages took the pictures'))
+    sys.exit(run(Hall(args), play, 'the board pages showed the board'))
