@@ -573,6 +573,15 @@ TEST_F(Web, BoardPagesAreReadOnlyAndNeedNoToken) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(httpStatus(port, get(QString::fromLatin1(c.path))), c.status) << c.path;
+    // The terminals window lists them, and its links lead to them.
+    QStringList listed;
+    for (const TerminalLink& link : board->app.desk().terminals().links())
+        if (link.role == TerminalLink::Role::Display) {
+            listed << link.url.path() + (link.url.hasQuery() ? "?" + link.url.query() : "");
+            EXPECT_EQ(httpStatus(port, get(listed.back())), 200)
+                << link.url.toString().toStdString();
+        }
+    EXPECT_EQ(listed, QStringList({"/board", "/board?overlay=1", "/overlay"}));
 
     Page viewer(port, "/ws/board");
     ASSERT_TRUE(viewer.open());

@@ -290,6 +290,43 @@ def transparent_outside(page, what, inside, solid):
         raise Failed(f'{page.name}: {what}: not painted where it shows something')
 
 
+# Where the board lies in the window and whether each cell's text fits its cell.
+PLACED = """
+const s = document.getElementById('stage').getBoundingClientRect();
+const cut = Array.from(document.querySelectorAll('.cell span, .box span')).filter((t) => {
+  const box = t.parentElement;
+  return box.style.display !== 'none' && t.textContent && (t.offsetWidth > box.clientWidth ||
+    t.offsetHeight > box.clientHeight);
+}).map((t) => t.textContent);
+return {stage: [s.left, s.top, s.width, s.height], cut: cut, width: innerWidth, height: innerHeight};
+"""
+
+
+def every_window_shape(view):
+    """The board fills as much of any window as its shape allows, cut off nowhere, its text
+    still text that fits its cells; ?scale= makes it smaller."""
+    url = view.d.current_url
+    for width, height, query, fill in ((1024, 768, '', 1), (720, 1280, '', 1), (3840, 2160, '', 1),
+                                       (1280, 720, '?scale=0.5&theme=dark', 0.5)):
+        view.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                               {'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
+        view.open(url.split('?')[0] + query)
+        view.wait(lambda: view.all('#table .cell'), f'the board at {width}x{height}')
+        got = view.d.execute_script(PLACED)
+        left, top, w, h = got['stage']
+        shape = f'{width}x{height}{query}'
+        if got['width'] != width or left < -0.5 or top < -0.5 or left + w > width + 0.5 or top + h > height + 0.5:
+            raise Failed(f'at {shape} the board lies at {got["stage"]}, outside the window')
+        if abs(max(w / width, h / height) - fill) > 0.01:
+            raise Failed(f'at {shape} the board fills {w:.0f}x{h:.0f} of the window, not {fill:.0%}')
+        if got['cut']:
+            raise Failed(f'at {shape} these texts do not fit their cells: {got["cut"]}')
+    dark = view.d.execute_script(
+        "return getComputedStyle(document.querySelector('.cell[data-r=\"2\"][data-c=\"1\"]')).backgroundColor")
+    if dark != 'rgba(12, 14, 22, 0.85)':
+        raise Failed(f'?theme=dark paints the cells {dark}')
+
+
 def refused_outside_the_hall(url):
     host, port = url.split('//')[1].split(':')
     for source, admitted in (('10.231.0.2', True), ('10.232.0.2', False)):
@@ -399,6 +436,8 @@ def play(hall):
     for v in views + (overlay, third):
         v.wait(lambda v=v: v.el('body').get_attribute('data-conn') == 'open', 'the board back', timeout=20)
     compare(hall, host, views, 'after a style change')
+
+    every_window_shape(small)
 
     # The overlays: transparent around the board's boxes and table, and around the band.
     overlay.wait(lambda: overlay.all('#table .cell'), 'the overlay table')
