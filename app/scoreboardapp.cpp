@@ -29,6 +29,9 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
     const auto boardChanged = [this] { web_->boardViewChanged(); };
     QObject::connect(&window_->grid(), &GridModel::dataChanged, web_.get(), boardChanged);
     QObject::connect(&window_->grid(), &GridModel::modelReset, web_.get(), boardChanged);
+    // Laid out again (another screen, the operator's settings): once the layout is done.
+    QObject::connect(window_.get(), &MainWindow::aboutToLayout, web_.get(), boardChanged,
+                     Qt::QueuedConnection);
     mirrorDelay_.setSingleShot(true);
     mirrorDelay_.setInterval(300);
     QObject::connect(&mirrorDelay_, &QTimer::timeout, [this] { engine_.flushMirror(); });
