@@ -6,7 +6,6 @@
 #include "contest/state.h"
 
 #include <QJsonObject>
-#include <QList>
 #include <vector>
 
 namespace sb {

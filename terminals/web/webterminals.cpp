@@ -255,7 +255,12 @@ void WebTerminals::connected(WebSocketLink* socket, Role role, const QByteArray&
     const BoardHeading heading{engine_.title(), engine_.round()};
     const ContestState& s = engine_.state();
     if (c->role == Role::Viewer) {
-        send(c, viewerText());
+        // The newcomer at once; the others too if the board changed since their last view.
+        const QString text = viewerText();
+        for (const auto& other : clients_)
+            if (other.get() == c || (other->role == Role::Viewer && text != lastViewer_))
+                send(other.get(), text);
+        lastViewer_ = text;
     } else {
         QJsonObject snapshot = c->role == Role::Audience
                                    ? audienceSnapshot(s, heading, voteIntervalMs_)

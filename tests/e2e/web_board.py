@@ -1,13 +1,15 @@
 """The board page beside the board: the board on an X display and Chromium showing /board at
-1920x1080 and at 1280x720. Every cell's text matches the board's (its settings file) and every
-cell's colours match the board's own pixels, read from both screenshots in each cell, on a new
-board with names typed in, after marks, a drop, the computation, and the operator's style
-change (the board stopped and started again in between). /board?overlay=1 and /overlay are
-transparent around what they show; names are shown as text; a computer outside the hall's
-subnet is refused."""
-import base64
+1920x1080 and at 1280x720. Every cell's text matches the board's (its contest: the judges'
+headings from its settings file, each contestant's texts as the host console lists them) and
+every cell's colours match the board's own pixels, read from both screenshots in each cell,
+on a new board with names typed in, after marks, a drop, the computation, and the operator's
+style change (the board stopped and started again in between). The page fits other window
+shapes; /board?overlay=1 and /overlay are transparent around what they show; names are shown
+as text; a computer outside the hall's subnet is refused. With --screenshots it takes the
+README's pictures instead."""
 import ctypes
 import os
+import shutil
 import socket
 import struct
 import sys
@@ -19,8 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 from web_contest import Hall, parse_args, run  # noqa: E402
-from webpages import SETTINGS, Failed, Page, http_get  # noqa: E402
-import shutil  # noqa: E402
+from webpages import SETTINGS, Failed, Page  # noqa: E402
 
 MARKUP = '<img src=x onerror="document.title=\'XSS\'">'
 JUDGES = ['甲', '乙', '丙']
@@ -426,11 +427,13 @@ def play(hall):
     third.wait(lambda: third.shown('result') and third.text('score') == score, f'the score {score}')
     compare(hall, host, views, 'after the computation')
 
-    # The operator restyles the board: a cell's colours and face, the window and the title.
-    # The board is stopped in the middle and started again on its stored look.
+    # The operator restyles the board: cells' colours, a unit in red bold 黑体, the window and
+    # the title. The board is stopped in the middle and started again on its stored look.
     board.kill()
+    unit = (3 - 1) * 20 + 2  # contestant 2's unit, numbered as the settings file numbers cells
     edit_settings(board, '单元格参数', {'背景颜色3OOXX1': str(0x3050A0), '背景颜色4OOXX3': str(0x00FF00),
-                                     '字体颜色63': str(0xFF0000), '字体名称63': '黑体', '加粗63': '1'})
+                                     f'字体颜色{unit}': str(0x0000FF), f'字体名称{unit}': '黑体',
+                                     f'加粗{unit}': '1'})
     edit_settings(board, '参数', {'字体颜色1': str(0x204020), '字体颜色2': str(0xFFFFFF)})
     board.start()
     for v in views + (overlay, third):
