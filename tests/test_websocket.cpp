@@ -204,64 +204,34 @@ TEST(WebSocketLink, HandshakeAnswersTheKeyAndRefusesBadRequests) {
     }
 }
 
-TEST(WebSocketLink, FramesFromARawClient) {
-    EchoServer server;
-    const auto text = [](const QByteArray& t) { return Frame{0x81, t}; };
-    const auto closed = [](quint16 code) { return Frame{0x88, be16(code)}; };
-    enum Ending { StaysOpen, ServerCloses, ClientMustClose };
-    const struct {
-        const char* what;
-        QByteArray sent;
-        std::vector<Frame> replies;
-        Ending ending;
-    } cases[] = {
-        {"ping", frame(0x89, "abc"), {{0x8A, "abc"}}, StaysOpen},
-        {"pong", frame(0x8A, ""), {text("pong heard")}, StaysOpen},
-        {"fragments with a ping between",
-         frame(0x01, "hel") + frame(0x89, "p") + frame(0x00, "l") + frame(0x80, "o"),
-         {{0x8A, "p"}, text("hello")},
-         StaysOpen},
-        {"a character split between fragments",
-         frame(0x01, "\xC3") + frame(0x80, "\xA9"),
-         {text("\xC3\xA9")},
-         StaysOpen},
-        {"16-bit length, the limit exactly",
-         frame(0x81, QByteArray(kLimit, 'a')),
-         {text(QByteArray(kLimit, 'a'))},
-         StaysOpen},
-        {"64-bit length for a short payload",
-         longHeader(0x81, 2) + masked("in"),
-         {text("in")},
-         StaysOpen},
-        {"binary", frame(0x82, QByteArray("\0\1", 2)), {text("binary 2")}, StaysOpen},
-        {"unmasked", frame(0x81, "hi", false), {closed(1002)}, ClientMustClose},
-        {"reserved bit", frame(0xC1, "hi"), {closed(1002)}, ClientMustClose},
-        {"unknown opcode", frame(0x83, "hi"), {closed(1002)}, ClientMustClose},
-        {"continuation without a start", frame(0x80, "hi"), {closed(1002)}, ClientMustClose},
-        {"a new message inside a fragmented one",
-         frame(0x01, "a") + frame(0x81, "b"),
-         {closed(1002)},
-         ClientMustClose},
-        {"fragmented ping", frame(0x09, "a"), {closed(1002)}, ClientMustClose},
-        {"ping over 125 bytes", frame(0x89, QByteArray(126, 'a')), {closed(1002)}, ClientMustClose},
-        {"length with its top bit set",
-         longHeader(0x82, quint64(1) << 63),
-         {closed(1002)},
-         ClientMustClose},
-        // Only the header is sent: the answer comes without waiting for the payload.
-        {"oversized length", longHeader(0x82, quint64(1) << 40), {closed(1009)}, ClientMustClose},
-        {"oversized across fragments",
-         frame(0x01, QByteArray(200, 'a')) + frame(0x80, QByteArray(kLimit - 199, 'a')),
-         {closed(1009)},
-         ClientMustClose},
-        {"invalid UTF-8", frame(0x81, "\xC0\xAF"), {closed(1007)}, ClientMustClose},
-        {"UTF-8 cut off at the end", frame(0x81, "a\xE2\x82"), {closed(1007)}, ClientMustClose},
-        {"close echoed", frame(0x88, be16(1001) + "bye"), {closed(1001)}, ServerCloses},
-        {"close without a code", frame(0x88, ""), {{0x88, ""}}, ServerCloses},
-        {"close with half a code", frame(0x88, "\x03"), {closed(1002)}, ClientMustClose},
-        {"close with a code never sent", frame(0x88, be16(1005)), {closed(1002)}, ClientMustClose},
-    };
-    for (const auto& c : cases) {
+Frame text(const QByteArray& t) {
+    return Frame{0x81, t};
+}
+Frame closed(quint16 code) {
+    return Frame{0x88, be16(code)};
+}
+
+// How a connection ends after a row's frames. An ended closing handshake ends the TCP
+// connection well before an unanswered close would.
+enum Ending {
+    StaysOpen,
+    ServerCloses,    // the client's close came: the server ends the connection at once
+    ClosedOnAnswer,  // the server's close, answered by the client, ends it
+    ClientMustClose, // the client's stream cannot be followed past the fault
+};
+constexpr int kPromptMs = WebSocketLink::kCloseWaitMs / 2;
+
+struct Row {
+    std::string what;
+    QByteArray sent;
+    std::vector<Frame> replies;
+    Ending ending;
+};
+
+// Each row on a new connection: the frames sent in one write, the replies in order, and then
+// nothing more than the ending.
+void expectRows(EchoServer& server, const std::vector<Row>& rows) {
+    for (const Row& c : rows) {
         SCOPED_TRACE(c.what);
         RawClient client(server.front.port());
         ASSERT_TRUE(client.open());
@@ -275,7 +245,13 @@ TEST(WebSocketLink, FramesFromARawClient) {
             EXPECT_EQ(client.next(), text("still"));
             break;
         case ServerCloses:
-            EXPECT_TRUE(client.ended());
+            EXPECT_TRUE(client.ended(kPromptMs));
+            EXPECT_EQ(client.in.toHex(' '), "");
+            break;
+        case ClosedOnAnswer:
+            client.socket.write(closeFrame(1000));
+            EXPECT_TRUE(client.ended(kPromptMs));
+            EXPECT_EQ(client.in.toHex(' '), "");
             break;
         case ClientMustClose:
             client.socket.write(closeFrame(1000));
@@ -286,6 +262,221 @@ TEST(WebSocketLink, FramesFromARawClient) {
             EXPECT_TRUE(waitUntil([&] { return server.disconnects[link] == 1; }));
         }
     }
+}
+
+TEST(WebSocketLink, FramesFromARawClient) {
+    EchoServer server;
+    expectRows(
+        server,
+        {
+            {"ping", frame(0x89, "abc"), {{0x8A, "abc"}}, StaysOpen},
+            {"pong", frame(0x8A, ""), {text("pong heard")}, StaysOpen},
+            {"fragments with a ping between",
+             frame(0x01, "hel") + frame(0x89, "p") + frame(0x00, "l") + frame(0x80, "o"),
+             {{0x8A, "p"}, text("hello")},
+             StaysOpen},
+            {"a character split between fragments",
+             frame(0x01, "\xC3") + frame(0x80, "\xA9"),
+             {text("\xC3\xA9")},
+             StaysOpen},
+            {"16-bit length, the limit exactly",
+             frame(0x81, QByteArray(kLimit, 'a')),
+             {text(QByteArray(kLimit, 'a'))},
+             StaysOpen},
+            {"64-bit length for a short payload",
+             longHeader(0x81, 2) + masked("in"),
+             {text("in")},
+             StaysOpen},
+            {"binary", frame(0x82, QByteArray("\0\1", 2)), {text("binary 2")}, StaysOpen},
+            {"unmasked", frame(0x81, "hi", false), {closed(1002)}, ClosedOnAnswer},
+            {"reserved bit", frame(0xC1, "hi"), {closed(1002)}, ClosedOnAnswer},
+            {"unknown opcode", frame(0x83, "hi"), {closed(1002)}, ClosedOnAnswer},
+            {"continuation without a start", frame(0x80, "hi"), {closed(1002)}, ClosedOnAnswer},
+            {"a new message inside a fragmented one",
+             frame(0x01, "a") + frame(0x81, "b"),
+             {closed(1002)},
+             ClosedOnAnswer},
+            {"fragmented ping", frame(0x09, "a"), {closed(1002)}, ClosedOnAnswer},
+            {"ping over 125 bytes",
+             frame(0x89, QByteArray(126, 'a')),
+             {closed(1002)},
+             ClosedOnAnswer},
+            {"length with its top bit set",
+             longHeader(0x82, quint64(1) << 63),
+             {closed(1002)},
+             ClientMustClose},
+            // Only the header is sent: the answer comes without waiting for the payload.
+            {"oversized length",
+             longHeader(0x82, quint64(1) << 40),
+             {closed(1009)},
+             ClientMustClose},
+            {"oversized across fragments",
+             frame(0x01, QByteArray(200, 'a')) + frame(0x80, QByteArray(kLimit - 199, 'a')),
+             {closed(1009)},
+             ClosedOnAnswer},
+            {"invalid UTF-8", frame(0x81, "\xC0\xAF"), {closed(1007)}, ClosedOnAnswer},
+            {"UTF-8 cut off at the end", frame(0x81, "a\xE2\x82"), {closed(1007)}, ClosedOnAnswer},
+            {"close echoed", frame(0x88, be16(1001) + "bye"), {closed(1001)}, ServerCloses},
+            {"close without a code", frame(0x88, ""), {{0x88, ""}}, ServerCloses},
+            {"close with half a code", frame(0x88, "\x03"), {closed(1002)}, ServerCloses},
+            {"close with a code never sent", frame(0x88, be16(1005)), {closed(1002)}, ServerCloses},
+        });
+}
+
+// What the usual server conformance suites check, beyond the rows above: framing at the
+// length boundaries, pings and pongs, reserved bits and opcodes, fragmentation, UTF-8 that is
+// refused at its first bad fragment, close codes and reasons, and the message limit.
+TEST(WebSocketLink, ConformanceOfTheServer) {
+    EchoServer server;
+    const QByteArray a125(125, 'a'), a126(126, 'a');
+    const QByteArray mixed =
+        "\xCE\xBA\xE1\xBD\xB9\xCF\x83\xCE\xBC\xCE\xB5"  // κόσμε
+        "\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"; // U+FFFF, U+10000, U+10FFFF
+    std::vector<Row> rows = {
+        // Framing
+        {"empty text", frame(0x81, ""), {text("")}, StaysOpen},
+        {"empty binary", frame(0x82, ""), {text("binary 0")}, StaysOpen},
+        {"125 bytes, the longest 7-bit length", frame(0x81, a125), {text(a125)}, StaysOpen},
+        {"126 bytes, the shortest 16-bit length", frame(0x81, a126), {text(a126)}, StaysOpen},
+        {"16-bit length for a short payload",
+         QByteArray(1, char(0x81)) + char(0x80 | 126) + be16(2) + kMask + masked("in"),
+         {text("in")},
+         StaysOpen},
+        {"two messages in one write",
+         frame(0x81, "a") + frame(0x82, "b"),
+         {text("a"), text("binary 1")},
+         StaysOpen},
+        {"a message before a broken frame is still answered",
+         frame(0x81, "ok") + frame(0xC1, "x") + frame(0x89, "after"),
+         {text("ok"), closed(1002)},
+         ClosedOnAnswer},
+        // Pings and pongs
+        {"empty ping", frame(0x89, ""), {{0x8A, ""}}, StaysOpen},
+        {"ping of 125 bytes", frame(0x89, a125), {{0x8A, a125}}, StaysOpen},
+        {"binary ping payload",
+         frame(0x89, QByteArray("\0\xFF\xFE", 3)),
+         {{0x8A, QByteArray("\0\xFF\xFE", 3)}},
+         StaysOpen},
+        {"pong with a payload", frame(0x8A, "x"), {text("pong heard")}, StaysOpen},
+        {"ping after close", closeFrame(1000) + frame(0x89, "a"), {closed(1000)}, ServerCloses},
+        // Reserved bits
+        {"RSV2", frame(0xA1, "hi"), {closed(1002)}, ClosedOnAnswer},
+        {"RSV3", frame(0x91, "hi"), {closed(1002)}, ClosedOnAnswer},
+        {"all reserved bits", frame(0xF1, "hi"), {closed(1002)}, ClosedOnAnswer},
+        {"reserved bit on a ping", frame(0xC9, "hi"), {closed(1002)}, ClosedOnAnswer},
+        {"reserved bit on a continuation",
+         frame(0x01, "a") + frame(0xC0, "b"),
+         {closed(1002)},
+         ClosedOnAnswer},
+        // Fragmentation
+        {"fragmented binary",
+         frame(0x02, QByteArray(1, '\0')) + frame(0x80, "b"),
+         {text("binary 2")},
+         StaysOpen},
+        {"empty fragments",
+         frame(0x01, "") + frame(0x00, "a") + frame(0x00, "") + frame(0x80, ""),
+         {text("a")},
+         StaysOpen},
+        {"a pong and a ping between fragments",
+         frame(0x01, "a") + frame(0x8A, "") + frame(0x89, "p") + frame(0x80, "b"),
+         {text("pong heard"), {0x8A, "p"}, text("ab")},
+         StaysOpen},
+        {"unfinished continuation without a start",
+         frame(0x00, "a"),
+         {closed(1002)},
+         ClosedOnAnswer},
+        {"a binary start inside a text message",
+         frame(0x01, "a") + frame(0x02, "b"),
+         {closed(1002)},
+         ClosedOnAnswer},
+        {"a continuation after the final fragment",
+         frame(0x01, "a") + frame(0x80, "b") + frame(0x80, "c"),
+         {text("ab"), closed(1002)},
+         ClosedOnAnswer},
+        {"fragmented pong", frame(0x0A, ""), {closed(1002)}, ClosedOnAnswer},
+        {"fragmented close", frame(0x08, be16(1000)), {closed(1002)}, ServerCloses},
+        {"close inside a fragmented message",
+         frame(0x01, "a") + closeFrame(1000),
+         {closed(1000)},
+         ServerCloses},
+        // UTF-8
+        {"characters of every length", frame(0x81, mixed), {text(mixed)}, StaysOpen},
+        {"a byte order mark is text",
+         frame(0x81, "\xEF\xBB\xBF"
+                     "a"),
+         {text("\xEF\xBB\xBF"
+               "a")},
+         StaysOpen},
+        {"a 4-byte character in 1-byte fragments",
+         frame(0x01, "\xF0") + frame(0x00, "\x9F") + frame(0x00, "\x98") + frame(0x80, "\x80"),
+         {text("\xF0\x9F\x98\x80")},
+         StaysOpen},
+        {"binary is not UTF-8", frame(0x82, "\xFF"), {text("binary 1")}, StaysOpen},
+        // Refused at the bad fragment, before the message's last one is sent.
+        {"bad first fragment", frame(0x01, "a\xC0"), {closed(1007)}, ClosedOnAnswer},
+        {"bad middle fragment",
+         frame(0x01, "ok") + frame(0x00, "\xED\xA0\x80"),
+         {closed(1007)},
+         ClosedOnAnswer},
+        {"bad reason in a close", frame(0x88, be16(1000) + "\xFF"), {closed(1007)}, ServerCloses},
+        // Close
+        {"close with the longest reason",
+         frame(0x88, be16(1000) + QByteArray(123, 'r')),
+         {closed(1000)},
+         ServerCloses},
+        {"close of 126 bytes",
+         frame(0x88, be16(1000) + QByteArray(124, 'r')),
+         {closed(1002)},
+         ServerCloses},
+        {"a text after close is not answered",
+         closeFrame(1000) + frame(0x81, "late"),
+         {closed(1000)},
+         ServerCloses},
+        {"a second close", closeFrame(1000) + closeFrame(1001), {closed(1000)}, ServerCloses},
+        // Limits
+        {"the limit exactly across fragments",
+         frame(0x01, QByteArray(kLimit / 2, 'a')) + frame(0x80, QByteArray(kLimit / 2, 'a')),
+         {text(QByteArray(kLimit, 'a'))},
+         StaysOpen},
+        {"a 125-byte ping inside a message at the limit",
+         frame(0x01, QByteArray(kLimit, 'a')) + frame(0x89, a125) + frame(0x80, ""),
+         {{0x8A, a125}, text(QByteArray(kLimit, 'a'))},
+         StaysOpen},
+        {"one byte past the limit",
+         frame(0x81, QByteArray(kLimit + 1, 'a')),
+         {closed(1009)},
+         ClosedOnAnswer},
+        {"16-bit length past the limit, header only",
+         QByteArray(1, char(0x81)) + char(0x80 | 126) + be16(1000) + kMask,
+         {closed(1009)},
+         ClientMustClose},
+    };
+    for (const quint8 opcode : {0x84, 0x85, 0x86, 0x87, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F})
+        rows.push_back({"reserved opcode " + std::to_string(opcode & 0xF),
+                        frame(opcode, "x"),
+                        {closed(1002)},
+                        ClosedOnAnswer});
+    for (const quint16 code :
+         {1000, 1002, 1003, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 3000, 3999, 4000, 4999})
+        rows.push_back(
+            {"close code " + std::to_string(code), closeFrame(code), {closed(code)}, ServerCloses});
+    for (const quint16 code : {0, 999, 1004, 1006, 1015, 1016, 1100, 2000, 2999, 5000, 65535})
+        rows.push_back({"bad close code " + std::to_string(code),
+                        closeFrame(code),
+                        {closed(1002)},
+                        ServerCloses});
+    for (const char* bad : {"\xED\xA0\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
+                            "\xF8\x88\x80\x80\x80", "\x80", "\xBF", "\xFE", "\xFF", "\xE0\x80\xAF",
+                            "\xF0\x80\x80\xAF", "\xC1\xBF",
+                            "\xC3"
+                            "a",
+                            "\xE2\x82"
+                            "a"})
+        rows.push_back({"bad UTF-8 " + QByteArray(bad).toHex(' ').toStdString(),
+                        frame(0x81, bad),
+                        {closed(1007)},
+                        ClosedOnAnswer});
+    expectRows(server, rows);
 }
 
 TEST(WebSocketLink, FrameArrivingByteByByte) {

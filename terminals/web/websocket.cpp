@@ -17,14 +17,26 @@ QByteArray acceptValue(const QByteArray& key) {
 }
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes) {
-    // Stateless: a sequence cut off at the end is an error, not something to wait for. A
-    // leading byte order mark is part of the text.
+    // A sequence cut off at the end is an error, not something to wait for.
+    Utf8Check check;
+    if (!check.feed(bytes) || !check.complete())
+        return std::nullopt;
+    // A leading byte order mark is part of the text.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
                                                      QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return decoder(bytes);
+}
+
+quint64 payloadLength(const QByteArray& frame, qsizetype extra) {
+    if (extra == 2)
+        return qFromBigEndian<quint16>(frame.constData() + 2);
+    if (extra == 8)
+        return qFromBigEndian<quint64>(frame.constData() + 2);
+    return quint8(frame[1]) & 0x7F;
+}
+
+qsizetype extraLength(quint8 length7) {
+    return length7 == 126 ? 2 : length7 == 127 ? 8 : 0;
 }
 
 bool validCloseCode(quint16 code) {
@@ -34,6 +46,39 @@ bool validCloseCode(quint16 code) {
 }
 
 } // namespace
+
+bool Utf8Check::feed(QByteArrayView bytes) {
+    for (const char c : bytes) {
+        if (need_ < 0)
+            return false;
+        const auto b = quint8(c);
+        if (need_ > 0) {
+            if (b < low_ || b > high_) {
+                need_ = -1;
+                return false;
+            }
+            --need_;
+            low_ = 0x80;
+            high_ = 0xBF;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            need_ = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            // E0 would be overlong below A0; ED past 9F a surrogate.
+            need_ = 2;
+            low_ = b == 0xE0 ? 0xA0 : 0x80;
+            high_ = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            // F0 would be overlong below 90; F4 past 8F beyond U+10FFFF.
+            need_ = 3;
+            low_ = b == 0xF0 ? 0x90 : 0x80;
+            high_ = b == 0xF4 ? 0x8F : 0xBF;
+        } else if (b >= 0x80) {
+            need_ = -1;
+            return false;
+        }
+    }
+    return need_ >= 0;
+}
 
 std::optional<HttpResponse> WebSocketLink::refusal(const HttpRequest& request) {
     const auto bad = [](const QByteArray& why) {
@@ -146,6 +191,12 @@ void WebSocketLink::readFrames() {
             socket_->readAll();
             return;
         }
+        if (state_ == State::Failed) {
+            skipFrames();
+            if (state_ == State::Failed)
+                return;
+            continue;
+        }
         if (!fill(2))
             return;
         const auto b0 = quint8(frame_[0]), b1 = quint8(frame_[1]);
@@ -153,21 +204,18 @@ void WebSocketLink::readFrames() {
         const quint8 opcode = b0 & 0x0F;
         const quint8 length7 = b1 & 0x7F;
         const bool control = opcode & 0x8;
+        // A bad header leaves its bytes in frame_, for skipFrames() to pass over the frame.
         if ((b0 & 0x70) || !(b1 & 0x80) || (opcode > Binary && opcode < Close) || opcode > Pong ||
             (control && (!fin || length7 > 125)) || (opcode == Continuation && messageType_ == 0) ||
             ((opcode == Text || opcode == Binary) && messageType_ != 0)) {
             fail(CloseProtocolError);
             continue;
         }
-        const qsizetype extra = length7 == 126 ? 2 : length7 == 127 ? 8 : 0;
+        const qsizetype extra = extraLength(length7);
         const qsizetype headerSize = 2 + extra + 4;
         if (!fill(headerSize))
             return;
-        quint64 length = length7;
-        if (extra == 2)
-            length = qFromBigEndian<quint16>(frame_.constData() + 2);
-        else if (extra == 8)
-            length = qFromBigEndian<quint64>(frame_.constData() + 2);
+        const quint64 length = payloadLength(frame_, extra);
         if (length >> 63) {
             fail(CloseProtocolError);
             continue;
@@ -188,6 +236,33 @@ void WebSocketLink::readFrames() {
     }
 }
 
+// After a protocol error, the other side's frames are passed over by their headers alone,
+// masked or not, until its close answers ours: that ends the closing handshake, and the
+// connection with it. A stream that cannot be followed is dropped when the close wait ends.
+void WebSocketLink::skipFrames() {
+    while (!gone_ && state_ == State::Failed) {
+        if (skip_ > 0) {
+            const auto ready = std::min<quint64>(skip_, quint64(socket_->bytesAvailable()));
+            const qint64 skipped = ready > 0 ? socket_->skip(qint64(ready)) : 0;
+            skip_ -= quint64(std::max<qint64>(skipped, 0));
+            if (skip_ > 0)
+                return;
+        }
+        if (answered_) {
+            end();
+            return;
+        }
+        if (!fill(2))
+            return;
+        const qsizetype extra = extraLength(quint8(frame_[1]) & 0x7F);
+        if (!fill(2 + extra + ((quint8(frame_[1]) & 0x80) ? 4 : 0)))
+            return;
+        skip_ = payloadLength(frame_, extra);
+        answered_ = (quint8(frame_[0]) & 0x0F) == Close;
+        frame_.clear();
+    }
+}
+
 void WebSocketLink::handle(quint8 opcode, bool fin, const QByteArray& payload) {
     switch (opcode) {
     case Ping:
@@ -200,8 +275,14 @@ void WebSocketLink::handle(quint8 opcode, bool fin, const QByteArray& payload) {
         peerClosed(payload);
         return;
     default:
-        if (opcode != Continuation)
+        if (opcode != Continuation) {
             messageType_ = opcode;
+            text_ = {};
+        }
+        if (messageType_ == Text && !text_.feed(payload)) {
+            fail(CloseInvalidData);
+            return;
+        }
         message_ += payload;
         if (fin)
             finishMessage();
@@ -216,7 +297,9 @@ void WebSocketLink::finishMessage() {
             emit binaryMessageReceived(message);
         return;
     }
-    const std::optional<QString> text = decodeUtf8(message);
+    // Checked fragment by fragment already; a character may still be cut off at the end.
+    const std::optional<QString> text =
+        text_.complete() ? decodeUtf8(message) : std::optional<QString>();
     if (!text)
         fail(CloseInvalidData);
     else if (state_ == State::Open)
@@ -224,18 +307,25 @@ void WebSocketLink::finishMessage() {
 }
 
 void WebSocketLink::peerClosed(const QByteArray& payload) {
+    // A bad close still ends the closing handshake: theirs came, ours says why.
     if (payload.size() == 1 ||
         (payload.size() >= 2 && !validCloseCode(qFromBigEndian<quint16>(payload.constData())))) {
         fail(CloseProtocolError);
+        end();
         return;
     }
     if (payload.size() > 2 && !decodeUtf8(QByteArrayView(payload).sliced(2))) {
         fail(CloseInvalidData);
+        end();
         return;
     }
     // Their close answered with the same code; the server is the one to end the connection.
     if (state_ == State::Open)
         sendFrame(Close, payload.first(std::min<qsizetype>(payload.size(), 2)));
+    end();
+}
+
+void WebSocketLink::end() {
     state_ = State::Ending;
     closeWait_.start();
     socket_->disconnectFromHost();
@@ -244,9 +334,8 @@ void WebSocketLink::peerClosed(const QByteArray& payload) {
 void WebSocketLink::fail(quint16 code) {
     // The other side broke the protocol: it hears why, and is not listened to any more.
     close(code);
-    state_ = State::Ending;
+    state_ = State::Failed;
     message_.clear();
-    frame_.clear();
 }
 
 void WebSocketLink::sendFrame(Opcode opcode, QByteArrayView payload) {

@@ -14,6 +14,18 @@ class QTcpSocket;
 
 namespace sb {
 
+// UTF-8 checked as it arrives, so that a text message is refused at its first bad fragment
+// rather than after its last. Surrogates, overlong forms and code points past U+10FFFF are bad.
+class Utf8Check {
+  public:
+    bool feed(QByteArrayView bytes); // false from the first byte that cannot be UTF-8 on
+    bool complete() const { return need_ == 0; }
+
+  private:
+    int need_ = 0; // continuation bytes still due; -1 once a byte was wrong
+    quint8 low_ = 0x80, high_ = 0xBF;
+};
+
 class WebSocketLink : public QObject {
     Q_OBJECT
   public:
@@ -60,15 +72,19 @@ class WebSocketLink : public QObject {
         Pong = 0xA,
     };
     // Open: messages flow. Closing: our close went out, theirs is awaited and their messages
-    // are dropped. Ending: the TCP connection is ending; nothing more is read into frames.
-    enum class State { Open, Closing, Ending };
+    // are dropped. Failed: the other side broke the protocol and heard why; its frames are
+    // skipped unread until its close answers ours. Ending: the TCP connection is ending;
+    // nothing more is read into frames.
+    enum class State { Open, Closing, Failed, Ending };
 
     void readFrames();
+    void skipFrames();
     bool fill(qsizetype size);
     void handle(quint8 opcode, bool fin, const QByteArray& payload);
     void finishMessage();
     void peerClosed(const QByteArray& payload);
     void fail(quint16 code);
+    void end();
     void sendFrame(Opcode opcode, QByteArrayView payload);
     void gone();
 
@@ -79,6 +95,9 @@ class WebSocketLink : public QObject {
     QByteArray frame_;       // the frame being read, header and payload
     QByteArray message_;     // the fragments so far of the message being read
     quint8 messageType_ = 0; // its opcode; 0 between messages
+    Utf8Check text_;         // of the text message being read
+    quint64 skip_ = 0;       // payload bytes still to skip, when Failed
+    bool answered_ = false;  // the frame being skipped is the other side's close
     QTimer closeWait_;
 };
 

@@ -8,11 +8,14 @@ command -v xdotool >/dev/null || skip "xdotool is not installed"
 make_hosts
 install_board ""
 
-display=":$(( 100 + $$ % 800 ))"
-ip netns exec "$NS_BOARD" Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself: tests running side by side must not share one.
+exec {displayfd}<> <(:)
+ip netns exec "$NS_BOARD" Xvfb -displayfd "$displayfd" -screen 0 1280x720x24 -nolisten tcp \
+  >/dev/null 2>&1 &
 XVFB_PID=$!
 trap 'kill $XVFB_PID 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+read -r -t 10 number <&"$displayfd" || fail "Xvfb did not start"
+display=":$number"
 
 ip netns exec "$NS_BOARD" env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$WORK/scoreboard" \
   > "$WORK/board.log" 2>&1 &
