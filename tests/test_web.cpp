@@ -1,5 +1,7 @@
 // The browser terminals against a real board on loopback: pages, tokens, commands through the
 // engine, confirmations after the save, and every kind of bad input.
+#include "board/overlays.h"
+#include "board/qrcode.h"
 #include "core/settingkeys.h"
 #include "testutil.h"
 
@@ -659,6 +661,40 @@ TEST_F(Web, BoardPageShowsTheBoardThroughMarksDropsComputeAndStyles) {
         return cell[1] == "#ff0000" && cell[3]["face"] == QString::fromUtf8("黑体");
     });
     EXPECT_EQ(differences(viewer.state(), window), "");
+}
+
+TEST_F(Web, BoardPageShowsTheAudiencesCodeWhereTheBoardDoes) {
+    Page viewer(board->port(), "/ws/board");
+    ASSERT_TRUE(viewer.open());
+    EXPECT_FALSE(at(viewer.state(), {"board"}).toObject().contains("code"));
+    board->app.desk().terminals().showAudienceQr(true);
+    ASSERT_TRUE(
+        waitUntil([&] { return at(viewer.state(), {"board"}).toObject().contains("code"); }));
+    const QJsonObject s = viewer.state();
+    const QString link = at(s, {"board", "code", "link"}).toString();
+    EXPECT_TRUE(link.endsWith(QStringLiteral(":%1/audience").arg(board->port())))
+        << link.toStdString();
+    // The same code as the board's corner: its modules, each dark one drawn.
+    const QImage code = qrCodeImage(link);
+    EXPECT_EQ(at(s, {"board", "code", "modules"}).toInt(), code.width());
+    int dark = 0;
+    for (int y = 0; y < code.height(); ++y)
+        for (int x = 0; x < code.width(); ++x)
+            dark += qGray(code.pixel(x, y)) < 128;
+    EXPECT_EQ(at(s, {"board", "code", "path"}).toString().count('M'), dark);
+    // Where the board puts it, and the table's rows end above it.
+    const auto* badge = board->app.window().findChild<AudienceQrBadge*>();
+    ASSERT_TRUE(badge);
+    const QJsonArray rect = at(s, {"board", "code", "rect"}).toArray();
+    EXPECT_EQ(QRect(rect[0].toInt(), rect[1].toInt(), rect[2].toInt(), rect[3].toInt()),
+              badge->geometry());
+    int bottom = at(s, {"board", "table", "rect", "1"}).toInt();
+    for (const QJsonValue& h : at(s, {"board", "table", "rows"}).toArray())
+        bottom += h.toInt();
+    EXPECT_LE(bottom, badge->geometry().top());
+    board->app.desk().terminals().showAudienceQr(false);
+    EXPECT_TRUE(
+        waitUntil([&] { return !at(viewer.state(), {"board"}).toObject().contains("code"); }));
 }
 
 TEST_F(Web, BoardPagesHearOfABurstOfChangesAFewTimesASecond) {
