@@ -36,12 +36,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("history"),
         QStringLiteral("Write every change in the contest record to this .csv file and exit."),
         QStringLiteral("path"));
+    const QCommandLineOption import(
+        QStringLiteral("import"),
+        QStringLiteral("Import a list of contestants (.csv or .txt: name and unit) into the "
+                       "settings file and exit, without opening a window. Not while a board "
+                       "runs on the file."),
+        QStringLiteral("path"));
     const QCommandLineOption webPort(
         QStringLiteral("web-port"),
         QStringLiteral("Serve the browser terminals (host console, judge pads, audience page) "
                        "on this TCP port instead of 23532."),
         QStringLiteral("port"));
-    parser.addOptions({help, version, settings, screen, results, history, webPort});
+    parser.addOptions({help, version, settings, screen, results, history, import, webPort});
 
     CommandLine line;
     auto fail = [&line](const QString& message) {
@@ -85,6 +91,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (parser.isSet(history) &&
         !line.historyPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
         return fail(QStringLiteral("--history writes a .csv file."));
+    if (parser.isSet(import)) {
+        line.importPath = parser.value(import);
+        if (!line.importPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
+            !line.importPath.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+            return fail(QStringLiteral("--import reads a .csv or a .txt file."));
+        if (line.exports() || parser.isSet(screen) || parser.isSet(webPort))
+            return fail(QStringLiteral("--import goes only with --settings."));
+    }
     if (parser.isSet(screen)) {
         line.screen = parser.value(screen).trimmed();
         if (line.screen.isEmpty())

@@ -17,6 +17,8 @@ struct CommandLine {
     QString historyPath;
     // The TCP port of the browser terminals.
     quint16 webPort = 23532;
+    // A contestant list to import into the settings file, instead of running a board.
+    QString importPath;
     bool exports() const { return !resultsPath.isEmpty() || !historyPath.isEmpty(); }
     // The help or version text, or what is wrong.
     QString message;

@@ -1,6 +1,7 @@
 // The scoring board: full-screen display of a hall's contest, fed by terminals over UDP.
 #include "app/commandline.h"
 #include "app/exportcommand.h"
+#include "app/importcommand.h"
 #include "app/scoreboardapp.h"
 #include "board/fonts.h"
 #include "core/filelock.h"
@@ -97,6 +98,22 @@ int main(int argc, char* argv[]) {
         return sb::kUsageError;
     case sb::CommandLine::Action::Run:
         break;
+    }
+
+    if (!line.importPath.isEmpty()) {
+        // No window and no socket: the list goes into the file of a board that is not running.
+        const QCoreApplication app(argc, argv);
+        const sb::ImportOutcome outcome = sb::runImport(
+            line.settingsPath.isEmpty() ? sb::SettingsStore::defaultPath() : line.settingsPath,
+            line.importPath);
+        if (!outcome.report.isEmpty())
+            say(stdout, outcome.report);
+        if (!outcome.problem.isEmpty()) {
+            say(stderr, QStringLiteral("scoreboard: ") + outcome.problem);
+            if (!console)
+                showError(outcome.problem);
+        }
+        return outcome.code;
     }
 
     if (line.exports()) {

@@ -19,10 +19,7 @@ void BoardTable::applyTableLayout(const LayoutGeometry& g) {
     grid_.setDimensions(g.rowCount, g.columnCount);
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c)
-            grid_.setEditable(r, c, r == 0 || c == 0);
-    if (engine_.state().settings.showUnit == 1)
-        for (int r = 1; r < kBoardSize; ++r)
-            grid_.setEditable(r, 1, true);
+            grid_.setEditable(r, c, editableInPlace(engine_.state().settings, r, c));
     grid_.endUpdate();
 }
 

@@ -2,10 +2,15 @@
 // the element under it, the left button puts it away again, and the table's selection is
 // recorded for the panel's range operations.
 #include "board/mainwindow.h"
+#include "core/sheettext.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 
 namespace sb {
@@ -14,6 +19,8 @@ void MainWindow::installInteractions() {
     for (QWidget* element :
          {static_cast<QWidget*>(title_), static_cast<QWidget*>(label_), table_->viewport()})
         element->installEventFilter(this);
+    // Ctrl+V reaches the table itself; an open cell editor takes its own paste first.
+    table_->installEventFilter(this);
     // The recorded selection is one range, as the panel's range operations need.
     table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     // A double click, which starts an in-place edit, is the table's notification with a cell
@@ -22,6 +29,14 @@ void MainWindow::installInteractions() {
     connect(table_, &QAbstractItemView::doubleClicked, this, &MainWindow::formatPanelDismissed);
 }
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            pasteClipboard();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     const bool onTable = watched == table_->viewport();
     auto* box = qobject_cast<QLineEdit*>(watched);
     const bool onHeader = box && headers_.contains(box);
@@ -98,6 +113,45 @@ void MainWindow::recordTableSelection() {
     }
     auto clampCell = [](int v) { return std::clamp(v, 0, kBoardSize - 1); };
     selection_ = {clampCell(top), clampCell(left), clampCell(bottom), clampCell(right)};
+}
+
+void MainWindow::pasteClipboard() {
+    int top = -1, left = -1;
+    for (const QModelIndex& i : table_->selectionModel()->selectedIndexes()) {
+        top = top < 0 ? i.row() : std::min(top, i.row());
+        left = left < 0 ? i.column() : std::min(left, i.column());
+    }
+    if (top < 0) {
+        const QModelIndex cursor = table_->currentIndex();
+        if (!cursor.isValid())
+            return;
+        top = cursor.row();
+        left = cursor.column();
+    }
+    QString refusal;
+    const auto block = pastedBlock(QGuiApplication::clipboard()->text(), &refusal);
+    QString notice;
+    if (!block) {
+        notice = QString::fromUtf8("没有粘贴：%1 (nothing was pasted)").arg(refusal);
+    } else {
+        const ContestEngine::PasteResult result = engine_.paste(top, left, *block);
+        if (result.skipped > 0)
+            notice = QString::fromUtf8("粘贴了 %1 格，跳过 %2 格：不能直接编辑或在表格外 (%1 "
+                                       "cells pasted, %2 skipped: not editable or outside the "
+                                       "table)")
+                         .arg(result.written)
+                         .arg(result.skipped);
+    }
+    setNotice(QStringLiteral("paste"), notice);
+    if (notice.isEmpty())
+        return;
+    // The operator reads it and goes on; a later paste's notice replaces it.
+    QTimer::singleShot(15000, this, [this, notice] {
+        if (const auto* shown =
+                findChild<QLabel*>(QStringLiteral("notice-paste"), Qt::FindDirectChildrenOnly);
+            shown && shown->text() == notice)
+            setNotice(QStringLiteral("paste"), {});
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -84,6 +84,8 @@ class MainWindow : public QWidget, public ContestObserver {
     void screenRemoved(QScreen* screen);
     void installInteractions();
     void recordTableSelection();
+    // Ctrl+V on the table: a block from a spreadsheet, from the selection's first cell on.
+    void pasteClipboard();
     void layoutTable(const LayoutGeometry& g);
     void layoutHeaderBoxes(const LayoutGeometry& g);
     // The table as laid out, shortened where the audience's code would cover its cells.

@@ -36,6 +36,13 @@ struct RecordedChange {
     bool operator==(const RecordedChange&) const = default;
 };
 
+// Whether a change can be taken back on its own: what a terminal sent about one contestant,
+// and a block the operator pasted.
+inline bool undoableKind(const QString& kind) {
+    return kind == QLatin1String("mark") || kind == QLatin1String("vote") ||
+           kind == QLatin1String("drop") || kind == QLatin1String("paste");
+}
+
 // The judge of a mark as people read it: the heading, or the judge's place when the heading
 // is empty (a new board's judges have no names yet).
 inline QByteArray judgeOf(const RecordedChange& c) {

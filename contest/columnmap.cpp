@@ -34,6 +34,10 @@ int ColumnMap::boardColumn(int tablePosition) const {
     return toBoard_[static_cast<size_t>(tablePosition)];
 }
 
+bool editableInPlace(const CompetitionSettings& settings, int tableRow, int tableColumn) {
+    return tableRow == 0 || tableColumn == 0 || (tableColumn == 1 && isOn(settings.showUnit));
+}
+
 std::vector<int> indistinctJudges(const ContestState& state) {
     std::vector<int> out;
     const int J = state.judges();

@@ -24,6 +24,11 @@ class ColumnMap {
     int count_ = 0;
 };
 
+// Whether the operator may type into a table cell (0-based): the heading row, which names the
+// judges, the contestants' names, and the units while their column shows. Marks, votes, scores
+// and ranks come from the terminals and the computation only.
+bool editableInPlace(const CompetitionSettings& settings, int tableRow, int tableColumn);
+
 // The judges (from 1) whose heading is blank or the same as another judge's: a UDP judge
 // terminal addresses its column by the heading, so it cannot reach such a column.
 std::vector<int> indistinctJudges(const ContestState& state);

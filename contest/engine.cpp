@@ -419,6 +419,60 @@ void ContestEngine::editCell(int row, int column, const QByteArray& text) {
     recomputeBoard(state_);
 }
 
+ContestEngine::PasteResult ContestEngine::paste(int tableRow, int tableColumn,
+                                                const QList<QList<QByteArray>>& block) {
+    Transaction transaction(*this);
+    const ColumnMap map(state_.settings);
+    PasteResult result;
+    const QByteArray command = GBK("粘贴到表格第") + convert::intText(tableRow + 1) + GBK("行第") +
+                               convert::intText(tableColumn + 1) + GBK("列");
+    beginChange("paste", Origin{QStringLiteral("operator"), command, {}, false});
+    std::vector<std::pair<int, int>> changed;
+    for (qsizetype i = 0; i < block.size(); ++i) {
+        for (qsizetype j = 0; j < block[i].size(); ++j) {
+            const int r = tableRow + static_cast<int>(i);
+            const int c = tableColumn + static_cast<int>(j);
+            const int b = map.boardColumn(c + 1);
+            if (r < 0 || r >= state_.rows() || b == 0 || !editableInPlace(state_.settings, r, c)) {
+                ++result.skipped;
+                continue;
+            }
+            ++result.written;
+            state_.cell(r + 1, b).text = block[i][j];
+            set(keys::cellValue(r + 1, b), block[i][j]);
+            changed.emplace_back(r + 1, b);
+        }
+    }
+    endChange();
+    for (const auto& [row, column] : changed)
+        report([row, column](ContestObserver& o) { o.cellChanged(row, column); });
+    announceContestants();
+    recomputeBoard(state_);
+    return result;
+}
+
+bool ContestEngine::importContestants(const ImportPlan& plan, const Origin& origin) {
+    if (!plan.refusal.isEmpty())
+        return false;
+    Transaction transaction(*this);
+    beginChange("import", origin);
+    for (const CellEdit& edit : plan.cells) {
+        state_.cell(edit.row, edit.column).text = edit.text;
+        set(keys::cellValue(edit.row, edit.column), edit.text);
+        report([row = edit.row, column = edit.column](ContestObserver& o) {
+            o.cellChanged(row, column);
+        });
+    }
+    if (plan.countChanges()) {
+        stored_.teamCount = plan.contestantsAfter + 1;
+        set(keys::teamCount(), convert::intText(stored_.teamCount));
+    }
+    endChange();
+    announceContestants();
+    recomputeBoard(state_);
+    return true;
+}
+
 void ContestEngine::editStyleText(int style, const QByteArray& text) {
     Transaction transaction(*this);
     beginChange("edit", Origin{});

@@ -4,6 +4,7 @@
 // the engine changes its state, saves it, and only then reports events to its observers, so
 // nothing is acknowledged before it is on disk.
 #include "contest/commands.h"
+#include "contest/contestantlist.h"
 #include "contest/journal.h"
 #include "contest/state.h"
 #include "core/settingsstore.h"
@@ -98,6 +99,19 @@ class ContestEngine {
     // The operator's changes.
     // A cell typed in the table (board coordinates); names, units, headings and marks.
     void editCell(int row, int column, const QByteArray& text);
+    // A block pasted from a spreadsheet, from a table cell on (0-based, as the table shows
+    // the board). Cells the operator may edit in place take their texts; the others, and
+    // those past the table's rows and columns, are skipped. One change in the record, which
+    // is undone as one.
+    struct PasteResult {
+        int written = 0;
+        int skipped = 0;
+    };
+    PasteResult paste(int tableRow, int tableColumn, const QList<QList<QByteArray>>& block);
+    // A contestant list, as planned by planImport: names, units and the number of
+    // contestants, as one change. The new number takes effect at the next layout. False when
+    // the plan cannot be applied.
+    bool importContestants(const ImportPlan& plan, const Origin& origin = {});
     // A text typed on the board: the title (style 2) or a header box (styles 5 to 10). The
     // engine writes header box 1 (style 5) too, so every write of these keys is recorded here.
     void editStyleText(int style, const QByteArray& text);

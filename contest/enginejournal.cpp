@@ -147,9 +147,9 @@ QString ContestEngine::undo(qint64 id) {
     const std::optional<RecordedChange> target = journal_->change(id);
     if (!target)
         return QStringLiteral("没有这条记录 (no such change)");
-    if (target->kind != QLatin1String("mark") && target->kind != QLatin1String("vote") &&
-        target->kind != QLatin1String("drop"))
-        return QStringLiteral("只能撤销评分、观众支持和去分 (only marks, votes and drops)");
+    if (!undoableKind(target->kind))
+        return QStringLiteral(
+            "只能撤销评分、观众支持、去分和粘贴 (only marks, votes, drops and pastes)");
     if (journal_->undone(id))
         return QStringLiteral("已经撤销过了 (already undone)");
     Transaction transaction(*this);

@@ -24,6 +24,7 @@ struct Script {
     std::deque<ChooserScript::FontAnswer> fonts;
     std::deque<ChooserScript::ColourAnswer> colours;
     std::deque<QString> savePaths; // empty for a cancel
+    std::deque<QString> openPaths;
     std::optional<FontChoice> lastFontShown;
 };
 
@@ -51,9 +52,14 @@ void ChooserScript::answerNextSavePath(std::optional<QString> answer) {
     script().savePaths.push_back(answer.value_or(QString()));
 }
 
+void ChooserScript::answerNextOpenPath(std::optional<QString> answer) {
+    script().openPaths.push_back(answer.value_or(QString()));
+}
+
 int ChooserScript::pending() {
     const Script& s = script();
-    return static_cast<int>(s.fonts.size() + s.colours.size() + s.savePaths.size());
+    return static_cast<int>(s.fonts.size() + s.colours.size() + s.savePaths.size() +
+                            s.openPaths.size());
 }
 
 std::optional<FontChoice> ChooserScript::lastFontShown() {
@@ -106,6 +112,18 @@ std::optional<QString> chooseSavePath(QWidget* parent, const QString& caption,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();
+}
+
+std::optional<QString> chooseOpenPath(QWidget* parent, const QString& caption,
+                                      const QString& filters) {
+    Script& s = script();
+    if (!s.openPaths.empty()) {
+        const QString answer = s.openPaths.front();
+        s.openPaths.pop_front();
+        return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
+    }
+    const QString path = QFileDialog::getOpenFileName(parent, caption, saveFolder(), filters);
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
 QString saveFolder() {

@@ -1,7 +1,7 @@
 #pragma once
-// The font chooser and the colour chooser of the format panel, and the file chooser for saving
-// an export. All are modal and say whether the operator confirmed. Tests answer them through
-// ChooserScript instead of a person.
+// The font chooser and the colour chooser of the format panel, and the file choosers for saving
+// an export and reading a list. All are modal and say whether the operator confirmed. Tests answer
+// them through ChooserScript instead of a person.
 #include "core/boardtypes.h"
 
 #include <QDialog>
@@ -29,6 +29,9 @@ std::optional<int32_t> chooseColour(QWidget* parent, int32_t initial);
 // types a name without one); filters as QFileDialog takes them.
 std::optional<QString> chooseSavePath(QWidget* parent, const QString& caption,
                                       const QString& suggested, const QString& filters);
+// A file to read, starting in the documents folder; filters as QFileDialog takes them.
+std::optional<QString> chooseOpenPath(QWidget* parent, const QString& caption,
+                                      const QString& filters);
 // Where a suggested file to save goes: the documents folder, else the home folder.
 QString saveFolder();
 
@@ -42,6 +45,7 @@ class ChooserScript {
     static void answerNextFont(std::optional<FontChoice> answer);
     static void answerNextColour(std::optional<int32_t> answer);
     static void answerNextSavePath(std::optional<QString> answer);
+    static void answerNextOpenPath(std::optional<QString> answer);
     // Answers still queued; a test ends with none.
     static int pending();
     // What the last font chooser opened with.

@@ -13,7 +13,7 @@
 namespace sb {
 namespace {
 
-constexpr QSize kSize(151, 337);
+constexpr QSize kSize(151, 371);
 
 void setCaptionColour(QPushButton* button, QRgb rgb) {
     QPalette p = button->palette();
@@ -33,7 +33,7 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     backgroundGroup_ = addGroup("分组框_背景颜色", {0, -6, 159, 40});
     textGroup_ = addGroup("分组框_文字", {-8, 28, 176, 44});
     tableGroup_ = addGroup("分组框_表格设置", {0, 72, 152, 128});
-    QGroupBox* teamGroup = addGroup("分组框_参赛队设置", {-10, 197, 176, 119});
+    QGroupBox* teamGroup = addGroup("分组框_参赛队设置", {-10, 197, 176, 153});
 
     connect(addButton(backgroundGroup_, "按钮_背景颜色", "背景颜色", {8, 15, 137, 24}),
             &QPushButton::clicked, this, &FormatSettingsWindow::chooseBackground);
@@ -54,6 +54,8 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     connect(history, &QPushButton::clicked, &desk_, &OperatorDesk::openHistoryWindow);
     QPushButton* terminals = addButton(teamGroup, "按钮_终端链接", "终端链接", {16, 78, 137, 33});
     connect(terminals, &QPushButton::clicked, &desk_, &OperatorDesk::openTerminalsWindow);
+    connect(addButton(teamGroup, "按钮_导入选手名单", "导入选手名单", {16, 112, 137, 33}),
+            &QPushButton::clicked, &desk_, &OperatorDesk::openImportWindow);
 
     // Only the groups that fit the element called up on can be pressed; team settings always.
     enableGroup(backgroundGroup_, mask % 10 == 1);

@@ -28,19 +28,14 @@ constexpr QSize kSize(900, 520);
 
 QString kindCaption(const QString& kind) {
     static const QHash<QString, QString> captions = {
-        {"mark", QString::fromUtf8("评分")},    {"vote", QString::fromUtf8("观众支持")},
-        {"drop", QString::fromUtf8("去分")},    {"select", QString::fromUtf8("选手")},
-        {"compute", QString::fromUtf8("计算")}, {"initialise", QString::fromUtf8("初始化")},
-        {"edit", QString::fromUtf8("编辑")},    {"settings", QString::fromUtf8("设置")},
-        {"undo", QString::fromUtf8("撤销")},
+        {"mark", QString::fromUtf8("评分")},       {"vote", QString::fromUtf8("观众支持")},
+        {"drop", QString::fromUtf8("去分")},       {"select", QString::fromUtf8("选手")},
+        {"compute", QString::fromUtf8("计算")},    {"initialise", QString::fromUtf8("初始化")},
+        {"edit", QString::fromUtf8("编辑")},       {"settings", QString::fromUtf8("设置")},
+        {"undo", QString::fromUtf8("撤销")},       {"paste", QString::fromUtf8("粘贴")},
+        {"import", QString::fromUtf8("导入名单")},
     };
     return captions.value(kind, kind);
-}
-
-// Only what a terminal sent about one contestant can be taken back on its own.
-bool undoable(const QString& kind) {
-    return kind == QLatin1String("mark") || kind == QLatin1String("vote") ||
-           kind == QLatin1String("drop");
 }
 
 QComboBox* addFilter(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
@@ -225,7 +220,7 @@ const RecordedChange* HistoryWindow::selected() const {
 
 void HistoryWindow::updateUndo() {
     const RecordedChange* c = selected();
-    undo_->setEnabled(c && undoable(c->kind) && !undone_.contains(c->id));
+    undo_->setEnabled(c && undoableKind(c->kind) && !undone_.contains(c->id));
 }
 
 void HistoryWindow::undoSelected() {

@@ -2,8 +2,10 @@
 
 #include "operator/alignmentwindow.h"
 #include "operator/cellstyles.h"
+#include "operator/choosers.h"
 #include "operator/competitionsettingswindow.h"
 #include "operator/formatsettingswindow.h"
+#include "operator/importwindow.h"
 #include "operator/terminalswindow.h"
 
 namespace sb {
@@ -53,6 +55,7 @@ OperatorDesk::OperatorDesk(MainWindow& main, ContestEngine& engine, SettingsStor
         closeFormatWindow();
         closeHistoryWindow();
         closeTerminalsWindow();
+        closeIfOpen(importWindow_);
     });
 }
 
@@ -126,6 +129,22 @@ void OperatorDesk::closeTerminalsWindow() {
 
 TerminalsWindow* OperatorDesk::terminalsWindow() const {
     return openOnly(terminalsWindow_);
+}
+
+void OperatorDesk::openImportWindow() {
+    const std::optional<QString> path =
+        chooseOpenPath(&main_, QString::fromUtf8("导入选手名单"),
+                       QString::fromUtf8("选手名单 (*.csv *.txt);;所有文件 (*)"));
+    closeFormatWindow();
+    if (!path)
+        return;
+    closeIfOpen(importWindow_);
+    importWindow_ = new ImportWindow(*this, *path);
+    importWindow_->show();
+}
+
+ImportWindow* OperatorDesk::importWindow() const {
+    return openOnly(importWindow_);
 }
 
 CellFontSaver& OperatorDesk::cellFontSaver() {

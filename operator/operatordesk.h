@@ -16,6 +16,7 @@ class CompetitionSettingsWindow;
 class AlignmentWindow;
 class CellFontSaver;
 class TerminalsWindow;
+class ImportWindow;
 
 class OperatorDesk : public QObject {
     Q_OBJECT
@@ -38,6 +39,10 @@ class OperatorDesk : public QObject {
     CompetitionSettingsWindow* competitionSettingsWindow() const;
     AlignmentWindow* alignmentWindow() const;
     CellFontSaver& cellFontSaver();
+
+    // "导入选手名单": asks for a .csv or .txt file and shows what importing it changes.
+    void openImportWindow();
+    ImportWindow* importWindow() const;
 
     // The contest record for the history window; without it the window cannot be opened.
     void setHistory(HistoryAccess access);
@@ -68,6 +73,7 @@ class OperatorDesk : public QObject {
     HistoryAccess history_;
     QPointer<TerminalsWindow> terminalsWindow_;
     TerminalAccess terminals_;
+    QPointer<ImportWindow> importWindow_;
     CellFontSaver* fontSaver_ = nullptr; // a child; its deletion waits for a running pass
 };
 

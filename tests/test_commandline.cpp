@@ -40,6 +40,14 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         {{"--web-port", "0"}, Action::Error, {}, {}, "1 to 65535"},
         {{"--web-port", "65536"}, Action::Error, {}, {}, "1 to 65535"},
         {{"--web-port", "80x"}, Action::Error, {}, {}, "1 to 65535"},
+        {{"--import", "名单.xlsx"}, Action::Error, {}, {}, ".csv or a .txt"},
+        {{"--import", "a.csv", "--results", "r.csv"},
+         Action::Error,
+         {},
+         {},
+         "only with --settings"},
+        {{"--import", "a.TXT", "--screen", "1"}, Action::Error, {}, {}, "only with --settings"},
+        {{"--import"}, Action::Error, {}, {}, "import"},
     };
     for (const auto& c : cases) {
         const CommandLine line = parseCommandLine(QStringList{"scoreboard"} + c.arguments);
@@ -50,6 +58,10 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         EXPECT_TRUE(line.message.contains(QString::fromUtf8(c.messageHas)))
             << line.message.toStdString();
     }
+    EXPECT_EQ(
+        parseCommandLine({"scoreboard", "--settings", file, "--import", "名单.CSV"}).importPath,
+        QString::fromUtf8("名单.CSV"));
+    EXPECT_EQ(parseCommandLine({"scoreboard"}).importPath, QString());
     EXPECT_EQ(parseCommandLine({"scoreboard"}).webPort, 23532);
     EXPECT_EQ(parseCommandLine({"scoreboard", "--web-port", "8080"}).webPort, 8080);
 }

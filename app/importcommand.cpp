@@ -1,0 +1,52 @@
+#include "importcommand.h"
+
+#include "board/styles.h"
+#include "contest/engine.h"
+#include "core/filelock.h"
+#include "core/gbk.h"
+#include "record/contestrecord.h"
+
+#include <QFileInfo>
+
+namespace sb {
+
+ImportOutcome runImport(const QString& settingsPath, const QString& listPath) {
+    QString error;
+    const std::optional<ContestantList> list = readContestantFile(listPath, &error);
+    if (!list)
+        return {1, {}, error};
+
+    // Taken as a board takes it: a board running on the file keeps it to itself.
+    const std::optional<SettingsLock> lock = SettingsLock::acquire(settingsPath, &error);
+    if (!lock)
+        return {3, {}, error};
+    SettingsStore store(settingsPath);
+    store.removeLeftovers();
+    if (!store.load())
+        return {1, {}, QStringLiteral("cannot read the settings file %1").arg(settingsPath)};
+    // A new board's first change writes its look, as it would in the window.
+    store.setNewFileValues(newBoardLook());
+    ContestRecord record(settingsPath);
+    record.openExisting();
+    ContestEngine engine(store);
+    engine.setJournal(&record, {});
+    engine.start();
+    engine.layout();
+    const ImportPlan plan = planImport(*list, engine.state(), engine.storedSettings());
+    if (!plan.refusal.isEmpty())
+        return {1, {}, QStringLiteral("%1: %2").arg(listPath, plan.refusal)};
+    const QByteArray command = GBK("导入选手名单 ") + gbk::encode(QFileInfo(listPath).fileName());
+    engine.importContestants(plan, Origin{QStringLiteral("command line"), command, {}, false});
+    engine.flushMirror();
+    if (store.pending() || store.failing())
+        return {
+            1, {}, QStringLiteral("the settings file %1 could not be written").arg(settingsPath)};
+    ImportOutcome done;
+    done.report =
+        QStringLiteral("%1 → %2\n").arg(listPath, settingsPath) + describePlan(plan).join(u'\n');
+    if (!record.notice().isEmpty())
+        done.report += u'\n' + record.notice();
+    return done;
+}
+
+} // namespace sb

@@ -1,0 +1,150 @@
+#include "importwindow.h"
+
+#include "core/gbk.h"
+#include "operatordesk.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace sb {
+
+ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
+    : ToolWindow(&desk.main()), desk_(desk), path_(path) {
+    setObjectName(QStringLiteral("ImportWindow"));
+    setWindowTitle(QString::fromUtf8("导入选手名单"));
+    resize(640, 560);
+
+    auto* layout = new QVBoxLayout(this);
+    source_ = new QLabel(this);
+    source_->setObjectName(QStringLiteral("importSource"));
+    source_->setWordWrap(true);
+    layout->addWidget(source_);
+
+    preview_ = new QTableWidget(this);
+    preview_->setObjectName(QStringLiteral("importPreview"));
+    preview_->setColumnCount(4);
+    preview_->setHorizontalHeaderLabels({QString::fromUtf8("序号"), QString::fromUtf8("姓名"),
+                                         QString::fromUtf8("单位"), QString::fromUtf8("现在")});
+    preview_->verticalHeader()->hide();
+    preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    preview_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(preview_, 3);
+
+    layout->addWidget(new QLabel(QString::fromUtf8("将要改变："), this));
+    changes_ = new QPlainTextEdit(this);
+    changes_->setObjectName(QStringLiteral("importChanges"));
+    changes_->setReadOnly(true);
+    layout->addWidget(changes_, 2);
+
+    news_ = new QLabel(this);
+    news_->setObjectName(QStringLiteral("importNews"));
+    news_->setWordWrap(true);
+    layout->addWidget(news_);
+
+    confirm_ = new QWidget(this);
+    auto* confirmRow = new QHBoxLayout(confirm_);
+    confirmRow->setContentsMargins(0, 0, 0, 0);
+    confirmText_ = new QLabel(confirm_);
+    confirmText_->setWordWrap(true);
+    confirmRow->addWidget(confirmText_, 1);
+    QPushButton* yes = addButton(confirm_, confirmRow, "按钮_确定导入", "确定导入");
+    QPushButton* no = addButton(confirm_, confirmRow, "按钮_取消导入", "取消");
+    confirm_->hide();
+    layout->addWidget(confirm_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    import_ = addButton(this, buttons, "按钮_导入", "导入");
+    QPushButton* cancel = addButton(this, buttons, "按钮_关闭", "关闭");
+    layout->addLayout(buttons);
+
+    connect(import_, &QPushButton::clicked, this, &ImportWindow::importPressed);
+    connect(yes, &QPushButton::clicked, this, &ImportWindow::apply);
+    connect(no, &QPushButton::clicked, confirm_, &QWidget::hide);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+
+    QString error;
+    list_ = readContestantFile(path_, &error);
+    if (!list_) {
+        source_->setText(QFileInfo(path_).fileName());
+        say(news_, error, true);
+        import_->setEnabled(false);
+        return;
+    }
+    const QString separator = list_->separator == u'\t'  ? QString::fromUtf8("制表符")
+                              : list_->separator == u';' ? QString::fromUtf8("分号")
+                                                         : QString::fromUtf8("逗号");
+    source_->setText(
+        QString::fromUtf8("%1：%2 位选手，%3，%4分隔，%5")
+            .arg(QFileInfo(path_).fileName())
+            .arg(list_->entries.size())
+            .arg(list_->encoding, separator,
+                 list_->header ? QString::fromUtf8("有表头") : QString::fromUtf8("无表头")));
+    showPlan();
+}
+
+void ImportWindow::showPlan() {
+    ContestEngine& engine = desk_.engine();
+    plan_ = planImport(*list_, engine.state(), engine.storedSettings());
+    changes_->setPlainText(describePlan(plan_).join(u'\n'));
+    if (!plan_.refusal.isEmpty()) {
+        say(news_, plan_.refusal, true);
+        import_->setEnabled(false);
+    }
+    preview_->setRowCount(static_cast<int>(plan_.rows.size()));
+    int r = 0;
+    for (const ImportPlan::Row& row : plan_.rows) {
+        const bool listed = row.number <= plan_.contestantsAfter;
+        QString now;
+        if (!listed)
+            now = QString::fromUtf8("清除");
+        else if (row.changes())
+            now = gbk::decode(row.nameBefore) +
+                  (row.unitBefore.isEmpty() ? QString() : u'，' + gbk::decode(row.unitBefore));
+        else
+            now = QString::fromUtf8("不变");
+        const QStringList texts{QString::number(row.number), gbk::decode(row.nameAfter),
+                                gbk::decode(row.unitAfter), now};
+        for (int c = 0; c < texts.size(); ++c)
+            preview_->setItem(r, c, new QTableWidgetItem(texts[c]));
+        ++r;
+    }
+    preview_->resizeColumnsToContents();
+}
+
+void ImportWindow::importPressed() {
+    if (!list_)
+        return;
+    showPlan(); // the board may have changed since the window opened
+    if (!plan_.refusal.isEmpty())
+        return;
+    if (!plan_.countChanges()) {
+        apply();
+        return;
+    }
+    confirmText_->setText(QString::fromUtf8("参赛选手数将从 %1 改为 %2。确定吗？")
+                              .arg(plan_.contestantsBefore)
+                              .arg(plan_.contestantsAfter));
+    confirm_->show();
+}
+
+void ImportWindow::apply() {
+    confirm_->hide();
+    // The settings window stores what it shows when it closes: it must not put back the old
+    // number of contestants afterwards.
+    desk_.closeCompetitionSettings();
+    showPlan();
+    const QByteArray command = GBK("导入选手名单 ") + gbk::encode(QFileInfo(path_).fileName());
+    if (!desk_.engine().importContestants(plan_,
+                                          Origin{QStringLiteral("operator"), command, {}, false}))
+        return;
+    if (plan_.countChanges())
+        desk_.main().layoutBoard();
+    close();
+}
+
+} // namespace sb

@@ -1,0 +1,43 @@
+#pragma once
+// "导入选手名单": a list of contestants from a spreadsheet file, shown with what it changes on
+// the board, and applied only when the operator confirms (twice when the number of
+// contestants changes).
+#include "contest/contestantlist.h"
+#include "toolwindow.h"
+
+class QPlainTextEdit;
+class QTableWidget;
+
+namespace sb {
+
+class OperatorDesk;
+
+class ImportWindow : public ToolWindow {
+    Q_OBJECT
+  public:
+    ImportWindow(OperatorDesk& desk, const QString& path);
+
+  protected:
+    void closing() override {}
+
+  private:
+    // The plan for the board as it stands now, shown.
+    void showPlan();
+    // "导入": at once, or after the confirmation of a new number of contestants.
+    void importPressed();
+    void apply();
+
+    OperatorDesk& desk_;
+    QString path_;
+    std::optional<ContestantList> list_;
+    ImportPlan plan_;
+    QLabel* source_ = nullptr;
+    QTableWidget* preview_ = nullptr;
+    QPlainTextEdit* changes_ = nullptr;
+    QLabel* news_ = nullptr;
+    QPushButton* import_ = nullptr;
+    QWidget* confirm_ = nullptr;
+    QLabel* confirmText_ = nullptr;
+};
+
+} // namespace sb

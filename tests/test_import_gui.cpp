@@ -1,0 +1,205 @@
+// Contestants from a spreadsheet on the real main window: a block pasted with Ctrl+V into the
+// table, and a list imported through the format panel's window, on a new board.
+#include "boardfixture.h"
+#include "operator/importwindow.h"
+#include "operator/operatordesk.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+using namespace sb;
+using sbtest::g;
+using sbtest::u;
+
+namespace {
+
+class FromASpreadsheet : public sbtest::BoardFixture {
+  protected:
+    void paste(const char* utf8) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8));
+        QTest::keyClick(window->table(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QString notice(const char* id) const {
+        const auto* label =
+            window->findChild<QLabel*>(QStringLiteral("notice-") + QLatin1String(id));
+        return label && label->isVisibleTo(window) ? label->text() : QString();
+    }
+    QList<RecordedChange> changes() { return app->record().changesNewestFirst(); }
+    QByteArray cell(int row, int column) const { return window->grid().text(row, column); }
+    void click(QWidget* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The format panel's "导入选手名单" with the file chooser answered.
+    ImportWindow* openImport(const QString& path) {
+        rightPress(viewport(), cellCentre(1, 1));
+        ChooserScript::answerNextOpenPath(path);
+        auto* button = onPanel<QPushButton>("按钮_导入选手名单");
+        if (!button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return desk().importWindow();
+    }
+    template <typename T = QWidget> T* inImport(const char* name) const {
+        return desk().importWindow() ? desk().importWindow()->findChild<T*>(QString::fromUtf8(name))
+                                     : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(FromASpreadsheet, APastedBlockFillsTheTableSaysWhatItSkippedAndIsUndoneAsOne) {
+    // Something typed first, which the undo of the paste must leave alone.
+    leftPress(viewport(), cellCentre(1, 0));
+    ASSERT_TRUE(typeIntoCursorCell(QString::fromUtf8("甲方")));
+
+    // As a spreadsheet puts two rows of name, unit and a mark on the clipboard: the second
+    // name had a line break in its cell, and the block ends with a line break.
+    leftPress(viewport(), cellCentre(2, 0));
+    paste("张三\t一中\t9\r\n\"李\n四\"\t二中\t8\r\n");
+    EXPECT_EQ(u(cell(2, 0)), "张三");
+    EXPECT_EQ(u(cell(2, 1)), "一中");
+    EXPECT_EQ(u(cell(3, 0)), "李 四");
+    EXPECT_EQ(u(cell(3, 1)), "二中");
+    EXPECT_EQ(cell(2, 2), "") << "a judge's mark was pasted";
+    EXPECT_TRUE(notice("paste").contains(QString::fromUtf8("粘贴了 4 格，跳过 2 格")))
+        << notice("paste").toStdString();
+
+    app->engine().flushMirror();
+    const QByteArray file = settings.read();
+    EXPECT_TRUE(file.contains(g("显示数值3OOXX1=张三\r\n")));
+    EXPECT_TRUE(file.contains(g("显示数值4OOXX1=李 四\r\n")));
+    QList<RecordedChange> recorded = changes();
+    ASSERT_EQ(recorded.size(), 2);
+    EXPECT_EQ(recorded[0].kind, "paste");
+    EXPECT_EQ(recorded[0].effects.size(), 4);
+    EXPECT_EQ(recorded[1].kind, "edit");
+
+    EXPECT_EQ(app->engine().undo(recorded[0].id), QString());
+    EXPECT_EQ(cell(2, 0), "");
+    EXPECT_EQ(cell(2, 1), "");
+    EXPECT_EQ(cell(3, 0), "");
+    EXPECT_EQ(cell(3, 1), "");
+    EXPECT_EQ(u(cell(1, 0)), "甲方");
+    for (const auto& [r, c] : {std::pair{3, 1}, {3, 2}, {4, 1}, {4, 2}})
+        EXPECT_EQ(read(keys::cellValue(r, c)), "");
+    recorded = changes();
+    ASSERT_EQ(recorded.size(), 3);
+    EXPECT_EQ(recorded[0].kind, "undo");
+    EXPECT_EQ(recorded[0].undoes, recorded[1].id);
+    EXPECT_EQ(recorded[0].effects.size(), 4);
+    EXPECT_FALSE(app->engine().undo(recorded[1].id).isEmpty()) << "a paste undone twice";
+    // The edit typed in place is not undone on its own, as before.
+    EXPECT_FALSE(app->engine().undo(recorded[2].id).isEmpty());
+
+    // A paste with nothing to skip takes the notice away.
+    paste("王五");
+    EXPECT_EQ(notice("paste"), QString());
+}
+
+TEST_F(FromASpreadsheet, ABlockGoesToTheSelectionsFirstCellAndAnOpenEditorPastesItsOwn) {
+    dragCells(2, 0, 3, 1);
+    paste("甲\t乙\n");
+    EXPECT_EQ(u(cell(2, 0)), "甲");
+    EXPECT_EQ(u(cell(2, 1)), "乙");
+    EXPECT_EQ(cell(3, 0), "");
+
+    // While a cell is being typed into, Ctrl+V is the editor's: the text goes into it, and
+    // only Enter stores it.
+    leftPress(viewport(), cellCentre(4, 0));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(window->table(), &key);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("丙\t丁"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(4, 1), "") << "the block was pasted into the table";
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(gbk::decode(cell(4, 0)).startsWith(QString::fromUtf8("丙")));
+    EXPECT_EQ(changes().front().kind, "edit");
+}
+
+TEST_F(FromASpreadsheet, ARefusedPasteChangesNothingAndSaysWhereAndWhy) {
+    leftPress(viewport(), cellCentre(1, 0));
+    paste("张三\t一中\n李四\x07\t二中\n");
+    EXPECT_TRUE(notice("paste").contains(QString::fromUtf8("没有粘贴：第 2 行第 1 格含有控制字符")))
+        << notice("paste").toStdString();
+    EXPECT_EQ(cell(1, 0), "");
+    EXPECT_TRUE(changes().isEmpty());
+    EXPECT_FALSE(settings.exists()) << "a refused paste wrote the new board's file";
+}
+
+TEST_F(FromASpreadsheet, TheImportWindowShowsTheListAndAsksBeforeANewNumberOfContestants) {
+    // A GBK list with a header, longer than a new board's nine contestants.
+    QByteArray list = g("单位,姓名\r\n");
+    for (int i = 1; i <= 12; ++i)
+        list += g("第") + QByteArray::number(i) + g("中学,选手") + QByteArray::number(i) + "\r\n";
+    const QString path = settings.dir() + QStringLiteral("/名单.csv");
+    sbtest::writeFile(path, list);
+
+    ImportWindow* importWindow = openImport(path);
+    ASSERT_NE(importWindow, nullptr);
+    EXPECT_EQ(panel(), nullptr) << "the panel stays over the import window";
+    auto* preview = inImport<QTableWidget>("importPreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->rowCount(), 12);
+    EXPECT_EQ(preview->item(11, 1)->text().toStdString(), "选手12");
+    EXPECT_EQ(preview->item(11, 2)->text().toStdString(), "第12中学");
+    EXPECT_TRUE(inImport<QLabel>("importSource")->text().contains("GB18030"));
+    EXPECT_TRUE(inImport<QPlainTextEdit>("importChanges")
+                    ->toPlainText()
+                    .contains(QString::fromUtf8("参赛选手数：9 → 12")));
+
+    // A new number of contestants is asked for first; "取消" changes nothing.
+    click(inImport<QPushButton>("按钮_导入"));
+    click(inImport<QPushButton>("按钮_取消导入"));
+    EXPECT_EQ(contest().rows(), 10);
+    EXPECT_TRUE(changes().isEmpty());
+    EXPECT_FALSE(settings.exists());
+
+    click(inImport<QPushButton>("按钮_导入"));
+    click(inImport<QPushButton>("按钮_确定导入"));
+    flushDeletes();
+    EXPECT_EQ(desk().importWindow(), nullptr);
+    EXPECT_EQ(contest().rows(), 13);
+    EXPECT_EQ(window->grid().rows(), 13);
+    EXPECT_EQ(u(cell(12, 0)), "选手12");
+    EXPECT_EQ(u(cell(12, 1)), "第12中学");
+    const QList<RecordedChange> recorded = changes();
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_EQ(recorded[0].kind, "import");
+    EXPECT_EQ(recorded[0].effects.size(), 25); // 12 names, 12 units and the count
+    app->engine().flushMirror();
+    const QByteArray file = settings.read();
+    EXPECT_TRUE(file.contains(g("全参赛队数=13\r\n")));
+    EXPECT_TRUE(file.contains(g("显示数值13OOXX1=选手12\r\n")));
+    EXPECT_TRUE(file.contains(g("显示数值13OOXX2=第12中学\r\n")));
+}
+
+TEST_F(FromASpreadsheet, AListTooLongForTheBoardIsRefusedInTheWindow) {
+    QByteArray list;
+    for (int i = 1; i <= 20; ++i)
+        list += "p" + QByteArray::number(i) + "\n";
+    const QString path = settings.dir() + QStringLiteral("/long.txt");
+    sbtest::writeFile(path, list);
+    ASSERT_NE(openImport(path), nullptr);
+    EXPECT_TRUE(inImport<QLabel>("importNews")->text().contains(QString::fromUtf8("最多 19 位")));
+    EXPECT_FALSE(inImport<QPushButton>("按钮_导入")->isEnabled());
+    EXPECT_EQ(contest().rows(), 10);
+    EXPECT_FALSE(settings.exists());
+
+    // A chooser cancelled opens nothing.
+    desk().importWindow()->close();
+    flushDeletes();
+    EXPECT_EQ(openImport(QString()), nullptr);
+}
