@@ -520,17 +520,7 @@ def pictures(hall):
     edit_settings(board, 'scoreboard', {'audienceQr': '1'})
     board.start()
     host.wait(lambda: len(host.all('#rows tr')) == 6, 'six contestants', timeout=20)
-    for n, high, low in ((1, 9.5, 8.8), (2, 9, 8.2), (3, 9.9, 9.5)):
-        host.click(f'#rows button.select[data-n="{n}"]')
-        host.wait_text('contestant', str(n))
-        for kind, mark in (('highest', high), ('lowest', low)):
-            host.click(f'#rows tr[data-n="{n}"] button.drop[data-mark="{mark:g}"]')
-            host.click(f'#drop-{kind}')
-            host.wait(lambda: not host.all('#confirm:not([hidden])'), 'the panel closed')
-            time.sleep(0.2)
-    host.click('#compute')
-    host.click('#confirm-yes')
-    host.wait(lambda: host.cells(3)['rank'] == '1', 'the ranks')
+    host.drop_and_compute(((1, 9.5, 8.8), (2, 9, 8.2), (3, 9.9, 9.5)))
     host.click('#rows button.select[data-n="4"]')
     pads = hall.open_pages([(f'judge{j}', f'{url}/judge/{links[f"judge{j}"]}') for j in (1, 2, 3)])
     for pad, mark in zip(pads, ('9.2', '8.8', '9.4')):

@@ -202,6 +202,21 @@ class Page:
         except Failed:
             raise Failed(f'{self.name}: row {n} never showed {want}, it shows {self.cells(n)}') from None
 
+    def drop_and_compute(self, designations):
+        """On the host console: for each (contestant, highest, lowest), select it and drop
+        the two marks; then compute the scores and wait for contestant 3's rank."""
+        for n, high, low in designations:
+            self.click(f'#rows button.select[data-n="{n}"]')
+            self.wait_text('contestant', str(n))
+            for kind, mark in (('highest', high), ('lowest', low)):
+                self.click(f'#rows tr[data-n="{n}"] button.drop[data-mark="{mark:g}"]')
+                self.click(f'#drop-{kind}')
+                self.wait(lambda: not self.all('#confirm:not([hidden])'), 'the panel closed')
+                time.sleep(0.2)
+        self.click('#compute')
+        self.click('#confirm-yes')
+        self.wait(lambda: self.cells(3)['rank'] == '1', 'the ranks')
+
     def quit(self):
         try:
             self.d.quit()
