@@ -1,5 +1,6 @@
 #include "scoreboardapp.h"
 
+#include "app/boardfeed.h"
 #include "board/screenchoice.h"
 #include "board/styles.h"
 #include "core/convert.h"
@@ -24,6 +25,14 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
                      [this] { showTerminalStatus(); });
     QObject::connect(terminals_.get(), &UdpTerminals::judgeHeard, web_.get(),
                      &WebTerminals::udpJudgeHeard);
+    // The pages that show the board again follow its table and its layout.
+    web_->setBoardView([this] { return boardViewOf(*window_); });
+    const auto boardChanged = [this] { web_->boardViewChanged(); };
+    QObject::connect(&window_->grid(), &GridModel::dataChanged, web_.get(), boardChanged);
+    QObject::connect(&window_->grid(), &GridModel::modelReset, web_.get(), boardChanged);
+    // Laid out again (another screen, the operator's settings): once the layout is done.
+    QObject::connect(window_.get(), &MainWindow::aboutToLayout, web_.get(), boardChanged,
+                     Qt::QueuedConnection);
     mirrorDelay_.setSingleShot(true);
     mirrorDelay_.setInterval(300);
     QObject::connect(&mirrorDelay_, &QTimer::timeout, [this] { engine_.flushMirror(); });
@@ -55,6 +64,7 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
                          [this](bool on) {
                              store_.write(keys::audienceQr(), on ? "1" : "0");
                              window_->setAudienceQr(on ? webUrl("/audience") : QUrl());
+                             web_->boardViewChanged();
                          }});
     desk_->setHistory({[this] { return record_.changesNewestFirst(); },
                        [this](qint64 id) { return engine_.undo(id); },
@@ -147,6 +157,13 @@ QList<TerminalLink> ScoreboardApp::terminalLinks() const {
         out.append({Role::Judge, j, gbk::decode(s.cell(1, judgeColumn(j)).text),
                     webUrl("/judge/" + links_.token(LinkId{j}), host)});
     out.append({Role::Audience, 0, QString::fromUtf8("观众"), webUrl("/audience", host)});
+    // The board again, for a second screen and for a stream's browser source.
+    QUrl overlay = webUrl("/board", host);
+    overlay.setQuery(QStringLiteral("overlay=1"));
+    out.append({Role::Display, 0, QString::fromUtf8("计分板 (大屏)"), webUrl("/board", host)});
+    out.append({Role::Display, 0, QString::fromUtf8("直播叠加 · 整块计分板 (透明背景)"), overlay});
+    out.append(
+        {Role::Display, 0, QString::fromUtf8("直播字幕条 (透明背景)"), webUrl("/overlay", host)});
     return out;
 }
 

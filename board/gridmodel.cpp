@@ -1,6 +1,7 @@
 #include "gridmodel.h"
 
 #include "core/gbk.h"
+#include "core/sheettext.h"
 
 #include <QFont>
 
@@ -68,9 +69,18 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    // An edit that changed nothing keeps the cell's bytes, even those no decoder maps.
-    setText(index.row(), index.column(),
-            gbk::encodeKeeping(value.toString(), text(index.row(), index.column())));
+    // An edit that changed nothing keeps the cell's bytes, even those no decoder maps; a
+    // changed text follows the rules of a pasted one, whatever reached the editor.
+    const QString typed = value.toString();
+    const QByteArray& before = text(index.row(), index.column());
+    if (gbk::decode(before) != typed) {
+        const CellText cell = cellText(typed);
+        if (!cell.ok()) {
+            emit editRefused(cell.refusal);
+            return false;
+        }
+        setText(index.row(), index.column(), cell.text);
+    }
     emit cellEdited(index.row(), index.column());
     return true;
 }

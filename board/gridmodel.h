@@ -68,6 +68,8 @@ class GridModel : public QAbstractTableModel {
   signals:
     // The operator edited a cell in place; its text is already in the cell.
     void cellEdited(int row, int column);
+    // A text typed or pasted into a cell's editor was not taken, and why.
+    void editRefused(const QString& reason);
 
   private:
     GridCell* at(int row, int column);

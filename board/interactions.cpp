@@ -142,15 +142,19 @@ void MainWindow::pasteClipboard() {
                          .arg(result.written)
                          .arg(result.skipped);
     }
-    setNotice(QStringLiteral("paste"), notice);
-    if (notice.isEmpty())
+    setPassingNotice(QStringLiteral("paste"), notice);
+}
+
+void MainWindow::setPassingNotice(const QString& id, const QString& text) {
+    setNotice(id, text);
+    if (text.isEmpty())
         return;
-    // The operator reads it and goes on; a later paste's notice replaces it.
-    QTimer::singleShot(15000, this, [this, notice] {
+    // The operator reads it and goes on; a later notice of the same kind replaces it.
+    QTimer::singleShot(15000, this, [this, id, text] {
         if (const auto* shown =
-                findChild<QLabel*>(QStringLiteral("notice-paste"), Qt::FindDirectChildrenOnly);
-            shown && shown->text() == notice)
-            setNotice(QStringLiteral("paste"), {});
+                findChild<QLabel*>(QStringLiteral("notice-") + id, Qt::FindDirectChildrenOnly);
+            shown && shown->text() == text)
+            setNotice(id, {});
     });
 }
 

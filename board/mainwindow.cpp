@@ -89,6 +89,10 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
 
     connect(title_, &QLineEdit::textChanged, this, &MainWindow::titleEdited);
     connect(&grid(), &GridModel::cellEdited, this, &MainWindow::cellEdited);
+    connect(&grid(), &GridModel::editRefused, this, [this](const QString& reason) {
+        setPassingNotice(QStringLiteral("edit"),
+                         QString::fromUtf8("没有保存：%1 (not saved)").arg(reason));
+    });
     installInteractions();
 
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);

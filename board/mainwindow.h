@@ -52,6 +52,8 @@ class MainWindow : public QWidget, public ContestObserver {
     // A small notice for the operator in the lower left corner, one per id; an empty text
     // takes it away.
     void setNotice(const QString& id, const QString& text);
+    // The same, taken away after a while: for what the operator has just done.
+    void setPassingNotice(const QString& id, const QString& text);
     // The audience's link as a QR code in the lower right corner, for the hall to scan; the
     // table ends above it. An empty url takes it away.
     void setAudienceQr(const QUrl& url);

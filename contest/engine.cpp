@@ -80,6 +80,9 @@ void ContestEngine::layout() {
     loadBoard();
     recomputeBoard(state_);
     refresh();
+    // A layout reads every cell's own style again; a designated mark must stay struck out,
+    // after a restyle as after a restart.
+    markStoredDrops();
 }
 
 void ContestEngine::loadBoard() {
@@ -280,6 +283,16 @@ void ContestEngine::dropMark(const DropMark& command) {
         set(keys::droppedLowest(r + 1), convert::floatText(command.value));
     }
     markDroppedMark(r, command.value, command.kind);
+}
+
+void ContestEngine::markStoredDrops() {
+    for (int row = 1; row < state_.rows(); ++row) {
+        const size_t slot = static_cast<size_t>(row + 1);
+        if (state_.droppedHighest[slot] != 0.0f)
+            markDroppedMark(row, state_.droppedHighest[slot], DropKind::Highest);
+        if (state_.droppedLowest[slot] != 0.0f)
+            markDroppedMark(row, state_.droppedLowest[slot], DropKind::Lowest);
+    }
 }
 
 void ContestEngine::markDroppedMark(int row, float value, DropKind kind) {

@@ -166,6 +166,8 @@ class ContestEngine {
     void select(int row);
     void dropMark(const DropMark& command);
     void markDroppedMark(int row, float value, DropKind kind);
+    // The stored designations struck out again, on a table that has just been laid out.
+    void markStoredDrops();
     void initialise();
     void compute();
     void judgeMark(const JudgeMark& command);

@@ -168,13 +168,7 @@ void ContestEngine::reloadContest() {
     // host hears of it as of a mark.
     readCells();
     report([](ContestObserver& o) { o.droppedMarksCleared(); });
-    for (int row = 1; row < state_.rows(); ++row) {
-        const size_t slot = static_cast<size_t>(row + 1);
-        if (state_.droppedHighest[slot] != 0.0f)
-            markDroppedMark(row, state_.droppedHighest[slot], DropKind::Highest);
-        if (state_.droppedLowest[slot] != 0.0f)
-            markDroppedMark(row, state_.droppedLowest[slot], DropKind::Lowest);
-    }
+    markStoredDrops();
     announceContestants();
     refresh();
 }

@@ -92,6 +92,8 @@ RoleTexts roleTexts(const TerminalLink& link) {
     case TerminalLink::Role::Judge:
         return {QString::fromUtf8("评委%1").arg(link.judge),
                 QString::fromUtf8("评委打分 · 第 %1 列 · 仅限本人").arg(link.judge)};
+    case TerminalLink::Role::Display:
+        return {QString::fromUtf8("计分板"), QString::fromUtf8("大屏或直播画面 · 只读 · 可以公开")};
     case TerminalLink::Role::Audience:
         break;
     }

@@ -9,9 +9,10 @@
 namespace sb {
 
 struct TerminalLink {
-    enum class Role { Host, Judge, Audience } role;
+    // Display: a read-only page that shows the board again (a second screen, a stream).
+    enum class Role { Host, Judge, Audience, Display } role;
     int judge = 0;   // 1-based judge column for Role::Judge
-    QString heading; // the judge's column heading (UTF-8), "主持人" / "观众" for the others
+    QString heading; // the judge's column heading (UTF-8), what the page is for otherwise
     QUrl url;        // the full link, e.g. http://10.23.0.1:23532/judge/<token>
 };
 

@@ -97,8 +97,9 @@ class LinkRow : public QFrame {
         heading_->setText(linkHeading(link));
         purpose_->setText(linkPurpose(link));
         address_->setText(address);
-        // The audience's link is public: there is nothing to take back.
-        renew_->setVisible(link.role != TerminalLink::Role::Audience);
+        // The audience's and the displays' links are public: there is nothing to take back.
+        renew_->setVisible(link.role == TerminalLink::Role::Host ||
+                           link.role == TerminalLink::Role::Judge);
         confirm_->hide();
     }
 

@@ -27,11 +27,16 @@ class Contest : public ::testing::Test {
                     "\r\n" + g("显示数值") + convert::intText(i + 2) + "OOXX2=u" +
                     QByteArray(1, names[i]) + "\r\n";
         file += g(extraSettings);
+        dir = std::make_unique<TempSettings>();
+        dir->write(file);
+        startAgain();
+    }
+
+    // A new run of the board on the same settings file.
+    void startAgain() {
         terminals.reset();
         table.reset();
         engine.reset();
-        dir = std::make_unique<TempSettings>();
-        dir->write(file);
         store = std::make_unique<SettingsStore>(dir->path());
         store->load();
         engine = std::make_unique<ContestEngine>(*store);

@@ -1,6 +1,7 @@
 // Contestants from a spreadsheet on the real main window: a block pasted with Ctrl+V into the
 // table, and a list imported through the format panel's window, on a new board.
 #include "boardfixture.h"
+#include "core/sheettext.h"
 #include "operator/importwindow.h"
 #include "operator/operatordesk.h"
 
@@ -127,6 +128,48 @@ TEST_F(FromASpreadsheet, ABlockGoesToTheSelectionsFirstCellAndAnOpenEditorPastes
     QCoreApplication::processEvents();
     EXPECT_TRUE(gbk::decode(cell(4, 0)).startsWith(QString::fromUtf8("丙")));
     EXPECT_EQ(changes().front().kind, "edit");
+}
+
+TEST_F(FromASpreadsheet, TextPastedIntoAnOpenEditorFollowsTheRulesOfAPastedBlock) {
+    const struct {
+        QString pasted;
+        const char* stored; // nullptr: refused, the cell keeps what it had
+    } cases[] = {
+        {QString::fromUtf8("  王五  "), "王五"},
+        {QString::fromUtf8("赵\r\n六"), "赵 六"},
+        {QString::fromUtf8("钱\x07七"), nullptr},
+        {QString::fromUtf8("孙\x1b八"), nullptr},
+        {QString(sb::kMaxCellBytes / 2 + 1, QChar(0x674E)), nullptr}, // 李, two bytes each
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.left(8).toStdString());
+        leftPress(viewport(), cellCentre(row, 0));
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(window->table(), &key);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (c.stored) {
+            EXPECT_EQ(u(cell(row, 0)), c.stored);
+            app->engine().flushMirror();
+            EXPECT_TRUE(settings.read().contains(g("显示数值") + QByteArray::number(row + 1) +
+                                                 "OOXX1=" + g(c.stored) + "\r\n"));
+        } else {
+            EXPECT_EQ(cell(row, 0), "");
+            EXPECT_TRUE(notice("edit").startsWith(QString::fromUtf8("没有保存")))
+                << "no reason given";
+        }
+        ++row;
+    }
+    EXPECT_EQ(changes().size(), 2) << "only the two texts taken are changes";
 }
 
 TEST_F(FromASpreadsheet, ARefusedPasteChangesNothingAndSaysWhereAndWhy) {

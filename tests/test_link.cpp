@@ -229,6 +229,28 @@ TEST_F(Contest, DroppedMarksStrikeTheFirstEqualCell) {
     EXPECT_EQ(stored(keys::droppedHighest(1)), "");
 }
 
+TEST_F(Contest, DroppedMarksStayStruckOutThroughALayoutAndARestart) {
+    select(2);
+    receive("评委:得分:甲:8");
+    receive("评委:得分:乙:9.5");
+    receive("评委:得分:丙:7");
+    receive("主持人:去除最高分:9.5");
+    receive("主持人:去除最低分:7");
+    const auto struckOut = [this](int column) {
+        return grid().cell(2, column).styleBits == StrikeOut &&
+               grid().cell(2, column).textColour == kDroppedColour;
+    };
+    for (const char* when : {"after the operator's layout pass", "after a restart"}) {
+        if (std::string(when) == "after a restart")
+            startAgain();
+        else
+            layout();
+        EXPECT_TRUE(struckOut(3)) << when;
+        EXPECT_TRUE(struckOut(4)) << when;
+        EXPECT_FALSE(struckOut(2)) << when;
+    }
+}
+
 TEST_F(Contest, ComputeAndInitialise) {
     select(2);
     receive("评委:得分:甲:9");

@@ -119,6 +119,8 @@ void expectCodeOf(const QLabel* code, const QString& address) {
 }
 
 TEST_F(Terminals, ListsEveryLinkWithItsCodeHeadingAndSelectableAddress) {
+    links << link(Role::Display, 0, "直播叠加", "board?overlay=1")
+          << link(Role::Display, 0, "直播字幕条", "overlay");
     TerminalsWindow* w = openTerminals();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), text("终端链接窗口"));
@@ -131,9 +133,10 @@ TEST_F(Terminals, ListsEveryLinkWithItsCodeHeadingAndSelectableAddress) {
         EXPECT_EQ(inRow(i, "链接地址")->text(), address);
         EXPECT_TRUE(inRow(i, "链接地址")->textInteractionFlags() & Qt::TextSelectableByMouse);
         expectCodeOf(inRow(i, "二维码"), address);
-        // The host and the judges can be given a new link; the audience's is public.
+        // The host and the judges can be given a new link; the audience's and the board
+        // pages' are public.
         EXPECT_EQ(inRow<QPushButton>(i, "按钮_更换链接")->isVisibleTo(w),
-                  links[i].role != Role::Audience);
+                  links[i].role == Role::Host || links[i].role == Role::Judge);
         EXPECT_FALSE(inRow<QWidget>(i, "按钮_确定更换")->isVisibleTo(w));
     }
     EXPECT_TRUE(inRow(2, "链接用途")->text().contains("2")) << "the judge's column";

@@ -1,5 +1,7 @@
 // The browser terminals against a real board on loopback: pages, tokens, commands through the
 // engine, confirmations after the save, and every kind of bad input.
+#include "board/overlays.h"
+#include "board/qrcode.h"
 #include "core/filelimit.h"
 #include "core/settingkeys.h"
 #include "terminals/hallnet/messages.h"
@@ -791,6 +793,217 @@ TEST(WebPort, APortInUseIsNoticedAndTakenWhenFree) {
     app.web().retry(); // as the board's tick does
     EXPECT_TRUE(app.web().listening());
     EXPECT_TRUE(notice->text().isEmpty());
+}
+
+// -- The board's pages: /board and /overlay ---------------------------------------------------
+
+QJsonValue at(const QJsonValue& v, std::initializer_list<QString> path) {
+    QJsonValue out = v;
+    for (const QString& key : path) {
+        bool isIndex = false;
+        const int index = key.toInt(&isIndex);
+        out = isIndex ? out.toArray().at(index) : out.toObject().value(key);
+    }
+    return out;
+}
+
+QString css(int32_t bgr) {
+    return colourFromBgr(bgr).name();
+}
+
+// Where the board page's snapshot differs from the board window's table, or empty: every
+// cell's text, colours, face, style and alignment, the blinking cell with its own colour.
+std::string differences(const QJsonObject& snapshot, MainWindow& window) {
+    const GridModel& grid = window.grid();
+    const QJsonArray rows = at(snapshot, {"board", "table", "cells"}).toArray();
+    std::string out;
+    if (rows.size() != grid.rows())
+        out += "rows " + std::to_string(rows.size()) + " ";
+    const int blink = at(snapshot, {"board", "blink", "row"}).toInt();
+    for (int r = 0; r < rows.size(); ++r) {
+        const QJsonArray cells = rows[r].toArray();
+        if (cells.size() != grid.columns())
+            out += "columns of row " + std::to_string(r) + " ";
+        for (int c = 0; c < cells.size(); ++c) {
+            const GridCell& want = grid.cell(r, c);
+            const QJsonArray got = cells[c].toArray();
+            const int32_t background = r == blink && c == 0
+                                           ? window.styles().cellStyle(r + 1, 1).background
+                                           : want.background;
+            const QJsonObject font = got[3].toObject();
+            if (got[0].toString() != gbk::decode(want.text) ||
+                got[1].toString() != css(background) || got[2].toString() != css(want.textColour) ||
+                font.value("face").toString() != gbk::decode(want.face) ||
+                font.value("bits").toInt() != want.styleBits || got[4].toInt() != want.alignment)
+                out += "(" + std::to_string(r) + "," + std::to_string(c) + ") " +
+                       QJsonDocument(got).toJson(QJsonDocument::Compact).toStdString() + " ";
+        }
+    }
+    return out;
+}
+
+TEST_F(Web, BoardPagesAreReadOnlyAndNeedNoToken) {
+    const quint16 port = board->port();
+    const struct {
+        const char* path;
+        int status;
+    } cases[] = {
+        {"/board", 200},
+        {"/board?overlay=1&scale=0.5&theme=dark", 200},
+        {"/overlay", 200},
+        {"/overlay?theme=board", 200},
+        {"/static/board.js", 200},
+        {"/static/boardview.js", 200},
+        {"/static/overlay.js", 200},
+        {"/board/", 404},
+        {"/overlay/x", 404},
+        {"/ws/board", 404},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(httpStatus(port, get(QString::fromLatin1(c.path))), c.status) << c.path;
+    // The terminals window lists them, and its links lead to them.
+    QStringList listed;
+    for (const TerminalLink& link : board->app.desk().terminals().links())
+        if (link.role == TerminalLink::Role::Display) {
+            listed << link.url.path() + (link.url.hasQuery() ? "?" + link.url.query() : "");
+            EXPECT_EQ(httpStatus(port, get(listed.back())), 200)
+                << link.url.toString().toStdString();
+        }
+    EXPECT_EQ(listed, QStringList({"/board", "/board?overlay=1", "/overlay"}));
+
+    Page viewer(port, "/ws/board");
+    ASSERT_TRUE(viewer.open());
+    const QJsonObject s = viewer.state();
+    EXPECT_GT(at(s, {"board", "size", "0"}).toInt(), 0);
+    EXPECT_EQ(at(s, {"board", "headings"}).toArray().size(), 6);
+    // A page that shows the board commands nothing.
+    viewer.send(cmd("select", "sel00001", {{"n", 2}}));
+    EXPECT_EQ(viewer.answer("sel00001"), QString::fromUtf8("未知命令"));
+    EXPECT_EQ(board->app.engine().state().currentRow, 1);
+}
+
+TEST_F(Web, BoardPageShowsTheBoardThroughMarksDropsComputeAndStyles) {
+    MainWindow& window = board->app.window();
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page pad1(board->port(), "/ws/judge/" + board->token(1));
+    Page pad2(board->port(), "/ws/judge/" + board->token(2));
+    Page viewer(board->port(), "/ws/board");
+    ASSERT_TRUE(host.open() && pad1.open() && pad2.open() && viewer.open());
+    const auto shows = [&](const char* what, const std::function<bool(const QJsonObject&)>& also) {
+        std::string last;
+        const bool ok = waitUntil([&] {
+            const QJsonObject s = viewer.state();
+            last = differences(s, window);
+            return last.empty() && also(s);
+        });
+        EXPECT_TRUE(ok) << what << ": " << last;
+    };
+    shows("a new connection", [](const QJsonObject& s) {
+        return at(s, {"board", "title", "text"}).isString() &&
+               at(s, {"board", "headings", "0", "visible"}).toBool();
+    });
+    EXPECT_EQ(at(viewer.state(), {"board", "headings", "0", "text"}).toString(),
+              gbk::decode(window.styles().style(5).text));
+
+    host.send(cmd("select", "sel00001", {{"n", 2}}));
+    ASSERT_EQ(host.answer("sel00001"), "confirmed");
+    pad1.send(cmd("mark", "mark0001", {{"n", 2}, {"mark", "9.5"}}));
+    pad2.send(cmd("mark", "mark0002", {{"n", 2}, {"mark", "7"}}));
+    ASSERT_EQ(pad1.answer("mark0001"), "confirmed");
+    ASSERT_EQ(pad2.answer("mark0002"), "confirmed");
+    shows("two marks", [](const QJsonObject& s) {
+        return at(s, {"current", "n"}).toInt() == 2 &&
+               at(s, {"current", "name"}).toString() == QString::fromUtf8("李四") &&
+               at(s, {"current", "marks", "0", "mark"}).toString() == "9.5" &&
+               at(s, {"current", "marks", "1", "mark"}).toString() == "7" &&
+               at(s, {"current", "marks", "1", "heading"}).toString() == QString::fromUtf8("乙") &&
+               at(s, {"board", "blink", "row"}).toInt() == 2 &&
+               !at(s, {"current"}).toObject().contains("score");
+    });
+
+    host.send(cmd("drop", "drop0001", {{"n", 2}, {"kind", "highest"}, {"mark", "9.5"}}));
+    ASSERT_EQ(host.answer("drop0001"), "confirmed");
+    shows("a dropped mark", [](const QJsonObject& s) {
+        const QJsonArray row = at(s, {"board", "table", "cells", "2"}).toArray();
+        return std::any_of(row.begin(), row.end(), [](const QJsonValue& c) {
+            return c[0] == "9.5" && c[2] == "#ff0000" && c[3]["bits"].toInt() == StrikeOut;
+        });
+    });
+
+    host.send(cmd("compute", "comp0001"));
+    ASSERT_EQ(host.answer("comp0001"), "confirmed");
+    shows("the computed scores", [](const QJsonObject& s) {
+        return !at(s, {"current", "score"}).toString().isEmpty() &&
+               at(s, {"current", "rank"}).toString() == "1";
+    });
+
+    // The operator's style change: a cell's colour and font, stored, then laid out again as the
+    // format panel does.
+    board->store.write(keys::cellBackground(4, 2), "255");
+    board->store.write(keys::cellFace(keys::cellNumber(4, 2)), g("黑体"));
+    window.layoutBoard();
+    shows("a style change", [](const QJsonObject& s) {
+        const QJsonArray cell = at(s, {"board", "table", "cells", "3", "1"}).toArray();
+        return cell[1] == "#ff0000" && cell[3]["face"] == QString::fromUtf8("黑体");
+    });
+    EXPECT_EQ(differences(viewer.state(), window), "");
+}
+
+TEST_F(Web, BoardPageShowsTheAudiencesCodeWhereTheBoardDoes) {
+    Page viewer(board->port(), "/ws/board");
+    ASSERT_TRUE(viewer.open());
+    EXPECT_FALSE(at(viewer.state(), {"board"}).toObject().contains("code"));
+    board->app.desk().terminals().showAudienceQr(true);
+    ASSERT_TRUE(
+        waitUntil([&] { return at(viewer.state(), {"board"}).toObject().contains("code"); }));
+    const QJsonObject s = viewer.state();
+    const QString link = at(s, {"board", "code", "link"}).toString();
+    EXPECT_TRUE(link.endsWith(QStringLiteral(":%1/audience").arg(board->port())))
+        << link.toStdString();
+    // The same code as the board's corner: its modules, each dark one drawn.
+    const QImage code = qrCodeImage(link);
+    EXPECT_EQ(at(s, {"board", "code", "modules"}).toInt(), code.width());
+    int dark = 0;
+    for (int y = 0; y < code.height(); ++y)
+        for (int x = 0; x < code.width(); ++x)
+            dark += qGray(code.pixel(x, y)) < 128;
+    EXPECT_EQ(at(s, {"board", "code", "path"}).toString().count('M'), dark);
+    // Where the board puts it, and the table's rows end above it.
+    const auto* badge = board->app.window().findChild<AudienceQrBadge*>();
+    ASSERT_TRUE(badge);
+    const QJsonArray rect = at(s, {"board", "code", "rect"}).toArray();
+    EXPECT_EQ(QRect(rect[0].toInt(), rect[1].toInt(), rect[2].toInt(), rect[3].toInt()),
+              badge->geometry());
+    int bottom = at(s, {"board", "table", "rect", "1"}).toInt();
+    for (const QJsonValue& h : at(s, {"board", "table", "rows"}).toArray())
+        bottom += h.toInt();
+    EXPECT_LE(bottom, badge->geometry().top());
+    board->app.desk().terminals().showAudienceQr(false);
+    EXPECT_TRUE(
+        waitUntil([&] { return !at(viewer.state(), {"board"}).toObject().contains("code"); }));
+}
+
+TEST_F(Web, BoardPagesHearOfABurstOfChangesAFewTimesASecond) {
+    Page viewer(board->port(), "/ws/board");
+    ASSERT_TRUE(viewer.open());
+    viewer.state();
+    viewer.got.clear();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 40; ++i) {
+        board->app.engine().editCell(3, 1, g("选手") + QByteArray::number(i));
+        waitUntil([] { return false; }, 10);
+    }
+    const qint64 elapsed = clock.elapsed();
+    waitUntil([&] {
+        return at(viewer.state(), {"board", "table", "cells", "2", "0", "0"}).toString() ==
+               QString::fromUtf8("选手39");
+    });
+    EXPECT_LE(viewer.got.size(), elapsed / WebTerminals::kViewerIntervalMs + 2);
+    // Nothing changes while the current contestant blinks: nothing more is sent.
+    viewer.got.clear();
+    waitUntil([] { return false; }, 1300);
+    EXPECT_TRUE(viewer.got.isEmpty()) << viewer.got.size();
 }
 
 } // namespace

@@ -37,6 +37,10 @@ void Publisher::remove(Reader* reader) {
 
 void Publisher::changed() {
     postUrgent();
+    pacedChanged();
+}
+
+void Publisher::pacedChanged() {
     pacedStale_ = true;
     schedulePaced();
 }

@@ -48,6 +48,8 @@ class Publisher : public QObject {
     void changed();
     // Only what the host console shows changed (its list of terminals).
     void hostChanged();
+    // Only what the coalesced pages show changed (the vote interval, the board's look).
+    void pacedChanged();
 
     // Pages waiting for their coalesced round (tests).
     bool pacing() const { return pacer_.isActive() || writing_; }

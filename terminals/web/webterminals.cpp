@@ -99,6 +99,15 @@ bool WebTerminals::admitted(const QHostAddress& peer) const {
     return senderAllowed(peer, local_);
 }
 
+void WebTerminals::setBoardView(std::function<BoardView()> source) {
+    boardView_ = std::move(source);
+    boardViewChanged();
+}
+
+void WebTerminals::boardViewChanged() {
+    publisher_.pacedChanged();
+}
+
 void WebTerminals::setVoteInterval(int ms) {
     voteIntervalMs_ = std::max(0, ms);
     publisher_.changed();
@@ -110,6 +119,8 @@ std::optional<std::pair<PageRole, int>> WebTerminals::roleOf(QByteArrayView path
                                                              QByteArrayView prefix) const {
     if (path == prefix.toByteArray() + "audience")
         return std::pair{PageRole::Audience, 0};
+    if (path == prefix.toByteArray() + "board")
+        return std::pair{PageRole::Viewer, 0};
     for (const auto& [name, role] : {std::pair{QByteArrayView("judge/"), PageRole::Judge},
                                      std::pair{QByteArrayView("host/"), PageRole::Host}}) {
         const QByteArray start = prefix.toByteArray() + name.toByteArray();
@@ -170,6 +181,8 @@ QByteArray WebTerminals::pageFor(const HttpRequest& request,
         }
         return "audience.html";
     }
+    if (path == "/board" || path == "/overlay")
+        return path.mid(1) + ".html"; // read-only, like the audience page
     if (path.startsWith("/judge/") || path.startsWith("/host/")) {
         const auto role = roleOf(path, "/");
         refused = !role;
@@ -252,6 +265,9 @@ void WebTerminals::connected(WebSocketLink* link, PageRole role, const QByteArra
     case PageRole::Host:
         page->source = QStringLiteral("web:host@") + address;
         break;
+    case PageRole::Viewer:
+        page->source = QStringLiteral("web:board@") + address;
+        break;
     }
     connect(link, &WebSocketLink::textMessageReceived, this,
             [this, page](const QString& message) { received(page, message); });
@@ -309,6 +325,8 @@ QJsonObject WebTerminals::snapshot(PageRole role, int judge) const {
         return audienceSnapshot(s, heading, voteIntervalMs_);
     case PageRole::Judge:
         return judgeSnapshot(s, heading, judge);
+    case PageRole::Viewer:
+        return viewerSnapshot(boardView_ ? boardView_() : BoardView{}, s, engine_.title());
     case PageRole::Host:
         break;
     }

@@ -8,6 +8,7 @@
 // terminal's datagram would, and is confirmed to its page once it is saved.
 #include "contest/engine.h"
 #include "terminals/hallnet/hallnet.h"
+#include "terminals/web/boardview.h"
 #include "terminals/web/httpfront.h"
 #include "terminals/web/linkstore.h"
 #include "terminals/web/pagecodec.h"
@@ -80,6 +81,15 @@ class WebTerminals : public QObject, public ContestObserver {
     // A UDP judge terminal was heard: its address and port, and its heading once it sent a
     // mark.
     void udpJudgeHeard(const QString& sender, const QByteArray& heading);
+    // Where /board and /overlay take the board as it is shown; they show nothing without it.
+    void setBoardView(std::function<BoardView()> source);
+    // The board's look changed outside the contest (a style, a layout): the pages that show
+    // it hear of it shortly.
+    void boardViewChanged();
+    // Pages showing the board hear of changes at most this often: they are coalesced like the
+    // audience's.
+    static constexpr int kViewerIntervalMs = Publisher::kPacedMs;
+
     // The host console's list of judge terminals.
     QList<TerminalSeen> terminalsSeen() const;
 
@@ -139,6 +149,7 @@ class WebTerminals : public QObject, public ContestObserver {
     bool started_ = false;
     int voteIntervalMs_ = 1000;
     int maxAudience_ = kMaxAudience;
+    std::function<BoardView()> boardView_;
     int audiencePages_ = 0;
 
     Publisher publisher_;

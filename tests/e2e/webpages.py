@@ -48,10 +48,12 @@ class Board:
         self.prefix = shlex.split(prefix)
         self.url = url
         self.proc = None
+        # How it shows its window: nowhere, unless a test looks at it on an X display.
+        self.platform = ['QT_QPA_PLATFORM=offscreen']
         self.log = open(os.path.join(self.folder, 'board.log'), 'ab')
 
     def start(self):
-        cmd = self.prefix + ['env', 'QT_QPA_PLATFORM=offscreen', self.program]
+        cmd = self.prefix + ['env'] + self.platform + [self.program]
         self.proc = subprocess.Popen(cmd, stdout=self.log, stderr=subprocess.STDOUT)
         with open(os.path.join(self.folder, 'board.pid'), 'w') as f:
             f.write(str(self.proc.pid))
@@ -199,6 +201,21 @@ class Page:
             self.wait(matches, what)
         except Failed:
             raise Failed(f'{self.name}: row {n} never showed {want}, it shows {self.cells(n)}') from None
+
+    def drop_and_compute(self, designations):
+        """On the host console: for each (contestant, highest, lowest), select it and drop
+        the two marks; then compute the scores and wait for contestant 3's rank."""
+        for n, high, low in designations:
+            self.click(f'#rows button.select[data-n="{n}"]')
+            self.wait_text('contestant', str(n))
+            for kind, mark in (('highest', high), ('lowest', low)):
+                self.click(f'#rows tr[data-n="{n}"] button.drop[data-mark="{mark:g}"]')
+                self.click(f'#drop-{kind}')
+                self.wait(lambda: not self.all('#confirm:not([hidden])'), 'the panel closed')
+                time.sleep(0.2)
+        self.click('#compute')
+        self.click('#confirm-yes')
+        self.wait(lambda: self.cells(3)['rank'] == '1', 'the ranks')
 
     def quit(self):
         try:

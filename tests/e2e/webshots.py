@@ -1,7 +1,6 @@
 """The README's pictures of the browser pages: a sample contest (see tools/web-screenshots.sh)
 shown on a 360 px wide phone."""
 import os
-import time
 
 
 def screenshots(hall):
@@ -13,17 +12,7 @@ def screenshots(hall):
         ('audience', f'{url}/audience')])
 
     # The first three contestants came with their marks: drop, then compute their scores.
-    for n, high, low in ((1, 9.5, 8.8), (2, 9, 8.2), (3, 9.9, 9.5)):
-        host.click(f'#rows button.select[data-n="{n}"]')
-        host.wait_text('contestant', str(n))
-        for kind, mark in (('highest', high), ('lowest', low)):
-            host.click(f'#rows tr[data-n="{n}"] button.drop[data-mark="{mark:g}"]')
-            host.click(f'#drop-{kind}')
-            host.wait(lambda: not host.all('#confirm:not([hidden])'), 'the panel closed')
-            time.sleep(0.2)
-    host.click('#compute')
-    host.click('#confirm-yes')
-    host.wait(lambda: host.cells(3)['rank'] == '1', 'the ranks')
+    host.drop_and_compute(((1, 9.5, 8.8), (2, 9, 8.2), (3, 9.9, 9.5)))
 
     # Contestant 4 is on stage: judge 甲 uses the pad, the others their UDP terminals.
     host.click('#rows button.select[data-n="4"]')

@@ -1,0 +1,128 @@
+#include "boardview.h"
+
+#include "contest/columnmap.h"
+#include "core/gbk.h"
+
+#include <QJsonArray>
+
+namespace sb {
+namespace {
+
+QString text(const QByteArray& gbkText) {
+    return gbk::decode(gbkText);
+}
+
+// 0x00BBGGRR as the pages' "#rrggbb".
+QString css(int32_t bgr) {
+    const auto v = static_cast<uint32_t>(bgr);
+    return QStringLiteral("#%1%2%3")
+        .arg(v & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((v >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((v >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+}
+
+QJsonObject font(const BoardViewFont& f) {
+    return {{QStringLiteral("face"), text(f.face)},
+            {QStringLiteral("px"), f.pixels},
+            {QStringLiteral("bits"), static_cast<int>(f.bits)}};
+}
+
+QJsonObject box(const BoardViewBox& b) {
+    QJsonObject o{{QStringLiteral("visible"), b.visible},
+                  {QStringLiteral("rect"), QJsonArray{b.left, b.top, b.width, b.height}},
+                  {QStringLiteral("text"), text(b.text)},
+                  {QStringLiteral("colour"), css(b.colour)},
+                  {QStringLiteral("font"), font(b.font)},
+                  {QStringLiteral("align"), b.alignment}};
+    if (b.background >= 0)
+        o.insert(QStringLiteral("background"), css(b.background));
+    return o;
+}
+
+QJsonArray numbers(const std::vector<int>& values) {
+    QJsonArray out;
+    for (int v : values)
+        out.append(v);
+    return out;
+}
+
+// The current contestant as the lower third shows them.
+QJsonObject current(const ContestState& s) {
+    const int n = s.currentRow;
+    if (n < 1 || n >= s.rows())
+        return {};
+    const int r = n + 1;
+    const int J = s.judges();
+    const ColumnMap map(s.settings);
+    QJsonArray marks;
+    for (int j = 1; j <= J; ++j)
+        marks.append(QJsonObject{{QStringLiteral("heading"), text(s.cell(1, j + 2).text)},
+                                 {QStringLiteral("mark"), text(s.cell(r, j + 2).text)}});
+    QJsonObject o{{QStringLiteral("n"), n},
+                  {QStringLiteral("name"), text(s.cell(r, 1).text)},
+                  {QStringLiteral("marks"), marks},
+                  {QStringLiteral("computed"), s.markingClosed}};
+    if (map.tablePosition(2) > 0)
+        o.insert(QStringLiteral("unit"), text(s.cell(r, 2).text));
+    // Score and rank only once computed for this contestant: before that the cells still hold
+    // the last computation's.
+    if (s.markingClosed) {
+        if (map.tablePosition(J + 4) > 0)
+            o.insert(QStringLiteral("score"), text(s.cell(r, J + 4).text));
+        if (map.tablePosition(J + 5) > 0)
+            o.insert(QStringLiteral("rank"), text(s.cell(r, J + 5).text));
+    }
+    return o;
+}
+
+} // namespace
+
+QJsonObject viewerSnapshot(const BoardView& view, const ContestState& state,
+                           const QByteArray& title) {
+    QJsonArray headings;
+    for (const BoardViewBox& b : view.headings)
+        headings.append(box(b));
+    QJsonArray rows;
+    for (const auto& row : view.cells) {
+        QJsonArray cells;
+        for (const BoardViewCell& c : row)
+            cells.append(QJsonArray{text(c.text), css(c.background), css(c.colour), font(c.font),
+                                    c.alignment});
+        rows.append(cells);
+    }
+    QJsonObject table{{QStringLiteral("rect"), QJsonArray{view.tableLeft, view.tableTop,
+                                                          view.tableWidth, view.tableHeight}},
+                      {QStringLiteral("background"), css(view.tableBackground)},
+                      {QStringLiteral("grid"), css(view.gridColour)},
+                      {QStringLiteral("margin"), view.cellMargin},
+                      {QStringLiteral("columns"), numbers(view.columnWidths)},
+                      {QStringLiteral("rows"), numbers(view.rowHeights)},
+                      {QStringLiteral("cells"), rows}};
+    QJsonObject board{
+        {QStringLiteral("size"), QJsonArray{view.width, view.height}},
+        {QStringLiteral("background"), css(view.background)},
+        {QStringLiteral("title"), box(view.title)},
+        {QStringLiteral("headings"), headings},
+        {QStringLiteral("label"), box(view.label)},
+        {QStringLiteral("table"), table},
+        {QStringLiteral("blink"), QJsonObject{{QStringLiteral("row"), view.blinkRow},
+                                              {QStringLiteral("on"), css(view.blinkOn)},
+                                              {QStringLiteral("off"), css(view.blinkOff)},
+                                              {QStringLiteral("ms"), view.blinkMs}}}};
+    if (view.code)
+        board.insert(
+            QStringLiteral("code"),
+            QJsonObject{{QStringLiteral("rect"),
+                         QJsonArray{view.codeLeft, view.codeTop, view.codeWidth, view.codeHeight}},
+                        {QStringLiteral("link"), view.codeLink},
+                        {QStringLiteral("modules"), view.codeModules},
+                        {QStringLiteral("path"), view.codePath},
+                        {QStringLiteral("caption"), view.codeCaption},
+                        {QStringLiteral("captionPx"), view.codeCaptionPixels}});
+    return {{QStringLiteral("t"), QStringLiteral("state")},
+            {QStringLiteral("title"), text(title)},
+            {QStringLiteral("board"), board},
+            {QStringLiteral("current"), current(state)}};
+}
+
+} // namespace sb
