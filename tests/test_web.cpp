@@ -666,6 +666,49 @@ TEST_F(Web, APageThatDoesNotReadGetsTheNewestSnapshotNotABacklog) {
     EXPECT_LT(got.size(), kChanges / 2) << "a backlog of every snapshot";
 }
 
+// A text frame as a browser sends it: masked.
+QByteArray clientTextFrame(const QJsonObject& message) {
+    const QByteArray payload = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    const char mask[4] = {0x11, 0x22, 0x33, 0x44};
+    QByteArray frame;
+    frame.append(char(0x81));
+    frame.append(char(0x80 | payload.size())); // short messages only
+    frame.append(mask, 4);
+    for (qsizetype i = 0; i < payload.size(); ++i)
+        frame.append(char(payload[i] ^ mask[i % 4]));
+    return frame;
+}
+
+TEST_F(Web, APhoneGoneWhileItsCommandsAreAnsweredTakesNothingWithIt) {
+    // A phone sends a handful of votes and is gone at once (out of the hall's Wi-Fi). The
+    // board answers each in the same turn; the first answer finds the connection reset, and
+    // the page ends while its other votes are still being answered.
+    board->app.web().setVoteInterval(0); // the phones share one address
+    for (int phone = 0; phone < 20; ++phone) {
+        RawPage page(board->port(), "/ws/audience");
+        ASSERT_TRUE(page.upgraded);
+        waitUntil([&] { return !page.frames().isEmpty(); }); // its first snapshot
+        QByteArray burst;
+        for (int i = 0; i < 6; ++i) // for a contestant no longer on stage: each is refused
+            burst += clientTextFrame(
+                cmd("vote", QStringLiteral("gone%1v%2").arg(phone).arg(i), {{"n", 2}}));
+        page.socket.write(burst);
+        page.socket.waitForBytesWritten(1000);
+        page.socket.abort();
+        QElapsedTimer turn;
+        turn.start();
+        while (turn.elapsed() < 30)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // The board goes on serving, and nothing counted.
+    Page audience(board->port(), "/ws/audience");
+    ASSERT_TRUE(audience.open());
+    audience.send(cmd("vote", "after001", {{"n", 1}}));
+    ASSERT_EQ(audience.answer("after001"), "confirmed");
+    EXPECT_EQ(board->stored(keys::cellValue(2, 5)), "1");
+    EXPECT_EQ(board->stored(keys::cellValue(3, 5)), "");
+}
+
 TEST_F(Web, AudienceSnapshotsAreCoalescedWhileTheHostsGoOutAtOnce) {
     // Pages that come once the board has settled, its first round of snapshots long done.
     QElapsedTimer settle;

@@ -274,7 +274,12 @@ void WebTerminals::connected(WebSocketLink* link, PageRole role, const QByteArra
     connect(link, &WebSocketLink::binaryMessageReceived, this,
             [this, page] { refuse(page, {}, QStringLiteral("消息格式错误")); });
     connect(link, &WebSocketLink::pong, this, [this, page] { heard(page); });
-    connect(link, &WebSocketLink::disconnected, this, [this, page] { closePage(page); });
+    // Queued: a write that finds the connection reset ends it at once, in the middle of a
+    // turn that still holds this page (the other answers of its commands, a round of
+    // snapshots); the page goes once that turn is over.
+    connect(
+        link, &WebSocketLink::disconnected, this, [this, page] { closePage(page); },
+        Qt::QueuedConnection);
     pages_.push_back(std::move(owned));
     publisher_.add(&page->reader);
 }
