@@ -457,8 +457,8 @@ ContestEngine::PasteResult ContestEngine::paste(int tableRow, int tableColumn,
         }
     }
     endChange();
-    for (const auto& [row, column] : changed)
-        report([row, column](ContestObserver& o) { o.cellChanged(row, column); });
+    for (const std::pair<int, int>& cell : changed)
+        report([cell](ContestObserver& o) { o.cellChanged(cell.first, cell.second); });
     announceContestants();
     recomputeBoard(state_);
     return result;
