@@ -29,6 +29,19 @@ class FromASpreadsheet : public sbtest::BoardFixture {
         return label && label->isVisibleTo(window) ? label->text() : QString();
     }
     QList<RecordedChange> changes() { return app->record().changesNewestFirst(); }
+    // A cell's own editor, opened by typing into the cell as the operator does, then emptied.
+    QLineEdit* openEditor(int row, int column) {
+        leftPress(viewport(), cellCentre(row, column));
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(window->table(), &key);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        if (editor)
+            editor->clear();
+        return editor;
+    }
     QByteArray cell(int row, int column) const { return window->grid().text(row, column); }
     void click(QWidget* button) {
         ASSERT_NE(button, nullptr);
@@ -112,15 +125,8 @@ TEST_F(FromASpreadsheet, ABlockGoesToTheSelectionsFirstCellAndAnOpenEditorPastes
 
     // While a cell is being typed into, Ctrl+V is the editor's: the text goes into it, and
     // only Enter stores it.
-    leftPress(viewport(), cellCentre(4, 0));
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("x"));
-    QCoreApplication::sendEvent(window->table(), &key);
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            editor = e;
+    QLineEdit* editor = openEditor(4, 0);
     ASSERT_NE(editor, nullptr);
-    editor->clear();
     QGuiApplication::clipboard()->setText(QString::fromUtf8("丙\t丁"));
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(cell(4, 1), "") << "the block was pasted into the table";
@@ -144,15 +150,8 @@ TEST_F(FromASpreadsheet, TextPastedIntoAnOpenEditorFollowsTheRulesOfAPastedBlock
     int row = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pasted.left(8).toStdString());
-        leftPress(viewport(), cellCentre(row, 0));
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("x"));
-        QCoreApplication::sendEvent(window->table(), &key);
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e;
+        QLineEdit* editor = openEditor(row, 0);
         ASSERT_NE(editor, nullptr);
-        editor->clear();
         QGuiApplication::clipboard()->setText(c.pasted);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Return);

@@ -12,16 +12,14 @@ out="$(realpath -m "$2")"
 size="${3:-1920x1080}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+here="$(realpath "$(dirname "$0")")"
 cp "$build/scoreboard" "$work/"
 
-unshare -n bash -s "$work" "$out" "$build" "$size" <<'INNER'
+unshare -n bash -s "$work" "$out" "$build" "$size" "$here" <<'INNER'
 set -euo pipefail
-work="$1"; out="$2"; build="$3"; size="$4"
-ip link set lo up
-ip link add hall0 type veth peer name hall1
-ip link set hall1 up
-ip addr add 10.23.0.1/24 brd + dev hall0
-ip link set hall0 up
+work="$1"; out="$2"; build="$3"; size="$4"; here="$5"
+source "$here/hallnet.sh"
+hall_network
 Xvfb :57 -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT

@@ -14,11 +14,8 @@ cp "$build/scoreboard" "$work/"
 unshare -n bash -s "$work" "$out" "$build" "$here" <<'INNER'
 set -euo pipefail
 work="$1"; out="$2"; build="$3"; here="$4"
-ip link set lo up
-ip link add hall0 type veth peer name hall1
-ip link set hall1 up
-ip addr add 10.23.0.1/24 brd + dev hall0
-ip link set hall0 up
+source "$here/hallnet.sh"
+hall_network
 Xvfb :58 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT

@@ -30,11 +30,8 @@ cp "$build/scoreboard" "$work/"
 unshare -n bash -s "$work" "$out" "$build" "$here" <<'INNER'
 set -euo pipefail
 work="$1"; out="$2"; build="$3"; here="$4"
-ip link set lo up
-ip link add hall0 type veth peer name hall1
-ip link set hall1 up
-ip addr add 10.23.0.1/24 brd + dev hall0
-ip link set hall0 up
+source "$here/hallnet.sh"
+hall_network
 HOME="$work" /usr/bin/python3 "$here/../tests/e2e/web_contest.py" --board "$work/scoreboard" \
   --url http://10.23.0.1:23532 --sbterm "$build/tools/sbterm" --screenshots "$out"
 INNER
