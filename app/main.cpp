@@ -156,6 +156,12 @@ int main(int argc, char* argv[]) {
 
     // A hall of phones holds a socket each: far more than a desktop's default soft limit.
     sb::raiseOpenFileLimit();
+#ifdef Q_OS_UNIX
+    // And each socket's writes wake and quiet its notifier: GLib's main loop finds a notifier
+    // in a list of them all, Qt's own in a hash, which keeps a full hall's votes cheap.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scoreboard"));
     sb::registerFontSubstitutes();

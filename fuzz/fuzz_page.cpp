@@ -43,7 +43,7 @@ void checkCommand(PageRole role, const PageCommand& c) {
         const Commands read = parseCommands(msg::splitFields(c.wire));
         check(read.size() == 1 && sameCommand(c.command, read[0]));
     }
-    const QJsonObject back = QJsonDocument::fromJson(confirmedText(c.id).toUtf8()).object();
+    const QJsonObject back = QJsonDocument::fromJson(confirmedText(c.id)).object();
     check(back.value(QStringLiteral("id")).toString().toLatin1() == c.id);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace sb {
@@ -132,9 +133,18 @@ QString compactJson(const QJsonObject& o) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-QString confirmedText(const QByteArray& id) {
-    return compactJson({{QStringLiteral("t"), QStringLiteral("confirmed")},
-                        {QStringLiteral("id"), QString::fromLatin1(id)}});
+QByteArray confirmedText(const QByteArray& id) {
+    // Ids are letters, digits, '-' and '_' (validId): nothing to escape. Anything else takes
+    // the long way.
+    const bool plain = std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_';
+    });
+    if (!plain)
+        return compactJson({{QStringLiteral("t"), QStringLiteral("confirmed")},
+                            {QStringLiteral("id"), QString::fromLatin1(id)}})
+            .toUtf8();
+    return "{\"id\":\"" + id + "\",\"t\":\"confirmed\"}";
 }
 
 QString refusedText(const QByteArray& id, const QString& reason) {

@@ -45,7 +45,9 @@ PageMessage decodePageMessage(PageRole role, QByteArrayView utf8, int maxMark);
 
 // What goes to a page: one JSON object as compact UTF-8 text.
 QString compactJson(const QJsonObject& o);
-QString confirmedText(const QByteArray& id);
+// A confirmation, already UTF-8: one goes for every vote, so it is written without a JSON
+// object (the same bytes as compactJson would make).
+QByteArray confirmedText(const QByteArray& id);
 QString refusedText(const QByteArray& id, const QString& reason);
 
 } // namespace sb

@@ -25,8 +25,19 @@ void WebTerminals::received(Page* page, const QString& message) {
         refuse(page, command->id, QStringLiteral("投票太频繁，请稍候"));
         return;
     }
+    if (page->role() == PageRole::Host || page->role() == PageRole::Judge) {
+        // A judge's mark or the host's command goes ahead of the audience's votes still
+        // waiting in this turn: saved, confirmed and on the host console at once.
+        {
+            ContestEngine::Transaction transaction(engine_);
+            Queued q{page, std::move(*command)};
+            apply(q);
+        }
+        publisher_.publishUrgentNow();
+        return;
+    }
     queue_.push_back({page, std::move(*command)});
-    // Commands that arrive in one turn are applied together: one save, then the answers.
+    // Votes that arrive in one turn are applied together: one save, then the answers.
     if (!flushScheduled_) {
         flushScheduled_ = true;
         QCoreApplication::postEvent(this, new QEvent(kFlushEvent), Qt::HighEventPriority);
@@ -131,7 +142,7 @@ void WebTerminals::commandSettled(const QByteArray& clientId) {
     const QList<Page*> waiting = awaiting_.take(clientId);
     if (waiting.isEmpty())
         return;
-    const QString text = confirmedText(clientId);
+    const QByteArray text = confirmedText(clientId);
     for (Page* page : waiting)
         page->answer(text);
 }

@@ -49,9 +49,16 @@ void Publisher::hostChanged() {
     postUrgent();
 }
 
+void Publisher::publishUrgentNow() {
+    urgentTimer_.stop();
+    sinceUrgent_.restart();
+    publishUrgent();
+}
+
 void Publisher::postUrgent() {
     // Ahead of the board's repaint and of the audience's slices; the changes of every
     // transaction in this turn go out together.
+    urgentStale_ = true;
     if (urgentPosted_ || urgentTimer_.isActive())
         return;
     if (const qint64 since = sinceUrgent_.elapsed(); since < kUrgentMs) {
@@ -65,8 +72,10 @@ void Publisher::postUrgent() {
 bool Publisher::event(QEvent* event) {
     if (event->type() == kUrgentEvent) {
         urgentPosted_ = false;
-        sinceUrgent_.restart();
-        publishUrgent();
+        if (urgentStale_) {
+            sinceUrgent_.restart();
+            publishUrgent();
+        }
         return true;
     }
     if (event->type() == kSliceEvent) {
@@ -77,6 +86,7 @@ bool Publisher::event(QEvent* event) {
 }
 
 void Publisher::publishUrgent() {
+    urgentStale_ = false;
     std::map<std::pair<PageRole, int>, QString> made;
     for (Reader* reader : urgent_) {
         QString& text = made[{reader->role, reader->judge}];

@@ -46,6 +46,9 @@ class Publisher : public QObject {
     void remove(Reader* reader);
     // What the pages show changed: every snapshot is made again, the urgent ones in this turn.
     void changed();
+    // The urgent round now, whatever the time since the last: after a judge's or the host's
+    // own command.
+    void publishUrgentNow();
     // Only what the host console shows changed (its list of terminals).
     void hostChanged();
     // Only what the coalesced pages show changed (the vote interval, the board's look).
@@ -74,6 +77,7 @@ class Publisher : public QObject {
     Render render_;
     std::vector<Reader*> urgent_, paced_;
     bool urgentPosted_ = false;
+    bool urgentStale_ = false; // changed since the last urgent round
     QElapsedTimer sinceUrgent_;
     QTimer urgentTimer_;
     bool pacedStale_ = false;

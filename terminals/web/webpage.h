@@ -29,6 +29,10 @@ struct WebTerminals::Page {
         link()->sendTextMessage(text);
         link()->flush();
     }
+    void answer(const QByteArray& utf8) const {
+        link()->sendUtf8Text(utf8);
+        link()->flush();
+    }
 };
 
 } // namespace sb

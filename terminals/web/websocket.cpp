@@ -133,6 +133,11 @@ void WebSocketLink::sendTextMessage(const QString& text) {
         sendFrame(Text, text.toUtf8());
 }
 
+void WebSocketLink::sendUtf8Text(QByteArrayView utf8) {
+    if (state_ == State::Open)
+        sendFrame(Text, utf8);
+}
+
 void WebSocketLink::ping() {
     if (state_ == State::Open)
         sendFrame(Ping, {});

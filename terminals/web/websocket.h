@@ -48,6 +48,7 @@ class WebSocketLink : public QObject {
     WebSocketLink(QTcpSocket* socket, const HttpRequest& request, qsizetype maxMessage);
 
     void sendTextMessage(const QString& text);
+    void sendUtf8Text(QByteArrayView utf8); // a text message already in UTF-8
     void ping();
     void flush();
     // What was sent and is not yet taken by the network: a page that does not read keeps it.
