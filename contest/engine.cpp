@@ -159,8 +159,9 @@ void ContestEngine::apply(const Command& command, const Origin& origin) {
     const QByteArray id = origin.clientId.toByteArray();
     if (!applied(id, origin.repeat)) {
         run(command, origin);
-        // Bounded: the record answers for older ids, and only resends ask it.
-        if (appliedIds_.size() >= 100000)
+        // Bounded, since a hall's votes each bring one: the record answers for older ids, and
+        // only resends ask it.
+        if (appliedIds_.size() >= 10000)
             appliedIds_.clear();
         appliedIds_.insert(id);
     }

@@ -3,6 +3,7 @@
 #include "board/overlays.h"
 #include "board/qrcode.h"
 #include "core/filelimit.h"
+#include "core/freedmemory.h"
 #include "core/settingkeys.h"
 #include "terminals/hallnet/messages.h"
 #include "terminals/udp/commandparser.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -24,7 +26,9 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
+#include <cstring>
 
 namespace sbtest {
 namespace {
@@ -709,6 +713,86 @@ TEST_F(Web, APhoneGoneWhileItsCommandsAreAnsweredTakesNothingWithIt) {
     EXPECT_EQ(board->stored(keys::cellValue(3, 5)), "");
 }
 
+TEST_F(Web, TheJudgesAndTheHostGoAheadOfTheVotesWaitingInTheirTurn) {
+    board->app.web().setVoteInterval(0); // the phones share one address
+    RawPage host(board->port(), "/ws/host/" + board->token(0));
+    RawPage pad(board->port(), "/ws/judge/" + board->token(1));
+    std::vector<std::unique_ptr<RawPage>> phones;
+    for (int i = 0; i < 40; ++i) {
+        phones.push_back(std::make_unique<RawPage>(board->port(), "/ws/audience"));
+        ASSERT_TRUE(phones.back()->upgraded);
+    }
+    ASSERT_TRUE(host.upgraded && pad.upgraded);
+    // The host's snapshots, newest last; and what the phones were answered.
+    QList<QJsonObject> seen;
+    const auto hostSaw = [&] {
+        for (const RawPage::Frame& f : host.frames())
+            seen.append(QJsonDocument::fromJson(f.payload).object());
+    };
+    QHash<QString, int> answered; // by kind, over every phone
+    const auto answers = [&](const QString& kind) {
+        for (auto& phone : phones)
+            for (const RawPage::Frame& f : phone->frames())
+                ++answered[QJsonDocument::fromJson(f.payload).object().value("t").toString()];
+        return answered.value(kind);
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        hostSaw();
+        return answers("state") >= 40 && !seen.isEmpty(); // every page served
+    }));
+    const int on = seen.last().value("contestant").toInt();
+    ASSERT_GE(on, 1);
+    // Each phone votes four times for the contestant on stage, then the judge marks: all of it
+    // is in the board's sockets before it next looks.
+    const auto voteAll = [&](const char* round) {
+        for (int i = 0; i < 40; ++i) {
+            QByteArray burst;
+            for (int v = 0; v < 4; ++v)
+                burst += clientTextFrame(cmd(
+                    "vote", QStringLiteral("%1p%2v%3").arg(round).arg(i, 3, 10, QChar('0')).arg(v),
+                    {{"n", on}}));
+            phones[size_t(i)]->socket.write(burst);
+            phones[size_t(i)]->socket.waitForBytesWritten(1000);
+        }
+    };
+    const auto support = [&](const QJsonObject& state, int contestant) {
+        return state.value("rows")
+            .toArray()[contestant - 1]
+            .toObject()
+            .value("support")
+            .toString()
+            .toStdString();
+    };
+    voteAll("first");
+    seen.clear();
+    pad.socket.write(clientTextFrame(cmd("mark", "mark0001", {{"n", on}, {"mark", "7"}})));
+    pad.socket.waitForBytesWritten(1000);
+    // The host sees the mark before the votes that came with it are counted.
+    ASSERT_TRUE(waitUntil([&] {
+        hostSaw();
+        return std::any_of(seen.begin(), seen.end(), [&](const QJsonObject& o) {
+            return o.value("rows").toArray()[on - 1].toObject().value("marks").toArray()[0] == "7";
+        });
+    }));
+    const auto firstWithMark = std::find_if(seen.begin(), seen.end(), [&](const QJsonObject& o) {
+        return o.value("rows").toArray()[on - 1].toObject().value("marks").toArray()[0] == "7";
+    });
+    EXPECT_EQ(support(*firstWithMark, on), "") << "the mark waited behind the audience";
+    // Then every vote counts, once.
+    ASSERT_TRUE(waitUntil([&] { return answers("confirmed") == 160; }));
+    EXPECT_EQ(board->stored(keys::cellValue(on + 1, 5)), "160");
+
+    // The host moves on while a turn of votes for the contestant just left still waits: they
+    // are answered as too late, and none counts for anyone.
+    voteAll("second");
+    const int next = on % 3 + 1;
+    host.socket.write(clientTextFrame(cmd("select", "select01", {{"n", next}})));
+    host.socket.waitForBytesWritten(1000);
+    ASSERT_TRUE(waitUntil([&] { return answers("refused") == 160; }));
+    EXPECT_EQ(board->stored(keys::cellValue(on + 1, 5)), "160");
+    EXPECT_EQ(board->stored(keys::cellValue(next + 1, 5)), "");
+}
+
 TEST_F(Web, AudienceSnapshotsAreCoalescedWhileTheHostsGoOutAtOnce) {
     // Pages that come once the board has settled, its first round of snapshots long done.
     QElapsedTimer settle;
@@ -762,6 +846,31 @@ TEST(HallLimits, TheSoftOpenFileLimitIsRaisedToTheHardLimit) {
     EXPECT_EQ(after.rlim_cur, before.rlim_max);
     setrlimit(RLIMIT_NOFILE, &before);
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+long residentKb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST(HallLimits, WhatACrowdLeftGoesBackToTheSystem) {
+    // A crowd's small buffers, with a few that live on scattered among them, as a hall's
+    // votes' records do: freed, they still count against the board.
+    std::vector<std::unique_ptr<char[]>> blocks(200000);
+    for (auto& block : blocks) {
+        block = std::make_unique<char[]>(300);
+        std::memset(block.get(), 1, 300);
+    }
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (i % 500 != 0)
+            blocks[i].reset();
+    const long before = residentKb();
+    releaseFreedMemory();
+    EXPECT_LT(residentKb(), before - 30 * 1024) << "of " << before << " KB";
+}
+#endif
 #endif
 
 TEST(HallLimits, AudiencePagesFitTheOpenFileLimit) {
@@ -776,6 +885,16 @@ TEST(HallLimits, AudiencePagesFitTheOpenFileLimit) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WebTerminals::audienceLimit(c.openFiles), c.pages) << c.openFiles;
+}
+
+TEST(PageCodec, AConfirmationIsTheJsonOfItsId) {
+    for (const QByteArray& id :
+         {QByteArray("vote0001"), QByteArray("Az09-_zz"), QByteArray(64, 'x'),
+          QByteArray("quote\"d"), QByteArray("back\\slash"), QByteArray("ctl\x01char"),
+          QByteArray()})
+        EXPECT_EQ(confirmedText(id),
+                  compactJson({{"t", "confirmed"}, {"id", QString::fromLatin1(id)}}).toUtf8())
+            << id.toStdString();
 }
 
 TEST(PageCodec, EachCommandIsRecordedAsTheDatagramThatMeansTheSame) {

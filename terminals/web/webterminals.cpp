@@ -3,6 +3,7 @@
 #include "terminals/web/webpage.h"
 
 #include "core/filelimit.h"
+#include "core/freedmemory.h"
 #include "core/gbk.h"
 
 #include <QDir>
@@ -61,6 +62,12 @@ WebTerminals::WebTerminals(ContestEngine& engine, LinkStore& links, AddressListe
     }
     ticker_.setInterval(kPingMs);
     connect(&ticker_, &QTimer::timeout, this, &WebTerminals::tick);
+    releaseMemory_.setSingleShot(true);
+    releaseMemory_.setInterval(1000);
+    connect(&releaseMemory_, &QTimer::timeout, this, [this] {
+        closedSinceRelease_ = 0;
+        releaseFreedMemory();
+    });
     clock_.start();
     engine_.addObserver(this);
 }
@@ -320,6 +327,8 @@ void WebTerminals::closePage(Page* page) {
     closed_.removeAll(nullptr);
     closed_.append(page->link());
     pages_.erase(at);
+    if (++closedSinceRelease_ >= kReleaseAfter)
+        releaseMemory_.start(); // again: the wave may not be over
 }
 
 QJsonObject WebTerminals::snapshot(PageRole role, int judge) const {

@@ -170,6 +170,11 @@ class WebTerminals : public QObject, public ContestObserver {
     QHash<QString, TerminalSeen> udpJudges_;
     QHash<int, qint64> padLastHeard_;
     QTimer ticker_;
+    // Once a crowd has gone (a wave of phones closing), what their sockets held goes back to
+    // the system: a second after the last of at least kReleaseAfter pages closed.
+    static constexpr int kReleaseAfter = 100;
+    int closedSinceRelease_ = 0;
+    QTimer releaseMemory_;
     QElapsedTimer clock_;
     QHash<QByteArray, QByteArray> resources_;
 };
