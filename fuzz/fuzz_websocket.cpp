@@ -7,6 +7,7 @@
 #include "terminals/web/websocket.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 #include <QTcpSocket>
 #include <QtEndian>
 #include <cstdlib>
@@ -96,11 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArray out;
     {
         WebSocketLink link(socket, upgradeRequest(), kMaxMessage);
-        QObject::connect(&link, &WebSocketLink::textMessageReceived, &link,
-                         [&link](const QString& text) {
-                             check(text.size() <= kMaxMessage);
-                             link.sendTextMessage(text);
-                         });
+        QObject::connect(
+            &link, &WebSocketLink::textMessageReceived, &link, [&link](const QByteArray& text) {
+                check(text.size() <= kMaxMessage);
+                // What the link passes on as text is whole, valid UTF-8.
+                QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+                static_cast<void>(utf8.decode(text));
+                check(!utf8.hasError());
+                link.sendUtf8Text(text);
+            });
         QObject::connect(&link, &WebSocketLink::binaryMessageReceived, &link,
                          [&link](const QByteArray& bytes) {
                              check(bytes.size() <= kMaxMessage);

@@ -30,7 +30,7 @@ struct EchoServer {
         disconnects.push_back(0);
         const size_t index = links.size() - 1;
         QObject::connect(link, &WebSocketLink::textMessageReceived, link,
-                         [link](const QString& text) { link->sendTextMessage(text); });
+                         [link](const QByteArray& text) { link->sendUtf8Text(text); });
         QObject::connect(link, &WebSocketLink::binaryMessageReceived, link,
                          [link](const QByteArray& bytes) {
                              link->sendTextMessage(QStringLiteral("binary %1").arg(bytes.size()));

@@ -8,12 +8,11 @@
 
 namespace sb {
 
-void WebTerminals::received(Page* page, const QString& message) {
+void WebTerminals::received(Page* page, const QByteArray& utf8) {
     heard(page);
     if (!withinBudget(page))
         return;
-    PageMessage decoded =
-        decodePageMessage(page->role(), message.toUtf8(), engine_.state().settings.maxMark);
+    PageMessage decoded = decodePageMessage(page->role(), utf8, engine_.state().settings.maxMark);
     if (const auto* refusal = std::get_if<PageRefusal>(&decoded)) {
         refuse(page, refusal->id, refusal->reason);
         return;
@@ -93,10 +92,19 @@ bool WebTerminals::event(QEvent* event) {
 
 void WebTerminals::flush() {
     flushScheduled_ = false;
-    std::vector<Queued> queue;
-    queue.swap(queue_);
+    // A turn takes a bounded share of the votes: the sockets are read again before the rest,
+    // so a judge's mark read meanwhile does not wait for a backlog to be answered.
+    const auto share =
+        queue_.begin() + std::min<qsizetype>(kVotesPerTurn, qsizetype(queue_.size()));
+    std::vector<Queued> votes(std::make_move_iterator(queue_.begin()),
+                              std::make_move_iterator(share));
+    queue_.erase(queue_.begin(), share);
+    if (!queue_.empty()) {
+        flushScheduled_ = true;
+        QCoreApplication::postEvent(this, new QEvent(kFlushEvent), Qt::HighEventPriority);
+    }
     ContestEngine::Transaction transaction(engine_);
-    for (Queued& q : queue)
+    for (Queued& q : votes)
         apply(q);
 }
 

@@ -6,6 +6,10 @@
 #include <QtEndian>
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 namespace sb {
 
 namespace {
@@ -308,12 +312,10 @@ void WebSocketLink::finishMessage() {
         return;
     }
     // Checked fragment by fragment already; a character may still be cut off at the end.
-    const std::optional<QString> text =
-        text_.complete() ? decodeUtf8(message) : std::optional<QString>();
-    if (!text)
+    if (!text_.complete())
         fail(CloseInvalidData);
     else if (state_ == State::Open)
-        emit textMessageReceived(*text);
+        emit textMessageReceived(message);
 }
 
 void WebSocketLink::peerClosed(const QByteArray& payload) {
@@ -365,6 +367,26 @@ void WebSocketLink::sendFrame(Opcode opcode, QByteArrayView payload) {
         qToBigEndian(quint64(payload.size()), out.data() + 2);
     }
     out.append(payload);
+    write(out);
+}
+
+void WebSocketLink::write(const QByteArray& out) {
+#ifdef Q_OS_UNIX
+    // Straight to the system while nothing waits before it: a vote's confirmation is one
+    // small frame, and the socket's own buffering (its notifiers woken and quieted, its
+    // signals) costs as much again as the send.
+    if (socket_->bytesToWrite() == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
+        const ssize_t sent = ::send(int(socket_->socketDescriptor()), out.constData(),
+                                    size_t(out.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent == out.size())
+            return;
+        if (sent > 0) {
+            socket_->write(out.constData() + sent, out.size() - sent);
+            return;
+        }
+        // Full, or an error: the socket's own path waits, or reports it as it always does.
+    }
+#endif
     socket_->write(out);
 }
 

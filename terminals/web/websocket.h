@@ -59,7 +59,9 @@ class WebSocketLink : public QObject {
     void abort();
 
   signals:
-    void textMessageReceived(const QString& message);
+    // A whole text message, in UTF-8 already checked: the pages' messages are read as UTF-8,
+    // and a vote is not worth a conversion there and back.
+    void textMessageReceived(const QByteArray& utf8);
     void binaryMessageReceived(const QByteArray& message);
     void pong();
     // Some of what was sent went out.
@@ -91,6 +93,7 @@ class WebSocketLink : public QObject {
     void fail(quint16 code);
     void end();
     void sendFrame(Opcode opcode, QByteArrayView payload);
+    void write(const QByteArray& out);
     void gone();
 
     QTcpSocket* socket_;

@@ -277,7 +277,7 @@ void WebTerminals::connected(WebSocketLink* link, PageRole role, const QByteArra
         break;
     }
     connect(link, &WebSocketLink::textMessageReceived, this,
-            [this, page](const QString& message) { received(page, message); });
+            [this, page](const QByteArray& message) { received(page, message); });
     connect(link, &WebSocketLink::binaryMessageReceived, this,
             [this, page] { refuse(page, {}, QStringLiteral("消息格式错误")); });
     connect(link, &WebSocketLink::pong, this, [this, page] { heard(page); });

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <deque>
 #include <memory>
 
 namespace sb {
@@ -131,7 +132,7 @@ class WebTerminals : public QObject, public ContestObserver {
     QJsonObject snapshot(PageRole role, int judge) const;
     void tick();
     // Commands (pagecommands.cpp).
-    void received(Page* page, const QString& message);
+    void received(Page* page, const QByteArray& utf8);
     bool withinBudget(Page* page);
     bool voteAllowed(const Page* page, const PageCommand& command);
     void refuse(Page* page, const QByteArray& id, const QString& reason);
@@ -155,7 +156,9 @@ class WebTerminals : public QObject, public ContestObserver {
     Publisher publisher_;
     std::vector<std::unique_ptr<Page>> pages_;
     QList<QPointer<WebSocketLink>> closed_; // deleted later, or with the adapter
-    std::vector<Queued> queue_;
+    std::deque<Queued> queue_;
+    // Votes applied in one transaction at most; the rest wait for the next turn.
+    static constexpr int kVotesPerTurn = 500;
     bool flushScheduled_ = false;
     // Pages waiting for a command's confirmation, by client id.
     QHash<QByteArray, QList<Page*>> awaiting_;
