@@ -1,24 +1,28 @@
 // The limit of the mark round trip with the contest record: one durable commit of one row in
 // a new SQLite database, as the record makes it (Qt SQL, WAL, synchronous=FULL).
-//   sb_recordcommit DIR COUNT   prints commit_median_us= commit_p99_us=
+//   sb_recordcommit DIR COUNT [PAUSE_MS]   prints commit_median_us= commit_p99_us=
+// With a pause, the commits are paced as a judge's marks are: a disk idle between commits
+// takes several times longer to sync than one kept busy, so a paced figure needs a paced limit.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: sb_recordcommit DIR COUNT\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: sb_recordcommit DIR COUNT [PAUSE_MS]\n");
         return 2;
     }
     const QString path = QDir(QString::fromLocal8Bit(argv[1])).filePath("commit-probe.db");
     QFile::remove(path);
     const long count = std::max(1L, std::atol(argv[2]));
+    const long pauseMs = argc == 4 ? std::max(0L, std::atol(argv[3])) : 0;
     std::vector<double> us;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
@@ -31,6 +35,8 @@ int main(int argc, char* argv[]) {
         q.exec(QStringLiteral("CREATE TABLE probe(id INTEGER PRIMARY KEY, value BLOB)"));
         q.prepare(QStringLiteral("INSERT INTO probe(value) VALUES(?)"));
         for (long i = 0; i < count; ++i) {
+            if (pauseMs > 0)
+                QThread::msleep(static_cast<unsigned long>(pauseMs));
             QElapsedTimer t;
             t.start();
             db.transaction();

@@ -4,7 +4,8 @@
 //   webload marks URL N                       a judge pad: N marks, each until confirmed
 //   webload flood BASE CONNS SECONDS RATE BOARD_PID
 //       CONNS audience pages voting at RATE votes/s in all; the board's memory is read before
-//       and after the pages connect
+//       and after the pages connect; the pace offered and the pace kept are each measured
+//       from the first vote to the last
 //   webload probe JUDGE HOST SECONDS [BOARD_IP]
 //       a judge pad's marks timed to the host console and to the pad's confirmation; with
 //       BOARD_IP, also to the contestant update a UDP host terminal joined to the board hears
@@ -167,15 +168,21 @@ int flood(const QString& base, int conns, int seconds, int rate, qint64 boardPid
     std::vector<std::unique_ptr<QWebSocket>> pages;
     int open = 0, contestant = -1;
     qint64 sent = 0, confirmed = 0, refused = 0;
+    QElapsedTimer clock;
+    clock.start();
+    // The first and last vote sent and confirmed: the pace kept is measured between them.
+    qint64 firstSentMs = -1, lastSentMs = -1, firstConfirmedMs = -1, lastConfirmedMs = -1;
     for (int i = 0; i < conns; ++i) {
         auto ws = std::make_unique<QWebSocket>();
         QWebSocket* s = ws.get();
         QObject::connect(s, &QWebSocket::connected, [&open] { ++open; });
         QObject::connect(s, &QWebSocket::textMessageReceived, [&](const QString& text) {
             // The hot path: a confirmation is recognised without parsing JSON.
-            if (text.endsWith(QLatin1String("\"t\":\"confirmed\"}")))
-                ++confirmed;
-            else if (text.endsWith(QLatin1String("\"t\":\"refused\"}")))
+            if (text.endsWith(QLatin1String("\"t\":\"confirmed\"}"))) {
+                if (++confirmed == 1)
+                    firstConfirmedMs = clock.elapsed();
+                lastConfirmedMs = clock.elapsed();
+            } else if (text.endsWith(QLatin1String("\"t\":\"refused\"}")))
                 ++refused;
             else if (contestant < 0)
                 contestant = parse(text).value("contestant").toInt();
@@ -183,8 +190,6 @@ int flood(const QString& base, int conns, int seconds, int rate, qint64 boardPid
         s->open(QUrl(base + QStringLiteral("/ws/audience")));
         pages.push_back(std::move(ws));
     }
-    QElapsedTimer clock;
-    clock.start();
     while (open < conns && clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     // Settle, then read what the pages cost the board.
@@ -206,6 +211,9 @@ int flood(const QString& base, int conns, int seconds, int rate, qint64 boardPid
             s->sendTextMessage(QStringLiteral("{\"t\":\"vote\",\"id\":\"v%1x\",\"n\":%2}")
                                    .arg(sent, 8, 10, QLatin1Char('0'))
                                    .arg(std::max(contestant, 0)));
+            if (sent == 0)
+                firstSentMs = clock.elapsed();
+            lastSentMs = clock.elapsed();
         }
     });
     pace.start(10);
@@ -215,12 +223,21 @@ int flood(const QString& base, int conns, int seconds, int rate, qint64 boardPid
     const qint64 elapsedMs = clock.elapsed() - start;
     pace.stop();
     const long rssAfter = rssKb(boardPid);
+    // The pace offered, and the pace the board kept: votes over the time from the first to
+    // the last, on each side, so that the round trip itself is not counted against the board,
+    // while a backlog that grows is.
+    const qint64 offered = (sent - 1) * 1000 / std::max<qint64>(1, lastSentMs - firstSentMs);
+    const qint64 kept =
+        (confirmed - 1) * 1000 / std::max<qint64>(1, lastConfirmedMs - firstConfirmedMs);
     std::printf("connections=%d open=%d sent=%lld confirmed=%lld refused=%lld rate=%lld "
+                "offered_rate=%lld kept_rate=%lld last_after_ms=%lld "
                 "rss_before_kb=%ld rss_connected_kb=%ld rss_after_kb=%ld\n",
                 conns, open, static_cast<long long>(sent), static_cast<long long>(confirmed),
                 static_cast<long long>(refused),
                 static_cast<long long>(confirmed * 1000 / std::max<qint64>(1, elapsedMs)),
-                rssBefore, rssConnected, rssAfter);
+                static_cast<long long>(offered), static_cast<long long>(kept),
+                static_cast<long long>(lastConfirmedMs - lastSentMs), rssBefore, rssConnected,
+                rssAfter);
     return confirmed == sent ? 0 : 1;
 }
 
