@@ -5,7 +5,8 @@
 //   webload flood BASE CONNS SECONDS RATE BOARD_PID
 //       CONNS audience pages voting at RATE votes/s in all; the board's memory is read before
 //       and after the pages connect; the pace offered and the pace kept are each measured
-//       from the first vote to the last
+//       from the first vote to the last. The pages are plain sockets (rawflood.cpp), as cheap
+//       as a client can be, since they share the board's cores
 //   webload probe JUDGE HOST SECONDS [BOARD_IP]
 //       a judge pad's marks timed to the host console and to the pad's confirmation; with
 //       BOARD_IP, also to the contestant update a UDP host terminal joined to the board hears
@@ -33,6 +34,8 @@
 #include <QUdpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
+
+#include "rawflood.h"
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -165,80 +168,26 @@ int roundTrips(const QUrl& url, int n, bool marks) {
 
 int flood(const QString& base, int conns, int seconds, int rate, qint64 boardPid) {
     const long rssBefore = rssKb(boardPid);
-    std::vector<std::unique_ptr<QWebSocket>> pages;
-    int open = 0, contestant = -1;
-    qint64 sent = 0, confirmed = 0, refused = 0;
-    QElapsedTimer clock;
-    clock.start();
-    // The first and last vote sent and confirmed: the pace kept is measured between them.
-    qint64 firstSentMs = -1, lastSentMs = -1, firstConfirmedMs = -1, lastConfirmedMs = -1;
-    for (int i = 0; i < conns; ++i) {
-        auto ws = std::make_unique<QWebSocket>();
-        QWebSocket* s = ws.get();
-        QObject::connect(s, &QWebSocket::connected, [&open] { ++open; });
-        QObject::connect(s, &QWebSocket::textMessageReceived, [&](const QString& text) {
-            // The hot path: a confirmation is recognised without parsing JSON.
-            if (text.endsWith(QLatin1String("\"t\":\"confirmed\"}"))) {
-                if (++confirmed == 1)
-                    firstConfirmedMs = clock.elapsed();
-                lastConfirmedMs = clock.elapsed();
-            } else if (text.endsWith(QLatin1String("\"t\":\"refused\"}")))
-                ++refused;
-            else if (contestant < 0)
-                contestant = parse(text).value("contestant").toInt();
-        });
-        s->open(QUrl(base + QStringLiteral("/ws/audience")));
-        pages.push_back(std::move(ws));
-    }
-    while (open < conns && clock.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    // Settle, then read what the pages cost the board.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const long rssConnected = rssKb(boardPid);
-
-    // Votes in steps of 10 ms, round the pages.
-    const qint64 start = clock.elapsed();
-    const qint64 total = qint64(rate) * seconds;
-    QTimer pace;
-    size_t at = 0;
-    QObject::connect(&pace, &QTimer::timeout, [&] {
-        const qint64 due = std::min(total, (clock.elapsed() - start) * rate / 1000);
-        for (; sent < due; ++sent) {
-            QWebSocket* s = pages[at++ % pages.size()].get();
-            s->sendTextMessage(QStringLiteral("{\"t\":\"vote\",\"id\":\"v%1x\",\"n\":%2}")
-                                   .arg(sent, 8, 10, QLatin1Char('0'))
-                                   .arg(std::max(contestant, 0)));
-            if (sent == 0)
-                firstSentMs = clock.elapsed();
-            lastSentMs = clock.elapsed();
-        }
-    });
-    pace.start(10);
-    while (sent < total ||
-           (confirmed + refused < sent && clock.elapsed() - start < (seconds + 15) * 1000))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const qint64 elapsedMs = clock.elapsed() - start;
-    pace.stop();
+    long rssConnected = 0;
+    const FloodResult r =
+        rawFlood(base, conns, seconds, rate, [&] { rssConnected = rssKb(boardPid); });
     const long rssAfter = rssKb(boardPid);
     // The pace offered, and the pace the board kept: votes over the time from the first to
     // the last, on each side, so that the round trip itself is not counted against the board,
     // while a backlog that grows is.
-    const qint64 offered = (sent - 1) * 1000 / std::max<qint64>(1, lastSentMs - firstSentMs);
+    const qint64 offered = (r.sent - 1) * 1000 / std::max<qint64>(1, r.lastSentMs - r.firstSentMs);
     const qint64 kept =
-        (confirmed - 1) * 1000 / std::max<qint64>(1, lastConfirmedMs - firstConfirmedMs);
+        (r.confirmed - 1) * 1000 / std::max<qint64>(1, r.lastConfirmedMs - r.firstConfirmedMs);
     std::printf("connections=%d open=%d sent=%lld confirmed=%lld refused=%lld rate=%lld "
                 "offered_rate=%lld kept_rate=%lld last_after_ms=%lld "
                 "rss_before_kb=%ld rss_connected_kb=%ld rss_after_kb=%ld\n",
-                conns, open, static_cast<long long>(sent), static_cast<long long>(confirmed),
-                static_cast<long long>(refused),
-                static_cast<long long>(confirmed * 1000 / std::max<qint64>(1, elapsedMs)),
+                conns, r.open, static_cast<long long>(r.sent), static_cast<long long>(r.confirmed),
+                static_cast<long long>(r.refused),
+                static_cast<long long>(r.confirmed * 1000 / std::max<qint64>(1, r.elapsedMs)),
                 static_cast<long long>(offered), static_cast<long long>(kept),
-                static_cast<long long>(lastConfirmedMs - lastSentMs), rssBefore, rssConnected,
+                static_cast<long long>(r.lastConfirmedMs - r.lastSentMs), rssBefore, rssConnected,
                 rssAfter);
-    return confirmed == sent ? 0 : 1;
+    return r.confirmed == r.sent ? 0 : 1;
 }
 
 // A judge's marks, one every 100 ms for the given time, each timed until the host console
