@@ -18,11 +18,12 @@ void check(bool ok) {
         std::abort();
 }
 
-bool sameCommand(const Command& page, const Command& datagram) {
+bool sameCommand(const Command& page, const Command& datagram, const QByteArray& id) {
     if (page.index() != datagram.index())
         return false;
+    // A page's vote is answered on its page, never broadcast; its datagram names its id.
     if (const auto* vote = std::get_if<Vote>(&page))
-        return std::get<Vote>(datagram).echo == vote->echo;
+        return !vote->echo && std::get<Vote>(datagram).echo == id;
     if (const auto* select = std::get_if<SelectContestant>(&page))
         return std::get<SelectContestant>(datagram).row == select->row;
     if (const auto* drop = std::get_if<DropMark>(&page)) {
@@ -41,7 +42,7 @@ void checkCommand(PageRole role, const PageCommand& c) {
     check((role == PageRole::Judge) == c.wire.isEmpty());
     if (!c.wire.isEmpty()) {
         const Commands read = parseCommands(msg::splitFields(c.wire));
-        check(read.size() == 1 && sameCommand(c.command, read[0]));
+        check(read.size() == 1 && sameCommand(c.command, read[0], c.id));
     }
     const QJsonObject back = QJsonDocument::fromJson(confirmedText(c.id)).object();
     check(back.value(QStringLiteral("id")).toString().toLatin1() == c.id);

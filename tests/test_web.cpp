@@ -309,7 +309,9 @@ TEST_F(Web, ResentVoteAfterARestartCountsOnce) {
         board->transport.clear();
         audience.send(cmd("vote", "vote0001", {{"n", 1}}));
         ASSERT_EQ(audience.answer("vote0001"), "confirmed");
-        EXPECT_EQ(board->transport.texts(), std::vector<std::string>{"电脑:确认支持成功:vote0001"});
+        // Answered on the page alone: the hall's UDP terminals are not sent a confirmation
+        // for each phone's vote.
+        EXPECT_EQ(board->transport.texts(), std::vector<std::string>{});
     }
     const SettingKey votes = keys::cellValue(2, 5);
     EXPECT_EQ(board->stored(votes), "1");

@@ -41,7 +41,10 @@ using Made = std::variant<PageCommand, QString>;
 Made vote(const Fields& f) {
     if (f.number < 0)
         return QStringLiteral("消息格式错误");
-    return PageCommand{{}, false, Vote{f.id}, msg::vote(f.id), f.number};
+    // Recorded as the datagram it stands for, but confirmed to its page alone: a UDP terminal's
+    // vote confirmation is a broadcast, and a hall of phones voting would flood the hall's
+    // network with answers nobody waits for.
+    return PageCommand{{}, false, Vote{}, msg::vote(f.id), f.number};
 }
 
 Made mark(const Fields& f) {

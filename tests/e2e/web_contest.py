@@ -55,6 +55,14 @@ class Hall:
             time.sleep(0.1)
         raise Failed(f'the UDP terminal never heard {want!r}')
 
+    def not_heard(self, prefix, settle=1.0):
+        """Fails if the UDP listener heard a line starting with `prefix` within `settle` s."""
+        time.sleep(settle)
+        with open(self.args.heard, 'rb') as f:
+            lines = f.read().decode('utf-8', 'replace').splitlines()
+        if any(line.startswith(prefix) for line in lines):
+            raise Failed(f'the UDP terminal heard {prefix!r}')
+
     def heard_so_far(self):
         return os.path.getsize(self.args.heard)
 
@@ -145,9 +153,10 @@ def play(hall):
     fans.click('#vote')
     fans.wait_text('status', '已支持 2 号选手')
     vote = [json.loads(m) for m in hall.proxy.sent if '"vote"' in m][-1]
-    hall.heard('电脑:确认支持成功:' + vote['id'])
     host.wait_row(2, 'one vote', support='1')
     board.wait_setting('显示数值3OOXX6', '1')
+    # Confirmed to the phone alone: the hall's network is not sent an answer for each vote.
+    hall.not_heard('电脑:确认支持成功:' + vote['id'])
 
     # Drops and the score, each through the in-page panel.
     host.click('#rows tr[data-n="2"] button.drop[data-judge="2"]')
