@@ -770,15 +770,14 @@ TEST_F(Web, TheJudgesAndTheHostGoAheadOfTheVotesWaitingInTheirTurn) {
     pad.socket.write(clientTextFrame(cmd("mark", "mark0001", {{"n", on}, {"mark", "7"}})));
     pad.socket.waitForBytesWritten(1000);
     // The host sees the mark before the votes that came with it are counted.
+    const auto showsMark = [&](const QJsonObject& o) {
+        return o.value("rows").toArray()[on - 1].toObject().value("marks").toArray()[0] == "7";
+    };
     ASSERT_TRUE(waitUntil([&] {
         hostSaw();
-        return std::any_of(seen.begin(), seen.end(), [&](const QJsonObject& o) {
-            return o.value("rows").toArray()[on - 1].toObject().value("marks").toArray()[0] == "7";
-        });
+        return std::any_of(seen.begin(), seen.end(), showsMark);
     }));
-    const auto firstWithMark = std::find_if(seen.begin(), seen.end(), [&](const QJsonObject& o) {
-        return o.value("rows").toArray()[on - 1].toObject().value("marks").toArray()[0] == "7";
-    });
+    const auto firstWithMark = std::find_if(seen.begin(), seen.end(), showsMark);
     EXPECT_EQ(support(*firstWithMark, on), "") << "the mark waited behind the audience";
     // Then every vote counts, once.
     ASSERT_TRUE(waitUntil([&] { return answers("confirmed") == 160; }));
