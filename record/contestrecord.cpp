@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <atomic>
 #include <sqlite3.h>
+#include <utility>
 
 namespace sb {
 namespace {
@@ -39,6 +40,9 @@ const char* const kSchemaSteps[kRecordSchema] = {
     R"(ALTER TABLE changes ADD COLUMN judge_column INTEGER)",
 };
 
+// The log's room: its checkpoint comes at 1,000 pages, and a batch of votes adds some more.
+constexpr qint64 kLogRoomBytes = 1100 * 4096;
+
 } // namespace
 
 // One named connection of Qt SQL, removed with the record. Everything goes through QSqlQuery
@@ -54,7 +58,7 @@ class ContestRecord::Connection {
         db.setDatabaseName(path);
     }
     ~Connection() {
-        for (sqlite3_stmt* statement : {change_, effect_, clientId_})
+        for (sqlite3_stmt* statement : {change_, effect_, clientId_, begin_, commit_})
             sqlite3_finalize(statement);
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -65,25 +69,41 @@ class ContestRecord::Connection {
     }
     QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
 
-    // The two statements of a change; false when they cannot be prepared.
+    // The statements of a change and of its transaction; false when they cannot be prepared.
     bool prepare() {
-        if (change_)
+        if (commit_)
             return true;
         const QVariant handle = db().driver()->handle();
         if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
             return false;
         sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
-        return native &&
-               sqlite3_prepare_v3(native,
-                                  "INSERT INTO changes(time_ms, round, source, kind, command, "
-                                  "contestant, judge, undoes, judge_column) "
-                                  "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                  -1, SQLITE_PREPARE_PERSISTENT, &change_, nullptr) == SQLITE_OK &&
-               sqlite3_prepare_v3(native, "INSERT INTO effects VALUES(?, ?, ?, ?, ?, ?)", -1,
-                                  SQLITE_PREPARE_PERSISTENT, &effect_, nullptr) == SQLITE_OK &&
-               sqlite3_prepare_v3(native, "INSERT OR IGNORE INTO client_ids VALUES(?, ?)", -1,
-                                  SQLITE_PREPARE_PERSISTENT, &clientId_, nullptr) == SQLITE_OK;
+        const std::pair<const char*, sqlite3_stmt**> statements[] = {
+            {"INSERT INTO changes(time_ms, round, source, kind, command, contestant, judge, "
+             "undoes, judge_column) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             &change_},
+            {"INSERT INTO effects VALUES(?, ?, ?, ?, ?, ?)", &effect_},
+            {"INSERT OR IGNORE INTO client_ids VALUES(?, ?)", &clientId_},
+            {"BEGIN", &begin_},
+            {"COMMIT", &commit_}, // last: once it is there, all are
+        };
+        for (const auto& [sql, statement] : statements) {
+            if (native && sqlite3_prepare_v3(native, sql, -1, SQLITE_PREPARE_PERSISTENT, statement,
+                                             nullptr) == SQLITE_OK)
+                continue;
+            for (const auto& [unused, prepared] : statements) {
+                sqlite3_finalize(*prepared);
+                *prepared = nullptr;
+            }
+            return false;
+        }
+        return true;
     }
+
+    // Prepared once too: through Qt SQL each would be compiled again for every mark, on the
+    // way to the judge's confirmation. A failed COMMIT leaves the transaction open, for the
+    // caller's rollback.
+    bool begin() { return run(begin_); }
+    bool commit() { return run(commit_); }
 
     bool insert(RecordedChange& c) {
         const QByteArray source = c.source.toUtf8();
@@ -138,10 +158,18 @@ class ContestRecord::Connection {
             sqlite3_bind_null(s, i);
     }
 
+    static bool run(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    }
+
     QString name_;
     sqlite3_stmt* change_ = nullptr;
     sqlite3_stmt* effect_ = nullptr;
     sqlite3_stmt* clientId_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
 };
 
 ContestRecord::ContestRecord(const QString& settingsPath, Access access)
@@ -239,7 +267,30 @@ bool ContestRecord::ensureOpen(bool create) {
             return false;
         }
     }
+    makeLogRoom();
     return true;
+}
+
+void ContestRecord::makeLogRoom() {
+    // A new write-ahead log grows with every commit until its first checkpoint, and syncing a
+    // file that grew writes its size as well: a second write to the disk for each commit.
+    // The log is given its room at once instead, by a transaction that spills the pages to it
+    // through a small cache and is rolled back. Commits then write over those pages, as they
+    // do once a checkpoint has started the log again. Nothing is committed, so nothing of it
+    // survives a crash; it costs a few milliseconds of writes the system flushes at leisure.
+    if (QFileInfo(path_ + QLatin1String("-wal")).size() >= kLogRoomBytes)
+        return;
+    QSqlDatabase db = db_->db();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA cache_size"));
+    const QString cacheSize = q.next() ? q.value(0).toString() : QStringLiteral("-2000");
+    q.exec(QStringLiteral("PRAGMA cache_size=16"));
+    if (db.transaction()) {
+        q.exec(
+            QStringLiteral("INSERT INTO meta VALUES('log room', zeroblob(%1))").arg(kLogRoomBytes));
+        db.rollback();
+    }
+    q.exec(QStringLiteral("PRAGMA cache_size=") + cacheSize);
 }
 
 QSqlDatabase ContestRecord::database() const {
@@ -330,9 +381,9 @@ bool ContestRecord::commit(JournalBatch& batch) {
     if (!writable() || !ensureOpen(true) || newer_)
         return false;
     QSqlDatabase db = db_->db();
-    if (!db.transaction())
+    if (!db_->prepare() || !db_->begin())
         return false;
-    bool ok = db_->prepare();
+    bool ok = true;
     for (RecordedChange& c : batch.changes)
         ok = ok && db_->insert(c);
     for (const RoundResult& r : batch.closedRounds)
@@ -354,7 +405,7 @@ bool ContestRecord::commit(JournalBatch& batch) {
         q.addBindValue(batch.mirror->lastChange);
         ok = q.exec();
     }
-    if (!ok || !db.commit()) {
+    if (!ok || !db_->commit()) {
         db.rollback();
         for (RecordedChange& c : batch.changes)
             c.id = 0;

@@ -59,6 +59,7 @@ class ContestRecord : public ContestJournal {
   private:
     class Connection;
     bool ensureOpen(bool create);
+    void makeLogRoom();
     QSqlDatabase database() const;
     void moveAside(const QString& why);
 

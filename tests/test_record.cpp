@@ -384,3 +384,42 @@ TEST(Record, ResultsOfTheRoundInProgressAreWhatTheBoardShows) {
     h.restart(); // killed before the settings file followed
     EXPECT_EQ(exported(), computed);
 }
+
+TEST(Record, ItsLogIsWrittenOverNotGrownAndACrashKeepsOnlyWhatWasCommitted) {
+    Hall h{Hall::NoFile{}};
+    h.receive("主持人:序号:1");
+    const QString log = h.record->path() + "-wal";
+    const qint64 room = QFileInfo(log).size();
+    // An evening's first marks and votes, with the settings file following now and then.
+    for (int i = 0; i < 300; ++i) {
+        h.engine->apply(JudgeMark{{}, convert::intText(i % 10), 3 + i % 5});
+        h.receive("观众:支持选手:1");
+        if (i % 25 == 0)
+            h.engine->flushMirror();
+    }
+    EXPECT_EQ(QFileInfo(log).size(), room) << "every commit wrote over the log's room";
+
+    // The board dies here: its files as they are, the log's room included, on a new board.
+    TempSettings image;
+    for (const QString suffix : {"", "-wal"})
+        ASSERT_TRUE(
+            QFile::copy(h.record->path() + suffix, ContestRecord::pathFor(image.path()) + suffix));
+    ContestRecord after(image.path(), ContestRecord::Access::ReadOnly);
+    QStringList kinds;
+    for (const RecordedChange& c : after.changesNewestFirst())
+        kinds.append(c.kind);
+    EXPECT_EQ(kinds.count("mark"), 300);
+    EXPECT_EQ(kinds.count("vote"), 300);
+    EXPECT_EQ(kinds.size(), 601);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "crash-image");
+        db.setDatabaseName(ContestRecord::pathFor(image.path()));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA integrity_check") && q.next());
+        EXPECT_EQ(q.value(0).toString(), "ok");
+        ASSERT_TRUE(q.exec("SELECT count(*) FROM meta WHERE key = 'log room'") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0) << "the room is never committed";
+    }
+    QSqlDatabase::removeDatabase("crash-image");
+}
