@@ -898,6 +898,27 @@ TEST(PageCodec, AConfirmationIsTheJsonOfItsId) {
             << id.toStdString();
 }
 
+TEST(PageCodec, AMarkIsDigitsWithAtMostTwoDecimalsAndAnIdEightToSixtyFourWordCharacters) {
+    const auto refusal = [](const QString& mark, const QString& id = "mark0001") {
+        const QJsonObject o{{"t", "mark"}, {"n", 1}, {"mark", mark}, {"id", id}};
+        const PageMessage m = decodePageMessage(PageRole::Judge, QJsonDocument(o).toJson(), 0);
+        const auto* refused = std::get_if<PageRefusal>(&m);
+        return refused ? refused->reason.toStdString() : std::string();
+    };
+    for (const char* mark : {"0", "7", "0.5", "9.5", "9.75", "10", "100.25", "9999.99"})
+        EXPECT_EQ(refusal(mark), "") << mark;
+    for (const char* mark : {"", ".", "09", "00", "00.5", "9.", ".5", "10000", "9.555", "1.2.3",
+                             "1..2", "+1", "-0", "1,5", "1 5", "1e1", "0x1", "NaN", "９"})
+        EXPECT_EQ(refusal(QString::fromUtf8(mark)), "分数必须是数字") << mark;
+    for (const char* id : {"abcdefgh", "A-Z_0-9z",
+                           "0123456789012345678901234567890123456789012345"
+                           "678901234567890123"})
+        EXPECT_EQ(refusal("5", id), "") << id;
+    for (const char* id : {"abcdefg", "abcd efgh", "abcdefgé", "abcd.efgh", "abcd/efgh",
+                           "01234567890123456789012345678901234567890123456789012345678901234"})
+        EXPECT_EQ(refusal("5", QString::fromUtf8(id)), "命令缺少编号") << id;
+}
+
 TEST(PageCodec, EachCommandIsRecordedAsTheDatagramThatMeansTheSame) {
     const struct {
         PageRole role;

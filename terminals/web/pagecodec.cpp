@@ -5,25 +5,38 @@
 #include "terminals/hallnet/messages.h"
 
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
 namespace sb {
 namespace {
 
-// Anchored at both ends of the whole text: "$" alone also matches before a final line feed.
-bool validId(const QString& id) {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{8,64}")));
-    return pattern.match(id).hasMatch();
+// Checked by hand, not by a pattern: a pad's mark is on the path to its confirmation, and
+// two pattern matches took a tenth of the board's own time there.
+bool asciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
 }
 
-// A mark or a dropped mark as typed: ASCII digits with at most two decimals.
+// 8 to 64 of [A-Za-z0-9_-], the whole text.
+bool validId(const QString& id) {
+    return id.size() >= 8 && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](QChar c) {
+               return asciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                      c == u'_' || c == u'-';
+           });
+}
+
+// A mark or a dropped mark as typed: ASCII digits with at most two decimals, no leading zero
+// ("0", "9.5", "100.25"; not "09", "9.", ".5" or "10000").
 bool wellFormedMark(const QString& mark) {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("(0|[1-9][0-9]{0,3})(\\.[0-9]{1,2})?")));
-    return pattern.match(mark).hasMatch();
+    const qsizetype point = mark.indexOf(u'.');
+    const qsizetype whole = point < 0 ? mark.size() : point;
+    const qsizetype decimals = point < 0 ? 0 : mark.size() - point - 1;
+    if (whole < 1 || whole > 4 || (whole > 1 && mark[0] == u'0') ||
+        (point >= 0 && (decimals < 1 || decimals > 2)))
+        return false;
+    return std::all_of(mark.begin(), mark.end(), [&, i = qsizetype(0)](QChar c) mutable {
+        return i++ == point || asciiDigit(c);
+    });
 }
 
 // A message's fields, read once.
