@@ -387,8 +387,7 @@ void ContestEngine::judgeMark(const JudgeMark& command) {
             report([r, b](ContestObserver& o) { o.cellChanged(r, b); });
         }
     }
-    announceContestants();
-    recomputeBoard(state_);
+    announceContestants(); // recomputes the board first
 }
 
 int ContestEngine::judgeColumnOf(const JudgeMark& command) const {
