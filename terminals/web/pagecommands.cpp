@@ -5,6 +5,7 @@
 #include "terminals/web/webpage.h"
 
 #include <QCoreApplication>
+#include <thread>
 
 namespace sb {
 
@@ -151,8 +152,17 @@ void WebTerminals::commandSettled(const QByteArray& clientId) {
     if (waiting.isEmpty())
         return;
     const QByteArray text = confirmedText(clientId);
-    for (Page* page : waiting)
+    bool urgent = false;
+    for (Page* page : waiting) {
         page->answer(text);
+        urgent = urgent || page->role() != PageRole::Audience;
+    }
+    // A console or pad on this same computer (a browser beside the board) is woken by its
+    // answer onto this core, and the kernel queues it behind whatever the board does next:
+    // the consoles' snapshots, the UDP terminals' update, a repaint, 0.2 ms and more. It reads
+    // its answer first. Not for the audience: their answers go out hundreds at a time.
+    if (urgent)
+        std::this_thread::yield();
 }
 
 void WebTerminals::eventsDelivered() {
