@@ -277,7 +277,8 @@ void ContestRecord::makeLogRoom() {
     // The log is given its room at once instead, by a transaction that spills the pages to it
     // through a small cache and is rolled back. Commits then write over those pages, as they
     // do once a checkpoint has started the log again. Nothing is committed, so nothing of it
-    // survives a crash; it costs a few milliseconds of writes the system flushes at leisure.
+    // survives a crash. It costs a few milliseconds here, and 4.5 MB that the system writes
+    // out at leisure, or the first commit's sync does.
     if (QFileInfo(path_ + QLatin1String("-wal")).size() >= kLogRoomBytes)
         return;
     QSqlDatabase db = db_->db();
