@@ -17,12 +17,16 @@ bool asciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// 8 to 64 of [A-Za-z0-9_-], the whole text.
+// The alphabet of command ids: [A-Za-z0-9_-].
+bool idCharacter(char16_t c) {
+    return asciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' ||
+           c == u'-';
+}
+
+// 8 to 64 of them, the whole text.
 bool validId(const QString& id) {
-    return id.size() >= 8 && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](QChar c) {
-               return asciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-                      c == u'_' || c == u'-';
-           });
+    return id.size() >= 8 && id.size() <= 64 &&
+           std::all_of(id.begin(), id.end(), [](QChar c) { return idCharacter(c.unicode()); });
 }
 
 // A mark or a dropped mark as typed: ASCII digits with at most two decimals, no leading zero
@@ -150,12 +154,9 @@ QString compactJson(const QJsonObject& o) {
 }
 
 QByteArray confirmedText(const QByteArray& id) {
-    // Ids are letters, digits, '-' and '_' (validId): nothing to escape. Anything else takes
-    // the long way.
-    const bool plain = std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '-' || c == '_';
-    });
+    // A valid id has nothing to escape; anything else takes the long way.
+    const bool plain = std::all_of(id.begin(), id.end(),
+                                   [](char c) { return idCharacter(static_cast<uchar>(c)); });
     if (!plain)
         return compactJson({{QStringLiteral("t"), QStringLiteral("confirmed")},
                             {QStringLiteral("id"), QString::fromLatin1(id)}})
