@@ -1,5 +1,7 @@
 #include "contestrecord.h"
 
+#include "openfilelocks.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -51,11 +53,15 @@ constexpr qint64 kLogRoomBytes = 1100 * 4096;
 // votes takes about twice the CPU (BM_RecordVotes in bench/micro.cpp).
 class ContestRecord::Connection {
   public:
-    explicit Connection(const QString& path) {
+    Connection(const QString& path, bool readOnly) {
         static std::atomic<int> next{0};
         name_ = QStringLiteral("record-%1").arg(next++);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(path);
+        // A reader beside a running board opens the file read-only: it can never checkpoint,
+        // truncate or delete the board's log, whatever the board's locks say.
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     }
     ~Connection() {
         for (sqlite3_stmt* statement : {change_, effect_, clientId_, begin_, commit_})
@@ -69,14 +75,18 @@ class ContestRecord::Connection {
     }
     QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
 
+    sqlite3* handle() const {
+        const QVariant handle = db().driver()->handle();
+        return qstrcmp(handle.typeName(), "sqlite3*") == 0
+                   ? *static_cast<sqlite3* const*>(handle.constData())
+                   : nullptr;
+    }
+
     // The statements of a change and of its transaction; false when they cannot be prepared.
     bool prepare() {
         if (commit_)
             return true;
-        const QVariant handle = db().driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            return false;
-        sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3* native = handle();
         const std::pair<const char*, sqlite3_stmt**> statements[] = {
             {"INSERT INTO changes(time_ms, round, source, kind, command, contestant, judge, "
              "undoes, judge_column) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -173,7 +183,9 @@ class ContestRecord::Connection {
 };
 
 ContestRecord::ContestRecord(const QString& settingsPath, Access access)
-    : path_(pathFor(settingsPath)), readOnly_(access == Access::ReadOnly) {}
+    : path_(pathFor(settingsPath)), readOnly_(access == Access::ReadOnly) {
+    useOpenFileLocks();
+}
 
 void ContestRecord::beginSnapshot() {
     if (ensureOpen(false))
@@ -216,7 +228,7 @@ bool ContestRecord::ensureOpen(bool create) {
         return true;
     if ((!create || readOnly_) && !QFileInfo::exists(path_))
         return false;
-    db_ = std::make_unique<Connection>(path_);
+    db_ = std::make_unique<Connection>(path_, readOnly_);
     QSqlDatabase db = db_->db();
     if (!db.open()) {
         moveAside(db.lastError().text());
@@ -230,16 +242,19 @@ bool ContestRecord::ensureOpen(bool create) {
         return false;
     }
     q.exec(QStringLiteral("PRAGMA user_version"));
-    const int version = q.next() ? q.value(0).toInt() : 0;
-    if (readOnly_)
+    schema_ = q.next() ? q.value(0).toInt() : 0;
+    if (readOnly_) {
+        if (sqlite3* native = db_->handle())
+            sqlite3_db_config(native, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return true;
-    if (version > kRecordSchema) {
+    }
+    if (schema_ > kRecordSchema) {
         newer_ = true;
         notice_ = QStringLiteral("比赛记录来自更新版本的记分板,不会写入 (the contest record is "
                                  "of a newer board: it is not written)");
         return true;
     }
-    if (version == 0) {
+    if (schema_ == 0) {
         q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         if (q.next() && q.value(0).toInt() > 0) {
             moveAside(QStringLiteral("not a contest record"));
@@ -249,25 +264,36 @@ bool ContestRecord::ensureOpen(bool create) {
     // Durable before acknowledged: every commit is synced, and readers never block it.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    if (version < kRecordSchema) {
-        db.transaction();
-        for (int v = version; v < kRecordSchema; ++v)
-            for (const QString& statement : QString::fromLatin1(kSchemaSteps[v]).split(u';'))
-                if (!statement.trimmed().isEmpty() && !q.exec(statement)) {
-                    db.rollback();
-                    failed_ = true;
-                    notice_ = QStringLiteral("比赛记录无法写入 (the contest record cannot be "
-                                             "written): ") +
-                              q.lastError().text();
-                    return false;
-                }
-        q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kRecordSchema));
-        if (!db.commit()) {
-            failed_ = true;
-            return false;
-        }
+    if (schema_ < kRecordSchema && !bringUpToDate()) {
+        // Not brought up to date (a read-only file, a full disk): the record is still read
+        // as the schema it has, for the replay, and is not written again in this run; the
+        // board saves the settings file before it acknowledges anything, as without one.
+        failed_ = true;
+        return schema_ > 0;
     }
     makeLogRoom();
+    return true;
+}
+
+bool ContestRecord::bringUpToDate() {
+    QSqlDatabase db = db_->db();
+    QSqlQuery q(db);
+    const auto refuse = [&](const QString& why) {
+        db.rollback();
+        notice_ = QStringLiteral("比赛记录无法写入 (the contest record cannot be written): ") + why;
+        return false;
+    };
+    if (!db.transaction())
+        return refuse(db.lastError().text());
+    for (int v = schema_; v < kRecordSchema; ++v)
+        for (const QString& statement : QString::fromLatin1(kSchemaSteps[v]).split(u';'))
+            if (!statement.trimmed().isEmpty() && !q.exec(statement))
+                return refuse(q.lastError().text());
+    if (!q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kRecordSchema)))
+        return refuse(q.lastError().text());
+    if (!db.commit())
+        return refuse(db.lastError().text());
+    schema_ = kRecordSchema;
     return true;
 }
 
@@ -303,7 +329,7 @@ void ContestRecord::openExisting() {
 }
 
 bool ContestRecord::writable() const {
-    return !newer_ && !readOnly_;
+    return !newer_ && !readOnly_ && !failed_;
 }
 
 int ContestRecord::round() {
@@ -379,7 +405,7 @@ bool insertRound(QSqlDatabase& db, const RoundResult& r) {
 } // namespace
 
 bool ContestRecord::commit(JournalBatch& batch) {
-    if (!writable() || !ensureOpen(true) || newer_)
+    if (!writable() || !ensureOpen(true) || !writable())
         return false;
     QSqlDatabase db = db_->db();
     if (!db_->prepare() || !db_->begin())

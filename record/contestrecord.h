@@ -59,6 +59,7 @@ class ContestRecord : public ContestJournal {
   private:
     class Connection;
     bool ensureOpen(bool create);
+    bool bringUpToDate();
     void makeLogRoom();
     QSqlDatabase database() const;
     void moveAside(const QString& why);
@@ -66,6 +67,7 @@ class ContestRecord : public ContestJournal {
     QString path_;
     std::unique_ptr<Connection> db_;
     std::optional<MirrorMark> mirrorWritten_; // what the record says of the file already
+    int schema_ = 0;                          // of the file as opened
     bool readOnly_ = false;
     bool newer_ = false;
     bool failed_ = false;

@@ -11,17 +11,23 @@
 namespace sb {
 namespace {
 
+constexpr int kSchemaWithJudgeColumn = 3;
+
 std::optional<QByteArray> optionalBlob(const QVariant& value) {
     return value.isNull() ? std::nullopt : std::optional(value.toByteArray());
 }
 
-// The changes a query selects (every column of changes, in order), with their effects.
-std::vector<RecordedChange> readChanges(QSqlDatabase db, const QString& where,
+// The changes a query selects (every column of changes, in order), with their effects. A
+// record of an earlier schema is read as it is: a reader never brings it up to date.
+std::vector<RecordedChange> readChanges(QSqlDatabase db, int schema, const QString& where,
                                         const QVariantList& values) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    const QString column =
+        schema >= kSchemaWithJudgeColumn ? QStringLiteral("judge_column") : QStringLiteral("NULL");
     q.prepare(QStringLiteral("SELECT id, time_ms, round, source, kind, command, contestant, "
-                             "judge, undoes, judge_column FROM changes ") +
+                             "judge, undoes, %1 FROM changes ")
+                  .arg(column) +
               where);
     for (const QVariant& v : values)
         q.addBindValue(v);
@@ -74,7 +80,7 @@ std::vector<RecordedChange> readChanges(QSqlDatabase db, const QString& where,
 std::optional<RecordedChange> ContestRecord::change(qint64 id) {
     if (!ensureOpen(false))
         return std::nullopt;
-    auto found = readChanges(database(), QStringLiteral("WHERE id = ?"), {id});
+    auto found = readChanges(database(), schema_, QStringLiteral("WHERE id = ?"), {id});
     if (found.empty())
         return std::nullopt;
     return std::move(found.front());
@@ -92,13 +98,13 @@ bool ContestRecord::undone(qint64 id) {
 std::vector<RecordedChange> ContestRecord::changesAfter(qint64 id) {
     if (!ensureOpen(false))
         return {};
-    return readChanges(database(), QStringLiteral("WHERE id > ? ORDER BY id"), {id});
+    return readChanges(database(), schema_, QStringLiteral("WHERE id > ? ORDER BY id"), {id});
 }
 
 QList<RecordedChange> ContestRecord::changesNewestFirst() {
     if (!ensureOpen(false))
         return {};
-    const auto all = readChanges(database(), QStringLiteral("ORDER BY id DESC"), {});
+    const auto all = readChanges(database(), schema_, QStringLiteral("ORDER BY id DESC"), {});
     return QList<RecordedChange>(all.begin(), all.end());
 }
 

@@ -8,9 +8,16 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace sb;
 using sbtest::g;
@@ -86,6 +93,63 @@ void plantDatabase(const QString& path, const QString& statement) {
         db.close();
     }
     QSqlDatabase::removeDatabase("planted");
+}
+
+// A record as another board version left it: the judge's column (schema 3) taken away, and the
+// browser terminals' ids (schema 2) too for schema 1. keepColumn leaves the column in place
+// under the older version number, so that bringing it up to date fails.
+void makeEarlierSchema(const QString& path, int version, bool keepColumn = false) {
+    {
+        auto db = QSqlDatabase::addDatabase("QSQLITE", "earlier");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        if (!keepColumn) {
+            ASSERT_TRUE(q.exec("ALTER TABLE changes DROP COLUMN judge_column"));
+        }
+        if (version < 2) {
+            ASSERT_TRUE(q.exec("DROP TABLE client_ids"));
+        }
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version=%1").arg(version)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("earlier");
+}
+
+#ifdef __linux__
+// Whether another process finds a write lock on these bytes of the file refused: SQLite's
+// shared range of a database, or the liveness byte of its -shm, which a live connection holds.
+bool lockedForOthers(const QString& path, off_t start, off_t length) {
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDWR);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = start;
+        range.l_len = length;
+        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+        ::_exit(locked ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+constexpr off_t kSharedFirst = 0x40000000 + 2, kSharedSize = 510; // SQLite's lock bytes
+constexpr off_t kShmLiveness = 128;
+#endif
+
+// The record's files as a crash leaves them, on a new settings file, read as a reader would.
+QStringList kindsAfterCrash(const QString& record, const TempSettings& image) {
+    for (const QString suffix : {"", "-wal"})
+        if (QFile::exists(record + suffix))
+            QFile::copy(record + suffix, ContestRecord::pathFor(image.path()) + suffix);
+    ContestRecord after(image.path(), ContestRecord::Access::ReadOnly);
+    QStringList kinds;
+    for (const RecordedChange& c : after.changesNewestFirst())
+        kinds.prepend(c.kind);
+    return kinds;
 }
 
 } // namespace
@@ -422,4 +486,143 @@ TEST(Record, ItsLogIsWrittenOverNotGrownAndACrashKeepsOnlyWhatWasCommitted) {
         EXPECT_EQ(q.value(0).toInt(), 0) << "the room is never committed";
     }
     QSqlDatabase::removeDatabase("crash-image");
+}
+
+#ifdef __linux__
+TEST(Record, ACloseElsewhereInTheBoardsProcessLeavesItsLocksAndItsLog) {
+    Hall h;
+    h.receive("主持人:序号:1");
+    h.receive("评委:得分:甲:9.5");
+    const QString db = h.record->path();
+    ASSERT_TRUE(lockedForOthers(db, kSharedFirst, kSharedSize));
+    // A library in the board's process peeks into each of the record's files and closes them.
+    for (const QString suffix : {"", "-wal", "-shm"}) {
+        QFile peek(db + suffix);
+        ASSERT_TRUE(peek.open(QIODevice::ReadOnly));
+        peek.read(16);
+        peek.close();
+    }
+    EXPECT_TRUE(lockedForOthers(db, kSharedFirst, kSharedSize)) << "the database's shared lock";
+    EXPECT_TRUE(lockedForOthers(db + "-shm", kShmLiveness, 1)) << "the log index's liveness lock";
+
+    // A second program reads the record and closes it: it must not take the board's log away.
+    QProcess reader;
+    reader.start("sqlite3", {db, "SELECT count(*) FROM changes"});
+    if (!reader.waitForFinished(10000) || reader.exitCode() != 0)
+        GTEST_SKIP() << "the sqlite3 program is not installed";
+    EXPECT_EQ(reader.readAllStandardOutput().trimmed(), "2");
+    EXPECT_TRUE(QFile::exists(db + "-wal")) << "the log was checkpointed and deleted";
+
+    // A mark after it, then the board dies: the mark is in the record.
+    h.receive("评委:得分:乙:8");
+    ASSERT_EQ(h.engine->state().cell(2, 4).text, "8");
+    TempSettings image;
+    EXPECT_EQ(kindsAfterCrash(db, image), (QStringList{"select", "mark", "mark"}));
+}
+#endif
+
+TEST(Record, AReaderNeverWritesTheRecordNorItsLog) {
+    Hall h;
+    h.receive("主持人:序号:1");
+    h.receive("评委:得分:甲:9.5");
+    // The board dies; an export runs on what it left before any board starts again.
+    TempSettings image;
+    image.write(h.dir.read());
+    const QString db = ContestRecord::pathFor(image.path());
+    for (const QString suffix : {"", "-wal"})
+        ASSERT_TRUE(QFile::copy(h.record->path() + suffix, db + suffix));
+    const QByteArray database = sbtest::readFile(db), log = sbtest::readFile(db + "-wal");
+    const QString history = image.dir() + "/history.csv";
+    QString error;
+    ASSERT_TRUE(runExports(image.path(), image.dir() + "/results.csv", history, &error))
+        << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(sbtest::readFile(history)).count(u'\n'), 3) << "header, 2 rows";
+    EXPECT_EQ(sbtest::readFile(db), database) << "no checkpoint";
+    EXPECT_EQ(sbtest::readFile(db + "-wal"), log) << "the log is neither emptied nor deleted";
+}
+
+TEST(Record, ARecordOfAnEarlierSchemaIsReadWholeAndBroughtUpToDateByTheBoard) {
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        Hall h;
+        h.receive("主持人:序号:1");
+        h.receive("评委:得分:甲:9.5");
+        h.receive("观众:支持选手:1");
+        h.engine->flushMirror();
+        h.receive("评委:得分:乙:8"); // the board dies before the settings file follows
+        h.terminals.reset();
+        h.engine.reset();
+        h.record.reset();
+        makeEarlierSchema(ContestRecord::pathFor(h.dir.path()), version);
+
+        const QString history = h.dir.dir() + "/history.csv";
+        QString error;
+        ASSERT_TRUE(runExports(h.dir.path(), {}, history, &error)) << error.toStdString();
+        EXPECT_EQ(QString::fromUtf8(sbtest::readFile(history)).count(u'\n'), 5)
+            << "header and 4 rows";
+        h.open();
+        EXPECT_EQ(h.engine->replayed(), 1) << "the mark the file missed";
+        EXPECT_EQ(h.engine->state().cell(2, 4).text, "8");
+        h.receive("评委:得分:甲:9");
+        EXPECT_EQ(h.kinds(), (QStringList{"select", "mark", "vote", "mark", "mark"}));
+    }
+}
+
+TEST(Record, ARecordThatCannotBeBroughtUpToDateIsNotWrittenAndTheFileIsSavedFirst) {
+    Hall h;
+    h.receive("主持人:序号:1");
+    h.receive("评委:得分:甲:9.5");
+    h.engine->flushMirror();
+    h.terminals.reset();
+    h.engine.reset();
+    h.record.reset();
+    // Its judge's column is already there: adding it fails, as a read-only file or a full
+    // disk would make it fail.
+    const QString db = ContestRecord::pathFor(h.dir.path());
+    makeEarlierSchema(db, 2, true);
+    h.open();
+    EXPECT_FALSE(h.record->writable());
+    EXPECT_FALSE(h.record->notice().isEmpty());
+    EXPECT_EQ(h.record->changesNewestFirst().size(), 2) << "still read";
+    h.receive("评委:得分:乙:8");
+    EXPECT_EQ(h.onDisk(keys::cellValue(2, 4)), "8") << "saved to the file before acknowledging";
+    h.record.reset();
+    h.terminals.reset();
+    h.engine.reset();
+    QSqlDatabase check = QSqlDatabase::addDatabase("QSQLITE", "not-upgraded");
+    check.setDatabaseName(db);
+    ASSERT_TRUE(check.open());
+    QSqlQuery q(check);
+    ASSERT_TRUE(q.exec("SELECT count(*) FROM changes") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2) << "nothing written as if it had been brought up to date";
+    ASSERT_TRUE(q.exec("PRAGMA user_version") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    check.close();
+    check = {};
+    QSqlDatabase::removeDatabase("not-upgraded");
+}
+
+TEST(Record, KeptPlacesAndScoresNoBoardCouldHaveWrittenAreReadAsAbsent) {
+    // Four contestants, two judges, marks up to 10, votes at 0.01: no compute gives past 20.2.
+    Hall h{g("[表头参数]\r\n全参赛队数=5\r\n全评委数=2\r\n全最高分值=10\r\n"
+             "显示数值1OOXX3=甲\r\n显示数值1OOXX4=乙\r\n"
+             "显示数值2OOXX1=A\r\n显示数值3OOXX1=B\r\n显示数值4OOXX1=C\r\n显示数值5OOXX1=D\r\n"
+             "显示数值2OOXX3=9\r\n显示数值2OOXX4=8\r\n显示数值2OOXX5=20\r\n"
+             "[scoreboard]\r\nscores=abc,1e999,-5,17.2000\r\ncurrentContestant=9\r\n")};
+    const ContestState& s = h.engine->state();
+    EXPECT_EQ(s.currentRow, 0) << "no fifth contestant: nobody is current";
+    for (int r = 2; r <= 4; ++r)
+        EXPECT_EQ(s.cell(r, 1).score, "") << "row " << r;
+    EXPECT_EQ(s.cell(5, 1).score, "17.2000");
+    h.receive("评委:得分:甲:9");
+    EXPECT_EQ(s.cell(2, 3).text, "9") << "unchanged";
+    EXPECT_EQ(h.record->changesNewestFirst().size(), 0) << "no mark without a contestant";
+
+    const QString results = h.dir.dir() + "/results.csv";
+    QString error;
+    ASSERT_TRUE(runExports(h.dir.path(), results, {}, &error)) << error.toStdString();
+    const QStringList rows = QString::fromUtf8(sbtest::readFile(results)).split("\r\n");
+    EXPECT_EQ(rows.mid(1, 4).join('|').toStdString(),
+              ("1,1,A,,甲：9,乙：8,20,,2|1,2,B,,甲：,乙：,,,2|"
+               "1,3,C,,甲：,乙：,,,2|1,4,D,,甲：,乙：,,17.2000,1"));
 }
