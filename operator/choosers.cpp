@@ -9,9 +9,11 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -32,6 +34,44 @@ struct Script {
 Script& script() {
     static Script s;
     return s;
+}
+
+// A file's icon and type from its name alone. Qt's own provider reads a file's first bytes
+// when its name does not tell, and a file window goes on watching its folder: in the contest's
+// folder every save would open the record's files from the board's process, and on Linux
+// closing any descriptor of a file drops every lock the process holds on it. Called from the
+// window's own file-listing thread too.
+class NameOnlyIconProvider : public QAbstractFileIconProvider {
+  public:
+    QIcon icon(IconType type) const override { return styled_.icon(type); }
+    QIcon icon(const QFileInfo& info) const override {
+        return styled_.icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile())
+            return QAbstractFileIconProvider::type(info);
+        const QList<QMimeType> types = mimes_.mimeTypesForFileName(info.fileName());
+        if (types.isEmpty())
+            return info.suffix().isEmpty() ? QStringLiteral("File")
+                                           : info.suffix() + QStringLiteral(" File");
+        return types.front().comment().isEmpty() ? types.front().name() : types.front().comment();
+    }
+
+  private:
+    QFileIconProvider styled_; // icons by kind, from the style: nothing is read
+    QMimeDatabase mimes_;
+};
+
+// Every file window of the operator's never looks into files. Off Windows it is never the
+// desktop's own either, which may read them the same way in this process; Windows locks by
+// handle, so its own window is kept there.
+void makeSafe(QFileDialog& dialog) {
+    static NameOnlyIconProvider names;
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(&names);
 }
 
 } // namespace
@@ -106,6 +146,7 @@ std::optional<QString> chooseSavePath(QWidget* parent, const QString& caption,
         return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
     }
     QFileDialog dialog(parent, caption, suggested, filters);
+    makeSafe(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
     dialog.selectFile(suggested);
@@ -122,8 +163,13 @@ std::optional<QString> chooseOpenPath(QWidget* parent, const QString& caption,
         s.openPaths.pop_front();
         return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
     }
-    const QString path = QFileDialog::getOpenFileName(parent, caption, saveFolder(), filters);
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    QFileDialog dialog(parent, caption, saveFolder(), filters);
+    makeSafe(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
 }
 
 QString saveFolder() {

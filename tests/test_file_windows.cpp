@@ -1,0 +1,166 @@
+// The operator's file windows, opened for real on the contest's own folder while the board
+// records: whatever changes in the folder, during the window and after it, nothing in the
+// board's process opens the record's files, and the board keeps its locks on them.
+#include "boardfixture.h"
+#include "core/gbk.h"
+#include "operator/historywindow.h"
+#include "operator/operatordesk.h"
+#include "operator/terminalswindow.h"
+#include "record/contestrecord.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <functional>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace sb;
+
+namespace {
+
+// Every open of a file in a folder, by anyone, while it watches.
+class OpenWatch {
+  public:
+    explicit OpenWatch(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN);
+    }
+    ~OpenWatch() { ::close(fd_); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    // The files opened since the last call whose names start with the prefix.
+    QStringList opened(const QString& prefix) {
+        QStringList names;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                const QString name = event->len ? QFile::decodeName(event->name) : QString();
+                if (name.startsWith(prefix))
+                    names.append(name);
+                p += sizeof(inotify_event) + event->len;
+            }
+        return names;
+    }
+
+  private:
+    int fd_;
+};
+
+// Whether another process finds SQLite's shared lock on the database held.
+bool lockedForOthers(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDWR);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = 0x40000000 + 2;
+        range.l_len = 510;
+        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+        ::_exit(locked ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class FileWindows : public sbtest::BoardFixture {
+  protected:
+    QString folder() const { return QFileInfo(settings.path()).absolutePath(); }
+    QString recordName() const {
+        return QFileInfo(ContestRecord::pathFor(settings.path())).fileName();
+    }
+
+    // What happens in the folder during an evening: a change the board records and saves,
+    // and a file someone else puts there.
+    void changeTheFolder() {
+        static int n = 0;
+        ++n;
+        app->engine().editCell(2, 1, gbk::encode(QStringLiteral("选手%1").arg(n)));
+        app->engine().flushMirror();
+        sbtest::writeFile(folder() + QStringLiteral("/note-%1.txt").arg(n), "x");
+        QTest::qWait(700); // the window's folder watch and its file-listing thread
+    }
+
+    // Opens a file window by pressing a button, shows it the contest's folder while the folder
+    // changes, and closes it.
+    QStringList openedDuringWindow(const std::function<void()>& press) {
+        OpenWatch watch(folder());
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = true;
+            dialog->setDirectory(folder());
+            QTest::qWait(700);
+            changeTheFolder();
+            dialog->reject();
+        });
+        press();
+        EXPECT_TRUE(shown) << "no file window opened";
+        return watch.opened(recordName());
+    }
+
+    void click(QWidget* button) {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    template <typename T = QWidget> static T* in(QWidget* window, const char* name) {
+        return window ? window->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(FileWindows, NoneOpensTheRecordAndItsLocksStay) {
+    app->engine().editCell(2, 1, gbk::encode(QStringLiteral("选手")));
+    const QString record = ContestRecord::pathFor(settings.path());
+    ASSERT_TRUE(QFileInfo::exists(record + "-wal"));
+    ASSERT_TRUE(lockedForOthers(record));
+
+    const struct {
+        const char* window;
+        std::function<void()> press;
+    } windows[] = {
+        {"导入选手名单",
+         [&] {
+             rightPress(window, background());
+             click(onPanel<QPushButton>("按钮_导入选手名单"));
+         }},
+        {"导出成绩",
+         [&] {
+             rightPress(window, background());
+             click(onPanel<QPushButton>("按钮_历史记录"));
+             click(in<QPushButton>(desk().historyWindow(), "按钮_导出成绩"));
+         }},
+        {"导出历史", [&] { click(in<QPushButton>(desk().historyWindow(), "按钮_导出历史")); }},
+        {"打印链接单",
+         [&] {
+             rightPress(window, background());
+             click(onPanel<QPushButton>("按钮_终端链接"));
+             click(in<QPushButton>(desk().terminalsWindow(), "按钮_打印链接单"));
+         }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        EXPECT_EQ(openedDuringWindow(w.press).join(u' ').toStdString(), "");
+        EXPECT_TRUE(lockedForOthers(record));
+    }
+    // The windows are closed, and the folder goes on changing.
+    OpenWatch after(folder());
+    changeTheFolder();
+    changeTheFolder();
+    EXPECT_EQ(after.opened(recordName()).join(u' ').toStdString(), "");
+    EXPECT_TRUE(lockedForOthers(record));
+}
+
+#endif
