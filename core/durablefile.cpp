@@ -25,7 +25,25 @@ QString temporaryName(const QString& path) {
            QStringLiteral(".tmp-%1-%2").arg(QCoreApplication::applicationPid()).arg(counter++);
 }
 
+#ifndef Q_OS_WIN
+testing::FolderSync folderSync = &::fsync;
+#endif
+
 } // namespace
+
+long long nanosecondsFromFileTime(unsigned long long ticks) {
+    constexpr unsigned long long ticksTo1970 = 116444736000000000ULL;
+    const long long sinceUnix = static_cast<long long>(ticks - ticksTo1970);
+    return sinceUnix * 100;
+}
+
+void testing::setFolderSync(FolderSync sync) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(sync);
+#else
+    folderSync = sync ? sync : &::fsync;
+#endif
+}
 
 #ifdef Q_OS_WIN
 
@@ -45,10 +63,12 @@ std::optional<FileId> identifyHandle(HANDLE file) {
     const auto join = [](DWORD high, DWORD low) {
         return static_cast<long long>((static_cast<unsigned long long>(high) << 32) | low);
     };
-    return FileId{
-        static_cast<long long>(info.dwVolumeSerialNumber),
-        join(info.nFileIndexHigh, info.nFileIndexLow), join(info.nFileSizeHigh, info.nFileSizeLow),
-        join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime) * 100};
+    return FileId{static_cast<long long>(info.dwVolumeSerialNumber),
+                  join(info.nFileIndexHigh, info.nFileIndexLow),
+                  join(info.nFileSizeHigh, info.nFileSizeLow),
+                  nanosecondsFromFileTime(
+                      (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                      info.ftLastWriteTime.dwLowDateTime)};
 }
 
 } // namespace
@@ -187,10 +207,18 @@ std::optional<FileId> replaceWith(const QString& path, QByteArrayView bytes,
             *why = qt_error_string(error);
         return std::nullopt;
     }
+    // The rename is durable only once the folder is flushed. A file system that cannot flush
+    // a folder at all (EINVAL) keeps nothing there to flush.
     const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
+    ok = step(dirFd >= 0);
+    if (ok && folderSync(dirFd) != 0 && errno != EINVAL)
+        ok = step(false);
+    if (dirFd >= 0)
         ::close(dirFd);
+    if (!ok) {
+        if (why)
+            *why = qt_error_string(error);
+        return std::nullopt;
     }
     return idOf(written);
 }

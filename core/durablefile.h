@@ -27,6 +27,8 @@ std::optional<FileId> identify(const QString& path);
 // file, so that a crash or power cut at any moment leaves either the old or the new file.
 // An existing file keeps its permissions. Returns the new file's identity; on failure the
 // temporary file is gone, the file untouched, and *why (when given) says what went wrong.
+// A folder that cannot be flushed after the rename is a failure too: the file then has its
+// new bytes, but the rename may not survive a power cut, and the caller must not say saved.
 std::optional<FileId> replace(const QString& path, QByteArrayView bytes, QString* why = nullptr);
 
 // The same for a file that holds secrets: readable and writable by its owner only, from the
@@ -34,5 +36,15 @@ std::optional<FileId> replace(const QString& path, QByteArrayView bytes, QString
 // access list, which for the board's data folder is the user's own.
 std::optional<FileId> replacePrivate(const QString& path, QByteArrayView bytes,
                                      QString* why = nullptr);
+
+// A Windows file time (100 ns ticks since 1601) as nanoseconds since 1970: the ticks alone
+// times 100 are past what 64 bits hold.
+long long nanosecondsFromFileTime(unsigned long long ticks);
+
+namespace testing {
+// How the folder is flushed after a rename (fsync on Linux); tests put a failing one here.
+using FolderSync = int (*)(int fd);
+void setFolderSync(FolderSync sync);
+} // namespace testing
 
 } // namespace sb::durable

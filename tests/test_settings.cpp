@@ -7,6 +7,8 @@
 #include "core/settingsstore.h"
 #include "testutil.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -325,6 +327,36 @@ TEST(DurableFile, EachReplacementIsANewVersionAndAnEditIsSeen) {
     EXPECT_EQ(store.read(keys::judgeCount()), "4");
     EXPECT_EQ(QDir(dir.dir()).entryList(QDir::Files), QStringList{"写配置项.ini"})
         << "no temporary file is left";
+}
+
+TEST(DurableFile, AFolderThatCannotBeFlushedIsAFailureToBeTold) {
+    TempSettings dir;
+    struct {
+        int error;
+        bool saved;
+    } const cases[] = {{EIO, false}, {ENOSPC, false}, {EINVAL, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        static int failWith = 0;
+        failWith = c.error;
+        durable::testing::setFolderSync([](int) {
+            errno = failWith;
+            return -1;
+        });
+        QString why;
+        const auto written = durable::replace(dir.path(), g("[表头参数]\r\n全评委数=3\r\n"), &why);
+        durable::testing::setFolderSync(nullptr);
+        EXPECT_EQ(written.has_value(), c.saved);
+        EXPECT_EQ(why.isEmpty(), c.saved) << why.toStdString();
+    }
+}
+
+TEST(DurableFile, WindowsFileTimesAreNanosecondsSince1970) {
+    EXPECT_EQ(durable::nanosecondsFromFileTime(116444736000000000ULL), 0);
+    EXPECT_EQ(durable::nanosecondsFromFileTime(134416800000000000ULL), 1797206400000000000LL)
+        << "2026-12-14";
+    EXPECT_EQ(durable::nanosecondsFromFileTime(116444736000000000ULL - 10), -1000)
+        << "a time before 1970";
 }
 
 // Every file the board writes goes through durable::replace: what it says when it fails, and
