@@ -68,9 +68,10 @@ void ContestEngine::start() {
             row.field);
     }
     state_.settings = stored_;
-    // The contest resumes where it stood, after a crash as after a close.
+    // The contest resumes where it stood, after a crash as after a close. A contestant the
+    // list does not hold is no contestant: no mark may land on a row nobody was chosen for.
     const int current = convert::toInt(store_.read(keys::currentContestant()));
-    state_.currentRow = current >= 0 && current < kBoardSize ? current : 1;
+    state_.currentRow = current >= 1 && current < state_.rows() ? current : 0;
     state_.markingClosed = isOn(convert::toInt(store_.read(keys::markingClosed())));
 }
 
@@ -105,10 +106,15 @@ void ContestEngine::readCells() {
 void ContestEngine::restoreScores() {
     // Scores are computed only when the host asks, so they cannot be worked out again from
     // the marks: they are kept as shown. Without the key, the cells stay as the file has them.
+    // A kept score that no compute could have given (not a number, or past what the board's
+    // marks and votes allow) was not given by one, and is read as not computed.
     const QList<QByteArray> scores = store_.read(keys::shownScores()).split(',');
     const int scoreColumn = state_.judges() + 4;
+    const ScoreRange possible = possibleScores(state_);
     for (int r = 2; r <= kBoardSize; ++r) {
-        const QByteArray score = scores.value(r - 2);
+        QByteArray score = scores.value(r - 2);
+        if (!possible.holds(score))
+            score.clear();
         state_.cell(r, 1).score = score;
         if (!score.isEmpty() && scoreColumn <= kBoardSize)
             state_.cell(r, scoreColumn).text = score;

@@ -41,7 +41,8 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
         for (int j = 0; j < J; ++j)
             c.marks.append({state.cell(r, j + 3).text, j == highest, j == lowest});
         c.votes = state.cell(r, J + 3).text;
-        c.score = state.cell(r, J + 4).text;
+        // A row no compute has scored shows none, whatever its cell was left holding.
+        c.score = state.cell(r, 1).score.isEmpty() ? QByteArray() : state.cell(r, J + 4).text;
         c.rank = computed ? state.cell(r, J + 5).text : QByteArray();
         result.contestants.append(c);
     }

@@ -90,6 +90,34 @@ void scoreOf(ContestState& state, int row, const RowMarks& marks) {
 
 } // namespace
 
+bool ScoreRange::holds(const QByteArray& score) const {
+    bool number = false;
+    const double value = score.trimmed().toDouble(&number);
+    // The kept text has four decimals: a score at the very edge reads back a hair past it.
+    constexpr double rounding = 0.00005;
+    return number && std::isfinite(value) && value >= low - rounding && value <= high + rounding;
+}
+
+ScoreRange possibleScores(const ContestState& state) {
+    const int J = state.judges();
+    double lowestMark = 0.0;
+    double highestMark = std::max(0.0, static_cast<double>(state.settings.maxMark));
+    double mostVotes = 0.0;
+    for (int r = 2; r <= state.rows(); ++r) {
+        for (int j = 0; j < J; ++j) {
+            const double mark = markAt(state, r, j + 3);
+            lowestMark = std::min(lowestMark, mark);
+            highestMark = std::max(highestMark, mark);
+        }
+        mostVotes = std::max(mostVotes, std::fabs(markAt(state, r, J + 3)));
+    }
+    const double votes =
+        isOn(state.settings.supportCounts)
+            ? mostVotes * std::fabs(static_cast<double>(state.settings.supportWeight))
+            : 0.0;
+    return {J * lowestMark - votes, J * highestMark + votes};
+}
+
 void updateHighestMark(ContestState& state, int row) {
     highestOf(state, row, readMarks(state, row));
 }

@@ -11,6 +11,15 @@ void updateLowestMark(ContestState& state, int row);
 void computeRowScore(ContestState& state, int row);
 void rankContestants(ContestState& state);
 
+// The scores a compute can give on a board: each judge's mark between the lowest given (or 0)
+// and the highest given (or the highest allowed mark), and the votes at their weight.
+struct ScoreRange {
+    double low = 0.0, high = 0.0;
+    // Whether a kept score's text is a finite number in the range.
+    bool holds(const QByteArray& score) const;
+};
+ScoreRange possibleScores(const ContestState& state);
+
 // A 64-bit value stored as a 32-bit float, saturating instead of overflowing (NaN is 0).
 float saturatedFloat(double value);
 
