@@ -4,6 +4,7 @@
 #include "contest/engine.h"
 #include "core/filelock.h"
 #include "core/gbk.h"
+#include "core/sheettext.h"
 #include "record/contestrecord.h"
 
 #include <QFileInfo>
@@ -42,8 +43,11 @@ ImportOutcome runImport(const QString& settingsPath, const QString& listPath) {
         return {
             1, {}, QStringLiteral("the settings file %1 could not be written").arg(settingsPath)};
     ImportOutcome done;
-    done.report =
-        QStringLiteral("%1 → %2\n").arg(listPath, settingsPath) + describePlan(plan).join(u'\n');
+    // Nobody is asked: what the import cleared is said instead.
+    done.report = QStringLiteral("%1 → %2\n").arg(listPath, settingsPath) + describeColumns(*list) +
+                  u'\n' + describePlan(plan, true).join(u'\n');
+    if (list->colonReplaced)
+        done.report += u'\n' + colonReplacedNotice();
     if (!record.notice().isEmpty())
         done.report += u'\n' + record.notice();
     return done;

@@ -80,6 +80,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
             return false;
         }
         setText(index.row(), index.column(), cell.text);
+        if (cell.colonReplaced)
+            emit editAdjusted(colonReplacedNotice());
     }
     emit cellEdited(index.row(), index.column());
     return true;

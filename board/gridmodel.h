@@ -70,6 +70,9 @@ class GridModel : public QAbstractTableModel {
     void cellEdited(int row, int column);
     // A text typed or pasted into a cell's editor was not taken, and why.
     void editRefused(const QString& reason);
+    // A text typed or pasted into a cell's editor was taken with a change the operator should
+    // know of.
+    void editAdjusted(const QString& notice);
 
   private:
     GridCell* at(int row, int column);

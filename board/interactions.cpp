@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
@@ -129,20 +130,44 @@ void MainWindow::pasteClipboard() {
         left = cursor.column();
     }
     QString refusal;
-    const auto block = pastedBlock(QGuiApplication::clipboard()->text(), &refusal);
-    QString notice;
+    bool colonReplaced = false;
+    const auto block = pastedBlock(QGuiApplication::clipboard()->text(), &refusal, &colonReplaced);
     if (!block) {
-        notice = QString::fromUtf8("没有粘贴：%1 (nothing was pasted)").arg(refusal);
-    } else {
-        const ContestEngine::PasteResult result = engine_.paste(top, left, *block);
-        if (result.skipped > 0)
-            notice = QString::fromUtf8("粘贴了 %1 格，跳过 %2 格：不能直接编辑或在表格外 (%1 "
-                                       "cells pasted, %2 skipped: not editable or outside the "
-                                       "table)")
-                         .arg(result.written)
-                         .arg(result.skipped);
+        setPassingNotice(QStringLiteral("paste"),
+                         QString::fromUtf8("没有粘贴：%1 (nothing was pasted)").arg(refusal));
+        return;
     }
-    setPassingNotice(QStringLiteral("paste"), notice);
+    const auto paste = [this, top, left, block = *block, colonReplaced] {
+        const ContestEngine::PasteResult result = engine_.paste(top, left, block);
+        QStringList notice;
+        if (result.skipped > 0)
+            notice << QString::fromUtf8("粘贴了 %1 格，跳过 %2 格：不能直接编辑或在表格外 (%1 "
+                                        "cells pasted, %2 skipped: not editable or outside the "
+                                        "table)")
+                          .arg(result.written)
+                          .arg(result.skipped);
+        if (colonReplaced)
+            notice << colonReplacedNotice();
+        setPassingNotice(QStringLiteral("paste"), notice.join(u'\n'));
+    };
+    const PastePlan plan = planPaste(engine_.state(), top, left, *block);
+    if (plan.cleared.empty()) {
+        paste();
+        return;
+    }
+    // Marks go with the person: a paste that renames a contestant who has some asks first.
+    auto* question =
+        new QMessageBox(QMessageBox::Question, QString::fromUtf8("粘贴"),
+                        clearedEntriesText(contestantsNamed(engine_.state(), plan.cleared), false) +
+                            QString::fromUtf8("\n确定粘贴吗？"),
+                        QMessageBox::Yes | QMessageBox::Cancel, this);
+    question->setObjectName(QStringLiteral("pasteConfirmation"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    connect(question, &QMessageBox::finished, this, [paste](int answer) {
+        if (answer == QMessageBox::Yes)
+            paste();
+    });
+    question->open();
 }
 
 void MainWindow::setPassingNotice(const QString& id, const QString& text) {

@@ -93,6 +93,8 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
         setPassingNotice(QStringLiteral("edit"),
                          QString::fromUtf8("没有保存：%1 (not saved)").arg(reason));
     });
+    connect(&grid(), &GridModel::editAdjusted, this,
+            [this](const QString& notice) { setPassingNotice(QStringLiteral("edit"), notice); });
     installInteractions();
 
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);

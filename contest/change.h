@@ -37,10 +37,11 @@ struct RecordedChange {
 };
 
 // Whether a change can be taken back on its own: what a terminal sent about one contestant,
-// and a block the operator pasted.
+// and a block pasted or a list imported by the operator (with the round's entries it cleared).
 inline bool undoableKind(const QString& kind) {
     return kind == QLatin1String("mark") || kind == QLatin1String("vote") ||
-           kind == QLatin1String("drop") || kind == QLatin1String("paste");
+           kind == QLatin1String("drop") || kind == QLatin1String("paste") ||
+           kind == QLatin1String("import");
 }
 
 // The judge of a mark as people read it: the heading, or the judge's place when the heading

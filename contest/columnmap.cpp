@@ -1,5 +1,7 @@
 #include "columnmap.h"
 
+#include "core/text.h"
+
 namespace sb {
 
 ColumnMap::ColumnMap(const CompetitionSettings& s) {
@@ -38,14 +40,22 @@ bool editableInPlace(const CompetitionSettings& settings, int tableRow, int tabl
     return tableRow == 0 || tableColumn == 0 || (tableColumn == 1 && isOn(settings.showUnit));
 }
 
+int judgeColumnNamed(const ContestState& state, QByteArrayView heading) {
+    const ColumnMap map(state.settings);
+    for (int b = 3; b <= state.judges() + 2; ++b)
+        if (map.tablePosition(b) != 0 && wireField(state.cell(1, b).text) == heading)
+            return b;
+    return 0;
+}
+
 std::vector<int> indistinctJudges(const ContestState& state) {
     std::vector<int> out;
     const int J = state.judges();
     for (int j = 1; j <= J; ++j) {
-        const QByteArray& heading = state.cell(1, j + 2).text;
+        const QByteArray heading = wireField(state.cell(1, j + 2).text);
         bool indistinct = heading.trimmed().isEmpty(); // a heading of spaces names nobody
         for (int k = 1; k <= J && !indistinct; ++k)
-            indistinct = k != j && state.cell(1, k + 2).text == heading;
+            indistinct = k != j && wireField(state.cell(1, k + 2).text) == heading;
         if (indistinct)
             out.push_back(j);
     }

@@ -29,6 +29,11 @@ class ColumnMap {
 // and ranks come from the terminals and the computation only.
 bool editableInPlace(const CompetitionSettings& settings, int tableRow, int tableColumn);
 
+// The board column of the judge a UDP judge's terminal names by this heading, or 0 when no
+// judge's column has it. A heading is compared as it goes on the wire, so one that an earlier
+// board's settings file holds with ":" is reached as the terminals see it, with "：".
+int judgeColumnNamed(const ContestState& state, QByteArrayView heading);
+
 // The judges (from 1) whose heading is blank or the same as another judge's: a UDP judge
 // terminal addresses its column by the heading, so it cannot reach such a column.
 std::vector<int> indistinctJudges(const ContestState& state);

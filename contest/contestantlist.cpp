@@ -1,23 +1,38 @@
 #include "contestantlist.h"
 
+#include "contest/columnmap.h"
+#include "core/convert.h"
 #include "core/gbk.h"
 #include "core/sheettext.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace sb {
 namespace {
 
-enum class Role { Other, Name, Unit };
+// The heading words organisers write, as they are compared: case folded, without spaces.
+struct HeadingWord {
+    const char* word; // UTF-8
+    HeadingRole role;
+};
+constexpr HeadingWord kHeadingWords[] = {
+    {"姓名", HeadingRole::Name},       {"选手", HeadingRole::Name},
+    {"选手姓名", HeadingRole::Name},   {"参赛选手", HeadingRole::Name},
+    {"名字", HeadingRole::Name},       {"name", HeadingRole::Name},
+    {"contestant", HeadingRole::Name},
 
-Role headingRole(const QString& cell) {
-    const QString c = cell.trimmed().toCaseFolded();
-    if (c == QString::fromUtf8("姓名") || c == QLatin1String("name"))
-        return Role::Name;
-    if (c == QString::fromUtf8("单位") || c == QLatin1String("unit"))
-        return Role::Unit;
-    return Role::Other;
-}
+    {"单位", HeadingRole::Unit},       {"参赛单位", HeadingRole::Unit},
+    {"学校", HeadingRole::Unit},       {"班级", HeadingRole::Unit},
+    {"院系", HeadingRole::Unit},       {"部门", HeadingRole::Unit},
+    {"代表队", HeadingRole::Unit},     {"队名", HeadingRole::Unit},
+    {"组别", HeadingRole::Unit},       {"unit", HeadingRole::Unit},
+    {"school", HeadingRole::Unit},     {"team", HeadingRole::Unit},
+
+    {"序号", HeadingRole::Number},     {"编号", HeadingRole::Number},
+    {"号码", HeadingRole::Number},     {"no.", HeadingRole::Number},
+    {"#", HeadingRole::Number},
+};
 
 bool blank(const QStringList& row) {
     for (const QString& cell : row)
@@ -26,48 +41,89 @@ bool blank(const QStringList& row) {
     return true;
 }
 
+// Whether a column's cells count the rows 1, 2, 3… (a spreadsheet's number column).
+bool countsRows(const QList<QStringList>& rows, qsizetype first, int column) {
+    int expected = 1;
+    for (qsizetype r = first; r < rows.size(); ++r) {
+        if (blank(rows[r]))
+            continue;
+        bool ok = false;
+        if (rows[r].value(column).trimmed().toInt(&ok) != expected || !ok)
+            return false;
+        ++expected;
+    }
+    return expected > 1;
+}
+
+// Whether any row has text in a column.
+bool anyText(const QList<QStringList>& rows, qsizetype first, int column) {
+    for (qsizetype r = first; r < rows.size(); ++r)
+        if (!rows[r].value(column).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 } // namespace
 
-std::optional<ContestantList> readContestantList(const QByteArray& bytes, QString* error) {
-    const std::optional<DecodedText> decoded = decodeListFile(bytes);
-    if (!decoded) {
-        *error = QString::fromUtf8("文件不是 UTF-8 或 GBK/GB18030 文本 (the file is not UTF-8 or "
-                                   "GBK/GB18030 text)");
-        return std::nullopt;
-    }
-    ContestantList list;
-    list.encoding = decoded->encoding;
-    list.separator = guessSeparator(decoded->text);
-    const QList<QStringList> rows = splitRows(decoded->text, list.separator);
+HeadingRole headingRole(QStringView heading) {
+    QString folded;
+    for (const QChar c : heading)
+        if (!c.isSpace())
+            folded += c;
+    folded = folded.toCaseFolded();
+    for (const HeadingWord& w : kHeadingWords)
+        if (folded == QString::fromUtf8(w.word))
+            return w.role;
+    return HeadingRole::Other;
+}
 
+std::optional<ContestantList> contestantListFromRows(const QList<QStringList>& rows,
+                                                     QString* error) {
+    ContestantList list;
     qsizetype first = 0;
     while (first < rows.size() && blank(rows[first]))
         ++first;
-    int nameColumn = 0;
-    int unitColumn = 1;
+    list.nameColumn = 0;
+    list.unitColumn = 1;
     if (first < rows.size()) {
-        int name = -1, unit = -1;
+        int name = -1, unit = -1, number = -1;
         for (int c = 0; c < rows[first].size(); ++c) {
-            const Role role = headingRole(rows[first][c]);
-            if (role == Role::Name && name < 0)
+            const HeadingRole role = headingRole(rows[first][c]);
+            if (role == HeadingRole::Name && name < 0)
                 name = c;
-            else if (role == Role::Unit && unit < 0)
+            else if (role == HeadingRole::Unit && unit < 0)
                 unit = c;
+            else if (role == HeadingRole::Number && number < 0)
+                number = c;
         }
-        if (name >= 0 || unit >= 0) {
+        if (name >= 0 || unit >= 0 || number >= 0) {
             if (name < 0) {
-                *error = QString::fromUtf8("表头没有“姓名”列 (the header row has no name column)");
+                *error = QString::fromUtf8("表头没有姓名列：姓名列的表头写作“姓名”、“选手姓名”、"
+                                           "“name”等 (the header row has no name column)");
                 return std::nullopt;
             }
             list.header = true;
-            nameColumn = name;
-            unitColumn = unit;
+            list.nameColumn = name;
+            list.unitColumn = unit;
+            list.numberColumn = number;
+            list.nameHeading = rows[first][name].trimmed();
+            if (unit >= 0)
+                list.unitHeading = rows[first][unit].trimmed();
+            if (number >= 0)
+                list.numberHeading = rows[first][number].trimmed();
             ++first;
+        } else if (countsRows(rows, first, 0) && anyText(rows, first, 1)) {
+            // 1, 2, 3… down the first column: the rows' numbers, not the names.
+            list.numberColumn = 0;
+            list.nameColumn = 1;
+            list.unitColumn = 2;
         }
     }
     bool units = false;
     for (qsizetype r = first; r < rows.size(); ++r)
-        units = units || (unitColumn >= 0 && rows[r].size() > unitColumn);
+        units = units || (list.unitColumn >= 0 && rows[r].size() > list.unitColumn);
+    if (!units)
+        list.unitColumn = -1;
 
     for (qsizetype r = first; r < rows.size(); ++r) {
         const QStringList& row = rows[r];
@@ -75,8 +131,10 @@ std::optional<ContestantList> readContestantList(const QByteArray& bytes, QStrin
             continue;
         const auto take = [&](int column, const char* what) -> std::optional<QByteArray> {
             CellText cell = cellText(row.value(column));
-            if (cell.ok())
+            if (cell.ok()) {
+                list.colonReplaced = list.colonReplaced || cell.colonReplaced;
                 return std::move(cell.text);
+            }
             // Rows counted as the spreadsheet shows them: the header is row 1.
             *error = QString::fromUtf8("第 %1 行的%2%3")
                          .arg(r + 1)
@@ -84,12 +142,12 @@ std::optional<ContestantList> readContestantList(const QByteArray& bytes, QStrin
             return std::nullopt;
         };
         ContestantList::Entry entry;
-        const std::optional<QByteArray> name = take(nameColumn, "姓名");
+        const std::optional<QByteArray> name = take(list.nameColumn, "姓名");
         if (!name)
             return std::nullopt;
         entry.name = *name;
         if (units) {
-            const std::optional<QByteArray> unit = take(unitColumn, "单位");
+            const std::optional<QByteArray> unit = take(list.unitColumn, "单位");
             if (!unit)
                 return std::nullopt;
             entry.unit = *unit;
@@ -101,6 +159,40 @@ std::optional<ContestantList> readContestantList(const QByteArray& bytes, QStrin
         return std::nullopt;
     }
     return list;
+}
+
+std::optional<ContestantList> readContestantList(const QByteArray& bytes, QString* error) {
+    const std::optional<DecodedText> decoded = decodeListFile(bytes);
+    if (!decoded) {
+        *error = QString::fromUtf8("文件不是 UTF-8 或 GBK/GB18030 文本 (the file is not UTF-8 or "
+                                   "GBK/GB18030 text)");
+        return std::nullopt;
+    }
+    const QChar separator = guessSeparator(decoded->text);
+    std::optional<ContestantList> list =
+        contestantListFromRows(splitRows(decoded->text, separator), error);
+    if (list) {
+        list->encoding = decoded->encoding;
+        list->separator = separator;
+    }
+    return list;
+}
+
+QString describeColumns(const ContestantList& list) {
+    const auto column = [&list](int c, const QString& heading) {
+        QString text = QString::fromUtf8("第 %1 列").arg(c + 1);
+        if (list.header)
+            text += QString::fromUtf8("“%1”").arg(heading);
+        return text;
+    };
+    QString text = QString::fromUtf8("姓名：%1").arg(column(list.nameColumn, list.nameHeading));
+    text += QString::fromUtf8("；单位：%1")
+                .arg(list.unitColumn >= 0 ? column(list.unitColumn, list.unitHeading)
+                                          : QString::fromUtf8("无，单位不变"));
+    if (list.numberColumn >= 0)
+        text += QString::fromUtf8("；%1是序号，不导入")
+                    .arg(column(list.numberColumn, list.numberHeading));
+    return text;
 }
 
 std::optional<ContestantList> readContestantFile(const QString& path, QString* error) {
@@ -121,6 +213,44 @@ std::optional<ContestantList> readContestantFile(const QString& path, QString* e
     return readContestantList(file.readAll(), error);
 }
 
+bool hasRoundEntries(const ContestState& state, int contestant) {
+    const int r = contestant + 1;
+    if (r < 2 || r > kBoardSize)
+        return false;
+    const size_t slot = static_cast<size_t>(r);
+    // A score of nothing (every contestant's once the host computes) was given to no one.
+    if (state.droppedHighest[slot] != 0.0f || state.droppedLowest[slot] != 0.0f ||
+        convert::toDouble(state.cell(r, 1).score) != 0.0)
+        return true;
+    // The judges' marks and the votes after them.
+    for (int c = 3; c <= std::min(state.judges() + 3, kBoardSize); ++c)
+        if (!state.cell(r, c).text.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+QString contestantsNamed(const ContestState& state, const std::vector<int>& contestants) {
+    QStringList named;
+    for (const int n : contestants) {
+        const QByteArray& name = state.cell(n + 1, 1).text;
+        named << (name.isEmpty() ? QString::fromUtf8("%1 号").arg(n)
+                                 : QString::fromUtf8("%1 号 %2").arg(n).arg(gbk::decode(name)));
+    }
+    return named.join(QString::fromUtf8("、"));
+}
+
+QString clearedEntriesText(const QString& who, bool done) {
+    if (done)
+        return QString::fromUtf8("已清除 %1 本轮的评分、观众支持、去分和得分：它们属于原来的选手 "
+                                 "(cleared this round's marks, votes, drops and scores of "
+                                 "contestants renamed or taken out)")
+            .arg(who);
+    return QString::fromUtf8("%1 本轮已有评分、观众支持、去分或得分，改名或移出后将被清除：它们"
+                             "属于原来的选手 (this round's marks, votes, drops and scores of "
+                             "these contestants will be cleared)")
+        .arg(who);
+}
+
 ImportPlan planImport(const ContestantList& list, const ContestState& state,
                       const CompetitionSettings& stored) {
     ImportPlan plan;
@@ -135,10 +265,11 @@ ImportPlan planImport(const ContestantList& list, const ContestState& state,
         return plan;
     }
     // Rows after the list are cleared up to the last row that holds anything, so a longer
-    // field later never brings back names of an earlier list.
+    // field later never brings back names, or marks, of an earlier list.
     int last = plan.contestantsAfter;
     for (int n = plan.contestantsAfter + 1; n <= kMaxContestants; ++n)
-        if (!state.cell(n + 1, 1).text.isEmpty() || !state.cell(n + 1, 2).text.isEmpty())
+        if (!state.cell(n + 1, 1).text.isEmpty() || !state.cell(n + 1, 2).text.isEmpty() ||
+            hasRoundEntries(state, n))
             last = n;
     for (int n = 1; n <= last; ++n) {
         ImportPlan::Row row;
@@ -153,12 +284,15 @@ ImportPlan planImport(const ContestantList& list, const ContestState& state,
             plan.cells.push_back({n + 1, 1, row.nameAfter});
         if (row.unitAfter != row.unitBefore)
             plan.cells.push_back({n + 1, 2, row.unitAfter});
+        if ((!listed || row.nameAfter != row.nameBefore) && hasRoundEntries(state, n))
+            plan.cleared.push_back(n);
         plan.rows.append(std::move(row));
     }
+    plan.clearedNames = contestantsNamed(state, plan.cleared);
     return plan;
 }
 
-QStringList describePlan(const ImportPlan& plan) {
+QStringList describePlan(const ImportPlan& plan, bool applied) {
     QStringList lines;
     if (!plan.refusal.isEmpty())
         return {plan.refusal};
@@ -182,10 +316,35 @@ QStringList describePlan(const ImportPlan& plan) {
                              shown(row.unitBefore), shown(row.unitAfter));
         lines << line;
     }
+    if (!plan.cleared.empty())
+        lines << clearedEntriesText(plan.clearedNames, applied);
     if (lines.isEmpty())
         lines << QString::fromUtf8("名单与记分板相同，没有要改的 (the board already holds this "
                                    "list)");
     return lines;
+}
+
+PastePlan planPaste(const ContestState& state, int tableRow, int tableColumn,
+                    const QList<QList<QByteArray>>& block) {
+    const ColumnMap map(state.settings);
+    PastePlan plan;
+    for (qsizetype i = 0; i < block.size(); ++i) {
+        for (qsizetype j = 0; j < block[i].size(); ++j) {
+            const int r = tableRow + static_cast<int>(i);
+            const int c = tableColumn + static_cast<int>(j);
+            const int b = map.boardColumn(c + 1);
+            if (r < 0 || r >= state.rows() || b == 0 || !editableInPlace(state.settings, r, c)) {
+                ++plan.skipped;
+                continue;
+            }
+            plan.cells.push_back({r + 1, b, block[i][j]});
+            if (b == 1 && r >= 1 && state.cell(r + 1, 1).text != block[i][j] &&
+                hasRoundEntries(state, r) &&
+                std::find(plan.cleared.begin(), plan.cleared.end(), r) == plan.cleared.end())
+                plan.cleared.push_back(r);
+        }
+    }
+    return plan;
 }
 
 } // namespace sb

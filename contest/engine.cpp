@@ -58,6 +58,16 @@ void ContestEngine::report(Event event, bool needsSave) {
 
 void ContestEngine::start() {
     replay();
+    readStoredSettings();
+    state_.settings = stored_;
+    // The contest resumes where it stood, after a crash as after a close. A contestant the
+    // list does not hold is no contestant: no mark may land on a row nobody was chosen for.
+    const int current = convert::toInt(store_.read(keys::currentContestant()));
+    state_.currentRow = current >= 1 && current < state_.rows() ? current : 0;
+    state_.markingClosed = isOn(convert::toInt(store_.read(keys::markingClosed())));
+}
+
+void ContestEngine::readStoredSettings() {
     for (const CompetitionSetting& row : kCompetitionSettings) {
         const QByteArray text = store_.read(row.key());
         std::visit(
@@ -67,12 +77,6 @@ void ContestEngine::start() {
             },
             row.field);
     }
-    state_.settings = stored_;
-    // The contest resumes where it stood, after a crash as after a close. A contestant the
-    // list does not hold is no contestant: no mark may land on a row nobody was chosen for.
-    const int current = convert::toInt(store_.read(keys::currentContestant()));
-    state_.currentRow = current >= 1 && current < state_.rows() ? current : 0;
-    state_.markingClosed = isOn(convert::toInt(store_.read(keys::markingClosed())));
 }
 
 void ContestEngine::layout() {
@@ -334,31 +338,49 @@ void ContestEngine::resetAnswers() {
     batch_.closedRounds.push_back(std::move(closed));
     ++round_;
     const int R = state_.rows();
-    for (int r = 2; r <= R; ++r) {
-        for (int c = 3; c <= kBoardSize; ++c) {
-            BoardCell& cell = state_.cell(r, c);
-            cell.text.clear();
-            cell.highest.clear();
-            cell.lowest.clear();
-            cell.score.clear();
-            cell.rank.clear();
-            set(keys::cellValue(r, c), {});
-        }
-        // The contestant's computed results go too, so no stale score or rank survives.
-        BoardCell& contestant = state_.cell(r, 1);
-        contestant.highest.clear();
-        contestant.lowest.clear();
-        contestant.score.clear();
-        contestant.rank.clear();
-        set(keys::droppedHighest(r), {});
-        set(keys::droppedLowest(r), {});
-        state_.droppedLowest[static_cast<size_t>(r)] = 0.0f;
-        state_.droppedHighest[static_cast<size_t>(r)] = 0.0f;
-    }
+    for (int r = 2; r <= R; ++r)
+        clearEntries(r);
     closeMarking(false);
     keepScores();
     // Cleared cells lose any dropped-mark strike-out, so a new mark never shows as dropped.
     report([](ContestObserver& o) { o.droppedMarksCleared(); });
+}
+
+void ContestEngine::clearEntries(int r) {
+    for (int c = 3; c <= kBoardSize; ++c) {
+        BoardCell& cell = state_.cell(r, c);
+        cell.text.clear();
+        cell.highest.clear();
+        cell.lowest.clear();
+        cell.score.clear();
+        cell.rank.clear();
+        set(keys::cellValue(r, c), {});
+    }
+    // The contestant's computed results go too, so no stale score or rank survives.
+    BoardCell& contestant = state_.cell(r, 1);
+    contestant.highest.clear();
+    contestant.lowest.clear();
+    contestant.score.clear();
+    contestant.rank.clear();
+    set(keys::droppedHighest(r), {});
+    set(keys::droppedLowest(r), {});
+    state_.droppedLowest[static_cast<size_t>(r)] = 0.0f;
+    state_.droppedHighest[static_cast<size_t>(r)] = 0.0f;
+}
+
+void ContestEngine::clearEntriesOf(const std::vector<int>& contestants) {
+    if (contestants.empty())
+        return;
+    for (const int n : contestants) {
+        clearEntries(n + 1);
+        // Whoever is current now has not been computed yet.
+        if (n == state_.currentRow)
+            closeMarking(false);
+    }
+    keepScores();
+    report([](ContestObserver& o) { o.droppedMarksCleared(); });
+    markStoredDrops();
+    refresh();
 }
 
 void ContestEngine::initialise() {
@@ -405,10 +427,7 @@ int ContestEngine::judgeColumnOf(const JudgeMark& command) const {
         return command.column >= 3 && command.column <= last && map.tablePosition(command.column)
                    ? command.column
                    : 0;
-    for (int b = 3; b <= last; ++b)
-        if (map.tablePosition(b) != 0 && state_.cell(1, b).text == command.heading)
-            return b;
-    return 0;
+    return judgeColumnNamed(state_, command.heading);
 }
 
 void ContestEngine::vote(const Vote& command) {
@@ -441,33 +460,24 @@ void ContestEngine::editCell(int row, int column, const QByteArray& text) {
 ContestEngine::PasteResult ContestEngine::paste(int tableRow, int tableColumn,
                                                 const QList<QList<QByteArray>>& block) {
     Transaction transaction(*this);
-    const ColumnMap map(state_.settings);
-    PasteResult result;
+    const PastePlan plan = planPaste(state_, tableRow, tableColumn, block);
     const QByteArray command = GBK("粘贴到表格第") + convert::intText(tableRow + 1) + GBK("行第") +
                                convert::intText(tableColumn + 1) + GBK("列");
     beginChange("paste", Origin{QStringLiteral("operator"), command, {}, false});
-    std::vector<std::pair<int, int>> changed;
-    for (qsizetype i = 0; i < block.size(); ++i) {
-        for (qsizetype j = 0; j < block[i].size(); ++j) {
-            const int r = tableRow + static_cast<int>(i);
-            const int c = tableColumn + static_cast<int>(j);
-            const int b = map.boardColumn(c + 1);
-            if (r < 0 || r >= state_.rows() || b == 0 || !editableInPlace(state_.settings, r, c)) {
-                ++result.skipped;
-                continue;
-            }
-            ++result.written;
-            state_.cell(r + 1, b).text = block[i][j];
-            set(keys::cellValue(r + 1, b), block[i][j]);
-            changed.emplace_back(r + 1, b);
-        }
+    for (const CellEdit& edit : plan.cells) {
+        state_.cell(edit.row, edit.column).text = edit.text;
+        set(keys::cellValue(edit.row, edit.column), edit.text);
     }
+    // In the same change, so that undoing the paste brings the entries back with the names.
+    clearEntriesOf(plan.cleared);
     endChange();
-    for (const std::pair<int, int>& cell : changed)
-        report([cell](ContestObserver& o) { o.cellChanged(cell.first, cell.second); });
+    for (const CellEdit& edit : plan.cells)
+        report([row = edit.row, column = edit.column](ContestObserver& o) {
+            o.cellChanged(row, column);
+        });
     announceContestants();
     recomputeBoard(state_);
-    return result;
+    return {static_cast<int>(plan.cells.size()), plan.skipped};
 }
 
 bool ContestEngine::importContestants(const ImportPlan& plan, const Origin& origin) {
@@ -486,6 +496,7 @@ bool ContestEngine::importContestants(const ImportPlan& plan, const Origin& orig
         stored_.teamCount = plan.contestantsAfter + 1;
         set(keys::teamCount(), convert::intText(stored_.teamCount));
     }
+    clearEntriesOf(plan.cleared);
     endChange();
     announceContestants();
     recomputeBoard(state_);

@@ -99,18 +99,18 @@ class ContestEngine {
     // The operator's changes.
     // A cell typed in the table (board coordinates); names, units, headings and marks.
     void editCell(int row, int column, const QByteArray& text);
-    // A block pasted from a spreadsheet, from a table cell on (0-based, as the table shows
-    // the board). Cells the operator may edit in place take their texts; the others, and
-    // those past the table's rows and columns, are skipped. One change in the record, which
-    // is undone as one.
+    // A block pasted from a spreadsheet, from a table cell on, as planPaste plans it. The
+    // round's entries of a contestant whose name it changes are cleared. One change in the
+    // record, which is undone as one.
     struct PasteResult {
         int written = 0;
         int skipped = 0;
     };
     PasteResult paste(int tableRow, int tableColumn, const QList<QList<QByteArray>>& block);
     // A contestant list, as planned by planImport: names, units and the number of
-    // contestants, as one change. The new number takes effect at the next layout. False when
-    // the plan cannot be applied.
+    // contestants, and the clearing of the round's entries of those renamed or taken out, as
+    // one change. The new number takes effect at the next layout. False when the plan cannot
+    // be applied.
     bool importContestants(const ImportPlan& plan, const Origin& origin = {});
     // A text typed on the board: the title (style 2) or a header box (styles 5 to 10). The
     // engine writes header box 1 (style 5) too, so every write of these keys is recorded here.
@@ -119,7 +119,8 @@ class ContestEngine {
     void storeSettings(const CompetitionSettings& settings);
     // "答题初始化": clears the round's marks, votes and results.
     void initialiseAnswers();
-    // Restores the values from before a recorded mark, vote or drop, as a change of its own.
+    // Restores the values from before a recorded mark, vote, drop, paste or import, as a change
+    // of its own. A number of contestants it restores takes effect at the next layout.
     // Returns why not when it cannot.
     QString undo(qint64 id);
     // Writes the settings file now, and tells the record which changes it holds.
@@ -183,6 +184,11 @@ class ContestEngine {
     void readCells();
     void refresh();
     void resetAnswers();
+    // A contestant's round entries (board row): marks, votes, drops, score and rank.
+    void clearEntries(int row);
+    // Those of these contestants, shown and kept as cleared.
+    void clearEntriesOf(const std::vector<int>& contestants);
+    void readStoredSettings();
     void announceContestants();
     void sendContestantInfo();
     void setHeaderText(int box, const QByteArray& text);

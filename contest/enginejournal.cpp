@@ -48,6 +48,16 @@ const QString& kindName(const char* kind) {
     return *it;
 }
 
+// What was in effect for a key the file did not hold: its default. A new board's number of
+// contestants, say, which an undone import must not make empty.
+QByteArray fallbackOf(const KeyEffect& effect) {
+    for (const CompetitionSetting& row : kCompetitionSettings)
+        if (const SettingKey key = row.key();
+            key.section == effect.section && key.name == effect.name)
+            return key.fallback;
+    return {};
+}
+
 } // namespace
 
 void ContestEngine::beginChange(const char* kind, const Origin& origin, int contestant,
@@ -149,7 +159,8 @@ QString ContestEngine::undo(qint64 id) {
         return QStringLiteral("没有这条记录 (no such change)");
     if (!undoableKind(target->kind))
         return QStringLiteral(
-            "只能撤销评分、观众支持、去分和粘贴 (only marks, votes, drops and pastes)");
+            "只能撤销评分、观众支持、去分、粘贴和导入名单 (only marks, votes, drops, pastes and "
+            "imports)");
     if (journal_->undone(id))
         return QStringLiteral("已经撤销过了 (already undone)");
     Transaction transaction(*this);
@@ -157,8 +168,10 @@ QString ContestEngine::undo(qint64 id) {
                 target->contestant, target->judge, target->column);
     change_->undoes = id;
     for (const KeyEffect& effect : target->effects)
-        set({effect.section, effect.name, {}}, effect.before.value_or(""));
+        set({effect.section, effect.name, {}}, effect.before.value_or(fallbackOf(effect)));
     endChange(true);
+    // An import's number of contestants comes back too.
+    readStoredSettings();
     reloadContest();
     return {};
 }

@@ -1,6 +1,7 @@
 #include "scoring.h"
 
 #include "core/convert.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <array>
@@ -170,10 +171,13 @@ void recomputeBoard(ContestState& state) {
     summary.reserve(R * 48);
     for (int r = 2; r <= R; ++r) {
         const BoardCell& c = state.cell(r, 1);
-        summary += ':';
+        summary += kFieldSeparator;
         summary += convert::intText(r - 1);
-        for (const QByteArray* field : {&c.name, &c.highest, &c.lowest, &c.score, &c.rank}) {
-            summary += ':';
+        // The name is the operator's text; the rest are numbers the board writes.
+        summary += kFieldSeparator;
+        summary += wireField(c.name);
+        for (const QByteArray* field : {&c.highest, &c.lowest, &c.score, &c.rank}) {
+            summary += kFieldSeparator;
             summary += *field;
         }
     }

@@ -1,6 +1,7 @@
 #include "sheettext.h"
 
 #include "gbk.h"
+#include "text.h"
 
 #include <QStringDecoder>
 #include <array>
@@ -20,6 +21,7 @@ QString codePoint(char32_t c) {
 } // namespace
 
 CellText cellText(QStringView outside) {
+    bool colonReplaced = false;
     QString text;
     text.reserve(outside.size());
     for (qsizetype i = 0; i < outside.size(); ++i) {
@@ -38,6 +40,12 @@ CellText cellText(QStringView outside) {
             text += u' ';
             continue;
         }
+        // A terminal would read the text after it as a field of its own.
+        if (u == kFieldSeparator) {
+            text += u'\uFF1A';
+            colonReplaced = true;
+            continue;
+        }
         // A zero byte would end the text for the earlier board; the others are invisible and
         // mean a file or clipboard that is not plain text.
         if (u < 0x20 || (u >= 0x7F && u < 0xA0))
@@ -45,7 +53,7 @@ CellText cellText(QStringView outside) {
                     QString::fromUtf8("含有控制字符 %1 (a control character)").arg(codePoint(u))};
         text += c;
     }
-    CellText cell{gbk::encode(text.trimmed()), {}};
+    CellText cell{gbk::encode(text.trimmed()), {}, colonReplaced};
     if (cell.text.size() > kMaxCellBytes)
         return {
             {},
@@ -53,6 +61,11 @@ CellText cellText(QStringView outside) {
                 .arg(cell.text.size())
                 .arg(kMaxCellBytes)};
     return cell;
+}
+
+QString colonReplacedNotice() {
+    return QString::fromUtf8("英文冒号“:”已改为中文冒号“：”：终端以英文冒号分隔字段 (an ASCII "
+                             "colon became a full-width one: terminals split fields on it)");
 }
 
 QList<QStringList> splitRows(QStringView text, QChar separator) {
@@ -149,7 +162,8 @@ std::optional<DecodedText> decodeListFile(const QByteArray& bytes) {
     return DecodedText{gbk::decode(bytes), QStringLiteral("GB18030")};
 }
 
-std::optional<QList<QList<QByteArray>>> pastedBlock(QStringView clipboard, QString* refusal) {
+std::optional<QList<QList<QByteArray>>> pastedBlock(QStringView clipboard, QString* refusal,
+                                                    bool* colonReplaced) {
     QList<QList<QByteArray>> block;
     const QList<QStringList> rows = splitRows(clipboard, u'\t');
     for (qsizetype r = 0; r < rows.size(); ++r) {
@@ -161,6 +175,8 @@ std::optional<QList<QList<QByteArray>>> pastedBlock(QStringView clipboard, QStri
                     QString::fromUtf8("第 %1 行第 %2 格%3").arg(r + 1).arg(c + 1).arg(cell.refusal);
                 return std::nullopt;
             }
+            if (colonReplaced && cell.colonReplaced)
+                *colonReplaced = true;
             cells.append(std::move(cell.text));
         }
         block.append(std::move(cells));

@@ -17,14 +17,18 @@ inline constexpr int kMaxCellBytes = 3000;
 
 // What goes into a cell for a text from outside: line breaks and tabs become one space each,
 // white space at either end goes, and the text is GBK, with GB18030 for the characters GBK
-// lacks (as typed text is kept). Control characters, broken UTF-16 and texts longer than
-// kMaxCellBytes are refused, with why.
+// lacks (as typed text is kept). An ASCII colon, the terminals' field separator, becomes the
+// full-width "：", which reads the same. Control characters, broken UTF-16 and texts longer
+// than kMaxCellBytes are refused, with why.
 struct CellText {
     QByteArray text;
     QString refusal; // empty when the text is taken
+    bool colonReplaced = false;
     bool ok() const { return refusal.isEmpty(); }
 };
 CellText cellText(QStringView outside);
+// What the operator is told when a colon was replaced.
+QString colonReplacedNotice();
 
 // Rows of cells as spreadsheets write them: RFC 4180 quoting ("" for a quote inside quotes;
 // separators and line breaks inside quotes are text), rows ended by CRLF, LF or CR. The line
@@ -46,7 +50,9 @@ std::optional<DecodedText> decodeListFile(const QByteArray& bytes);
 
 // A block copied from a spreadsheet, each cell through cellText: tab-separated cells,
 // quoted as spreadsheets put them on the clipboard. nullopt with why (and where) when a cell
-// is refused; then nothing of the block may be used.
-std::optional<QList<QList<QByteArray>>> pastedBlock(QStringView clipboard, QString* refusal);
+// is refused; then nothing of the block may be used. colonReplaced, when given, is set when a
+// cell's colon was replaced.
+std::optional<QList<QList<QByteArray>>> pastedBlock(QStringView clipboard, QString* refusal,
+                                                    bool* colonReplaced = nullptr);
 
 } // namespace sb

@@ -16,6 +16,13 @@ QByteArray joinTexts(std::initializer_list<QByteArrayView> parts) {
     return out;
 }
 
+QByteArray wireField(const QByteArray& text) {
+    if (!text.contains(kFieldSeparator))
+        return text;
+    QByteArray out = text;
+    return out.replace(kFieldSeparator, kFieldSeparatorStandIn);
+}
+
 int32_t truncToInt(double value) {
     if (std::isnan(value))
         return 0;

@@ -230,6 +230,11 @@ void HistoryWindow::undoSelected() {
         return;
     const qint64 id = c->id;
     const QString refusal = access.undo(id);
+    // An undone import brings back the number of contestants before it.
+    if (desk_.engine().storedSettings().teamCount != desk_.engine().state().settings.teamCount) {
+        desk_.closeCompetitionSettings();
+        desk_.main().layoutBoard();
+    }
     if (refusal.isEmpty())
         say(message_, QString::fromUtf8("已撤销。"), false);
     else

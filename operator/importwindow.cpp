@@ -1,6 +1,7 @@
 #include "importwindow.h"
 
 #include "core/gbk.h"
+#include "core/sheettext.h"
 #include "operatordesk.h"
 
 #include <QFileInfo>
@@ -49,6 +50,7 @@ ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     auto* confirmRow = new QHBoxLayout(confirm_);
     confirmRow->setContentsMargins(0, 0, 0, 0);
     confirmText_ = new QLabel(confirm_);
+    confirmText_->setObjectName(QStringLiteral("importConfirmation"));
     confirmText_->setWordWrap(true);
     confirmRow->addWidget(confirmText_, 1);
     QPushButton* yes = addButton(confirm_, confirmRow, "按钮_确定导入", "确定导入");
@@ -79,11 +81,14 @@ ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
                               : list_->separator == u';' ? QString::fromUtf8("分号")
                                                          : QString::fromUtf8("逗号");
     source_->setText(
-        QString::fromUtf8("%1：%2 位选手，%3，%4分隔，%5")
+        QString::fromUtf8("%1：%2 位选手，%3，%4分隔，%5\n%6")
             .arg(QFileInfo(path_).fileName())
             .arg(list_->entries.size())
             .arg(list_->encoding, separator,
-                 list_->header ? QString::fromUtf8("有表头") : QString::fromUtf8("无表头")));
+                 list_->header ? QString::fromUtf8("有表头") : QString::fromUtf8("无表头"),
+                 describeColumns(*list_)));
+    if (list_->colonReplaced)
+        say(news_, colonReplacedNotice(), false);
     showPlan();
 }
 
@@ -122,13 +127,18 @@ void ImportWindow::importPressed() {
     showPlan(); // the board may have changed since the window opened
     if (!plan_.refusal.isEmpty())
         return;
-    if (!plan_.countChanges()) {
+    if (!plan_.countChanges() && plan_.cleared.empty()) {
         apply();
         return;
     }
-    confirmText_->setText(QString::fromUtf8("参赛选手数将从 %1 改为 %2。确定吗？")
-                              .arg(plan_.contestantsBefore)
-                              .arg(plan_.contestantsAfter));
+    QStringList questions;
+    if (plan_.countChanges())
+        questions << QString::fromUtf8("参赛选手数将从 %1 改为 %2。")
+                         .arg(plan_.contestantsBefore)
+                         .arg(plan_.contestantsAfter);
+    if (!plan_.cleared.empty())
+        questions << clearedEntriesText(plan_.clearedNames, false);
+    confirmText_->setText(questions.join(u'\n') + QString::fromUtf8("\n确定吗？"));
     confirm_->show();
 }
 

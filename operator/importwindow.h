@@ -1,7 +1,7 @@
 #pragma once
 // "导入选手名单": a list of contestants from a spreadsheet file, shown with what it changes on
 // the board, and applied only when the operator confirms (twice when the number of
-// contestants changes).
+// contestants changes or the round's entries of renamed contestants would be cleared).
 #include "contest/contestantlist.h"
 #include "toolwindow.h"
 
@@ -23,7 +23,7 @@ class ImportWindow : public ToolWindow {
   private:
     // The plan for the board as it stands now, shown.
     void showPlan();
-    // "导入": at once, or after the confirmation of a new number of contestants.
+    // "导入": at once, or after a confirmation naming what else it changes.
     void importPressed();
     void apply();
 

@@ -1,10 +1,13 @@
 // Contestants from a spreadsheet: the rules for text from outside, list files of every kind
 // against the settings file's bytes, and a pasted block on the engine.
+#include "contest/columnmap.h"
 #include "contest/contestantlist.h"
 #include "contestfixture.h"
 #include "core/sheettext.h"
+#include "terminals/hallnet/messages.h"
 
 #include <QStringEncoder>
+#include <functional>
 
 using namespace sb;
 using sbtest::g;
@@ -41,9 +44,12 @@ TEST(SheetText, EachKindOfOutsideTextGivesOneDefinedCell) {
         {utf16("张\u2028三"), g("张 三"), nullptr},
         {utf16("a\tb"), "a b", nullptr},
         {utf16("队长\n"), g("队长"), nullptr},
-        {utf16("a=b[c]:d;\"e\""), "a=b[c]:d;\"e\"", nullptr}, // INI and CSV signs are text
-        {utf16("€"), "\x80", nullptr},                        // code page 936
-        {utf16("😀"), hex("9439fc36"), nullptr},               // no GBK: GB18030
+        {utf16("a=b[c];\"e\""), "a=b[c];\"e\"", nullptr}, // INI and CSV signs are text
+        // The terminals' field separator would add a field: it becomes the full-width colon.
+        {utf16("A队:蓝"), g("A队：蓝"), nullptr},
+        {utf16("::"), g("：："), nullptr},
+        {utf16("€"), "\x80", nullptr},          // code page 936
+        {utf16("😀"), hex("9439fc36"), nullptr}, // no GBK: GB18030
         {utf16("𠀀"), hex("95328236"), nullptr},
         {utf16("é"), hex("a8a6"), nullptr},
         {utf16(""), "", nullptr},
@@ -73,6 +79,7 @@ TEST(SheetText, EachKindOfOutsideTextGivesOneDefinedCell) {
         } else {
             EXPECT_TRUE(cell.ok()) << cell.refusal.toStdString();
             EXPECT_EQ(cell.text.toHex(), c.out.toHex());
+            EXPECT_EQ(cell.colonReplaced, c.in.contains(u':'));
         }
     }
 }
@@ -257,6 +264,96 @@ TEST_F(Import, EveryKindOfListFileAgainstTheSettingsFilesBytes) {
     }
 }
 
+TEST_F(Import, HeadingsAsOrganisersWriteThemAndNumberColumns) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QByteArray name1, unit1, name2; // as the settings file must hold them
+        const char* columns;            // what the preview says of the columns
+    } cases[] = {
+        {"Excel's CSV (GBK) with 序号,选手姓名,参赛单位",
+         g("序号,选手姓名,参赛单位\r\n1,张伟,第一中学\r\n2,李娜,第二中学\r\n"), g("张伟"),
+         g("第一中学"), g("李娜"),
+         "姓名：第 2 列“选手姓名”；单位：第 3 列“参赛单位”；第 1 列“序号”是序号，不导入"},
+        {"CSV UTF-8 with BOM, 编号,姓名,学校",
+         "\xEF\xBB\xBF" + QByteArray("编号,姓名,学校\r\n1,张伟,第一中学\r\n2,李娜,第二中学\r\n"),
+         g("张伟"), g("第一中学"), g("李娜"), "单位：第 3 列“学校”"},
+        {"Unicode text, the unit first: 班级, 名字, 号码",
+         utf16le("班级\t名字\t号码\r\n高一(1)班\t张伟\t1\r\n高一(2)班\t李娜\t2\r\n"), g("张伟"),
+         g("高一(1)班"), g("李娜"), "姓名：第 2 列“名字”；单位：第 1 列“班级”"},
+        {"WPS, a heading spaced out to fit: 姓  名, 代表队",
+         g("姓  名,代表队\r\n张伟,红队\r\n李娜,蓝队\r\n"), g("张伟"), g("红队"), g("李娜"),
+         "第 1 列“姓  名”"},
+        {"LibreOffice, English headings: No., Contestant, Team",
+         "No.,Contestant,Team\n1,Ann,Reds\n2,Bob,Blues\n", "Ann", "Reds", "Bob",
+         "第 1 列“No.”是序号"},
+        {"#, name, school", "#;name;school\n1;Ann;S1\n2;Bob;S2\n", "Ann", "S1", "Bob",
+         "单位：第 3 列“school”"},
+        {"参赛选手, 院系", g("参赛选手,院系\n张伟,物理系\n李娜,化学系\n"), g("张伟"), g("物理系"),
+         g("李娜"), "单位：第 2 列“院系”"},
+        {"选手, 部门", g("选手,部门\n张伟,财务部\n李娜,人事部\n"), g("张伟"), g("财务部"),
+         g("李娜"), "单位：第 2 列“部门”"},
+        {"姓名, 队名", g("姓名,队名\n张伟,甲队\n李娜,乙队\n"), g("张伟"), g("甲队"), g("李娜"),
+         "单位：第 2 列“队名”"},
+        {"name, 组别, unit: the first unit heading wins",
+         g("name,组别,unit\n张伟,A组,x\n李娜,B组,y\n"), g("张伟"), g("A组"), g("李娜"),
+         "单位：第 2 列“组别”"},
+        {"单位 only in English: Unit", "Name,Unit\nAnn,U1\nBob,U2\n", "Ann", "U1", "Bob",
+         "单位：第 2 列“Unit”"},
+        {"no heading row, the first column numbering the rows",
+         g("1,张伟,第一中学\r\n2,李娜,第二中学\r\n"), g("张伟"), g("第一中学"), g("李娜"),
+         "姓名：第 2 列；单位：第 3 列；第 1 列是序号，不导入"},
+        {"no heading row, numbered names only: units stay", g("1\t张伟\n2\t李娜\n"), g("张伟"),
+         g("uA"), g("李娜"), "单位：无，单位不变；第 1 列是序号"},
+        {"no heading row, numbers that do not count the rows are names", g("3,张伟\n5,李娜\n"), "3",
+         g("张伟"), "5", "姓名：第 1 列；单位：第 2 列"},
+        {"names that are only numbers, one column: kept", "1\n2\n", "1", g("uA"), "2",
+         "姓名：第 1 列"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start("");
+        QString error;
+        const std::optional<ContestantList> list = readContestantList(c.bytes, &error);
+        ASSERT_TRUE(list) << error.toStdString();
+        EXPECT_TRUE(describeColumns(*list).contains(QString::fromUtf8(c.columns)))
+            << describeColumns(*list).toStdString();
+        ASSERT_EQ(importFile(c.bytes), QString());
+        store->flush();
+        const QByteArray file = dir->read();
+        EXPECT_TRUE(fileHolds(file, "全参赛队数", "3"));
+        EXPECT_TRUE(fileHolds(file, "显示数值2OOXX1", c.name1));
+        EXPECT_TRUE(fileHolds(file, "显示数值2OOXX2", c.unit1));
+        EXPECT_TRUE(fileHolds(file, "显示数值3OOXX1", c.name2));
+    }
+    // A heading row whose name column has a heading no one would guess is refused, not read
+    // as a contestant named "序号".
+    QString error;
+    EXPECT_FALSE(readContestantList(g("序号,参赛者\n1,张伟\n"), &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("姓名列"))) << error.toStdString();
+}
+
+TEST(ContestantRows, RowsOfCellsFromAnyReaderGiveTheSameList) {
+    // As a workbook reader gives them: rows of cells, no text file in between.
+    QString error;
+    const std::optional<ContestantList> list =
+        contestantListFromRows({{"", "", ""},
+                                {"序号", "选手姓名", "参赛单位"},
+                                {"1", "张伟", "A:B"},
+                                {},
+                                {"2", "李娜", ""}},
+                               &error);
+    ASSERT_TRUE(list) << error.toStdString();
+    ASSERT_EQ(list->entries.size(), 2);
+    EXPECT_EQ(list->entries[0].name, g("张伟"));
+    EXPECT_EQ(list->entries[0].unit, g("A：B"));
+    EXPECT_EQ(list->entries[1].unit, QByteArray());
+    EXPECT_TRUE(list->colonReplaced);
+    EXPECT_EQ(list->numberColumn, 0);
+    EXPECT_EQ(list->nameColumn, 1);
+    EXPECT_EQ(list->unitColumn, 2);
+}
+
 TEST(ContestantFile, AMissingOrHugeFileIsRefusedBeforeItIsRead) {
     sbtest::TempSettings dir;
     const QString path = dir.dir() + QStringLiteral("/名单.csv");
@@ -339,4 +436,183 @@ TEST_F(Import, APastedBlockFillsOnlyTheCellsTheOperatorMayEdit) {
     EXPECT_EQ(result.skipped, 1);
     EXPECT_EQ(stored(keys::cellValue(2, 3)), "");
     EXPECT_EQ(stored(keys::cellValue(2, 2)), "uA");
+}
+
+namespace {
+
+class Renaming : public Import {
+  protected:
+    // A round under way: contestants 1 and 3 marked by 甲, 乙 and 丙, 3 with a dropped mark
+    // and a vote, 5 marked by 甲, and the scores computed for 3.
+    void markARound() {
+        for (const int row : {1, 3, 5}) {
+            select(row);
+            receive("评委:得分:甲:9");
+            if (row == 5)
+                continue;
+            receive("评委:得分:乙:8");
+            receive("评委:得分:丙:7");
+        }
+        select(3);
+        receive("主持人:去除最高分:9");
+        receive("观众:支持选手");
+        receive("主持人:计算得分");
+    }
+    // Everything of the round a contestant (from 1) has in the settings file.
+    QByteArray storedEntries(int contestant) const {
+        const int r = contestant + 1;
+        QByteArray all;
+        for (int c = 3; c <= 8; ++c)
+            all += stored(keys::cellValue(r, c)) + '|';
+        return all + stored(keys::droppedHighest(r)) + '|' + stored(keys::droppedLowest(r)) + '|' +
+               stored(keys::shownScores()).split(',').value(contestant - 1);
+    }
+    static constexpr const char* kNothing = "||||||||";
+};
+
+} // namespace
+
+TEST_F(Renaming, AMarkStaysWithThePersonItWasGivenTo) {
+    const struct {
+        const char* what;
+        std::function<void()> change; // renames contestant 3, C → J
+        std::vector<int> cleared;
+    } cases[] = {
+        {"a list of three: 3 renamed, 4 to 9 leave the field",
+         [this] {
+             QString error;
+             const auto list = readContestantList("A\nB\nJ\n", &error);
+             const ImportPlan plan = planImport(*list, state(), engine->storedSettings());
+             EXPECT_EQ(plan.cleared, (std::vector<int>{3, 5}));
+             const QString said = describePlan(plan).join(u'\n');
+             EXPECT_TRUE(said.contains(QString::fromUtf8("3 号 C、5 号 E"))) << said.toStdString();
+             EXPECT_TRUE(engine->importContestants(plan));
+             layout();
+         },
+         {3, 5}},
+        {"a paste over contestant 3's name",
+         [this] {
+             EXPECT_EQ(planPaste(state(), 3, 0, {{"J", "uC"}}).cleared, std::vector<int>{3});
+             EXPECT_EQ(engine->paste(3, 0, {{"J", "uC"}}).written, 2);
+         },
+         {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start("");
+        markARound();
+        const QByteArray first = storedEntries(1);
+        ASSERT_NE(storedEntries(3), kNothing) << "the round was not marked";
+        ASSERT_TRUE(state().markingClosed);
+        transport.clear();
+        c.change();
+        EXPECT_EQ(u(state().cell(4, 1).text), "J");
+        for (const int n : c.cleared) {
+            EXPECT_FALSE(hasRoundEntries(state(), n)) << n;
+            EXPECT_EQ(storedEntries(n), kNothing) << n;
+        }
+        EXPECT_TRUE(hasRoundEntries(state(), 1)) << "an unchanged contestant lost their marks";
+        EXPECT_EQ(storedEntries(1), first);
+        EXPECT_FALSE(state().markingClosed) << "the renamed current contestant stays computed";
+        // The host hears contestant 3 without marks or score.
+        ASSERT_FALSE(sent().empty());
+        EXPECT_NE(sent().back().find(":3:J:0:0::"), std::string::npos) << sent().back();
+
+        // A longer list later brings nobody's marks back under a new name, after a restart too.
+        QString error;
+        const auto longer = readContestantList("A\nB\nJ\nK\nL\n", &error);
+        ASSERT_TRUE(
+            engine->importContestants(planImport(*longer, state(), engine->storedSettings())));
+        layout();
+        startAgain();
+        EXPECT_EQ(u(state().cell(6, 1).text), "L");
+        for (const int n : {3, 5}) {
+            EXPECT_FALSE(hasRoundEntries(state(), n)) << n;
+            EXPECT_EQ(storedEntries(n), kNothing) << n;
+        }
+        EXPECT_EQ(storedEntries(1), first);
+    }
+}
+
+TEST_F(Import, NoOperatorTextAddsAFieldToAUdpMessage) {
+    // Contestant 1 is named "A:B" and judge 甲 headed "X:Y", each way the board takes text.
+    const auto typed = [this](int row, int column, const char* utf8) {
+        engine->editCell(row, column, cellText(QString::fromUtf8(utf8)).text);
+    };
+    const auto pasted = [this](int tableRow, int tableColumn, const char* utf8) {
+        QString refusal;
+        bool colon = false;
+        const auto block = pastedBlock(QString::fromUtf8(utf8), &refusal, &colon);
+        ASSERT_TRUE(block) << refusal.toStdString();
+        EXPECT_TRUE(colon);
+        engine->paste(tableRow, tableColumn, *block);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> put;
+    } ways[] = {
+        {"typed into the cells",
+         [&] {
+             typed(2, 1, "A:B");
+             typed(1, 3, "X:Y");
+         }},
+        {"pasted",
+         [&] {
+             pasted(1, 0, "A:B");
+             pasted(0, 2, "X:Y");
+         }},
+        {"imported",
+         [&] {
+             EXPECT_EQ(importFile("A:B\nB\nC\nD\nE\nF\nG\nH\nI\n"), QString());
+             typed(1, 3, "X:Y");
+         }},
+        {"in an earlier board's settings file",
+         [this] {
+             QByteArray file = dir->read();
+             file.replace(g("显示数值2OOXX1=A\r\n"), g("显示数值2OOXX1=A:B\r\n"));
+             file.replace(g("显示数值1OOXX3=甲\r\n"), g("显示数值1OOXX3=X:Y\r\n"));
+             dir->write(file);
+             startAgain();
+             // The file keeps what the earlier board wrote.
+             EXPECT_EQ(state().cell(2, 1).text, "A:B");
+         }},
+    };
+    // The fields of the board's messages that start so.
+    const auto fieldsOf = [this](const char* start) {
+        for (const QByteArray& m : transport.sent)
+            if (m.startsWith(g(start))) {
+                QList<QByteArray> fields;
+                for (const QByteArrayView f : msg::splitFields(m))
+                    fields.append(f.toByteArray());
+                return fields;
+            }
+        return QList<QByteArray>{};
+    };
+    const int summaryFields = 3 + 6 * 9; // role, word, count, then 6 per contestant
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        start("");
+        way.put();
+
+        receive("主持人:请求加入");
+        QList<QByteArray> fields = fieldsOf("主持人:允许加入:");
+        EXPECT_EQ(fields.size(), summaryFields);
+        EXPECT_EQ(u(fields.value(4)), "A：B");
+
+        receive("主持人:序号:1");
+        fields = fieldsOf("电脑:选手信息:");
+        EXPECT_EQ(fields.size(), 5);
+        EXPECT_EQ(u(fields.value(3)), "A：B");
+
+        // A UDP judge reaches the column headed "X:Y" as the wire lets it name it.
+        receive("评委:得分:X：Y:9");
+        EXPECT_EQ(state().cell(2, 3).text, "9");
+        fields = fieldsOf("主持人:修改选手:");
+        EXPECT_EQ(fields.size(), summaryFields);
+        EXPECT_EQ(u(fields.value(4)), "A：B");
+        EXPECT_EQ(fields.value(5), "9") << "contestant 1's highest mark";
+        EXPECT_TRUE(indistinctJudges(state()).empty());
+    }
+    // A browser pad's mark is recorded as the datagram a UDP judge would send.
+    EXPECT_EQ(msg::judgeMark("X:Y", "9"), g("评委:得分:X：Y:9"));
 }

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -244,4 +245,71 @@ TEST_F(FromASpreadsheet, AListTooLongForTheBoardIsRefusedInTheWindow) {
     desk().importWindow()->close();
     flushDeletes();
     EXPECT_EQ(openImport(QString()), nullptr);
+}
+
+TEST_F(FromASpreadsheet, ARenamingPasteOrImportMidRoundAsksAndIsUndoneWithItsMarks) {
+    // A new board's first contestants pasted in, and contestant 2 marked by judge 1.
+    leftPress(viewport(), cellCentre(1, 0));
+    paste("张三\n李四\n王五\n");
+    app->engine().apply(SelectContestant{2});
+    app->engine().apply(JudgeMark{{}, "9", 3});
+    const auto mark = [this] { return contest().cell(3, 3).text; };
+    ASSERT_EQ(mark(), "9");
+
+    // A paste over 李四's name says so, naming the contestant, and asks; "Cancel" keeps all.
+    const auto question = [this] {
+        return window->findChild<QMessageBox*>(QStringLiteral("pasteConfirmation"));
+    };
+    leftPress(viewport(), cellCentre(2, 0));
+    paste("赵六");
+    ASSERT_NE(question(), nullptr);
+    EXPECT_TRUE(question()->text().contains(QString::fromUtf8("2 号 李四")))
+        << question()->text().toStdString();
+    question()->button(QMessageBox::Cancel)->click();
+    flushDeletes();
+    EXPECT_EQ(u(cell(2, 0)), "李四");
+    EXPECT_EQ(mark(), "9");
+
+    paste("赵六");
+    ASSERT_NE(question(), nullptr);
+    question()->button(QMessageBox::Yes)->click();
+    flushDeletes();
+    EXPECT_EQ(u(cell(2, 0)), "赵六");
+    EXPECT_EQ(mark(), "") << "李四's mark shown beside 赵六";
+    // One change: undone, the name and the mark come back together.
+    ASSERT_EQ(changes()[0].kind, "paste");
+    EXPECT_EQ(app->engine().undo(changes()[0].id), QString());
+    EXPECT_EQ(u(cell(2, 0)), "李四");
+    EXPECT_EQ(mark(), "9");
+
+    // A list as a spreadsheet writes it, renaming 李四 and shortening the field.
+    const QString path = settings.dir() + QStringLiteral("/名单.csv");
+    sbtest::writeFile(path, "\xEF\xBB\xBF" + QByteArray("序号,选手姓名,学校\r\n1,张三,一中\r\n"
+                                                        "2,钱七,二中\r\n3,王五,三中\r\n"));
+    ASSERT_NE(openImport(path), nullptr);
+    EXPECT_TRUE(inImport<QLabel>("importSource")
+                    ->text()
+                    .contains(QString::fromUtf8("姓名：第 2 列“选手姓名”；单位：第 3 列“学校”")))
+        << inImport<QLabel>("importSource")->text().toStdString();
+    EXPECT_TRUE(inImport<QPlainTextEdit>("importChanges")
+                    ->toPlainText()
+                    .contains(QString::fromUtf8("2 号 李四")));
+    click(inImport<QPushButton>("按钮_导入"));
+    const auto* confirmation = inImport<QLabel>("importConfirmation");
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_TRUE(confirmation->text().contains(QString::fromUtf8("2 号 李四")))
+        << confirmation->text().toStdString();
+    click(inImport<QPushButton>("按钮_确定导入"));
+    flushDeletes();
+    EXPECT_EQ(contest().rows(), 4);
+    EXPECT_EQ(u(cell(2, 0)), "钱七");
+    EXPECT_EQ(mark(), "");
+
+    // Undone from the history's record: the field, the name and the mark as they were.
+    ASSERT_EQ(changes()[0].kind, "import");
+    EXPECT_EQ(app->engine().undo(changes()[0].id), QString());
+    window->layoutBoard();
+    EXPECT_EQ(contest().rows(), 10);
+    EXPECT_EQ(u(cell(2, 0)), "李四");
+    EXPECT_EQ(mark(), "9");
 }

@@ -1,11 +1,15 @@
 #include "contestfixture.h"
 #include "core/convert.h"
+#include "core/sheettext.h"
 #include "operator/cellstyles.h"
 #include "terminals/hallnet/messages.h"
 #include "terminals/udp/udpsocket.h"
+#include "terminals/web/webterminals.h"
 #include "testutil.h"
 
 #include <QDir>
+#include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace sb;
@@ -344,6 +348,34 @@ TEST_F(Contest, CurrentContestantBlinks) {
     EXPECT_EQ(grid().cell(0, 0).background, heading);
     terminals->handshake();
     EXPECT_EQ(sent(), Texts{"电脑:握手"});
+}
+
+TEST_F(Contest, WhatTheHostConsoleKeepsOfEachUdpJudgeIsBounded) {
+    // A heading goes to the host console only when it names a judge's column.
+    QSignalSpy heard(terminals.get(), &UdpTerminals::judgeHeard);
+    select(1);
+    receive("评委:得分:甲:9");
+    receiveBytes(g("评委:得分:") + QByteArray(65000, 'x') + ":9");
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard[0][1].toByteArray(), g("甲"));
+    EXPECT_EQ(heard[1][1].toByteArray(), QByteArray());
+
+    // However many computers send, and however long a judge's heading is, the console keeps
+    // a bounded list of short names.
+    LinkStore links(dir->path());
+    WebTerminals web(*engine, links, {});
+    const QByteArray longHeading(kMaxCellBytes, 'y');
+    for (int i = 0; i < 500; ++i)
+        web.udpJudgeHeard(QStringLiteral("10.0.%1.%2:23532").arg(i / 250).arg(i % 250),
+                          i % 2 ? longHeading : g("甲"));
+    const QList<TerminalSeen> seen = web.terminalsSeen();
+    EXPECT_EQ(seen.size(), WebTerminals::kMaxUdpJudgesSeen);
+    for (const TerminalSeen& t : seen)
+        EXPECT_LE(t.who.size(), WebTerminals::kMaxHeadingSeenCharacters + 14)
+            << t.who.toStdString();
+    // The newest are those kept.
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                            [](const TerminalSeen& t) { return t.who.contains("10.0.1.249"); }));
 }
 
 TEST(UdpLink, OnlySendersFromTheBoardsOwnNetworksAreHeard) {

@@ -17,7 +17,7 @@ QList<QByteArrayView> splitFields(QByteArrayView text) {
         return fields;
     qsizetype start = 0;
     for (;;) {
-        const qsizetype colon = text.indexOf(':', start);
+        const qsizetype colon = text.indexOf(kFieldSeparator, start);
         if (colon < 0) {
             fields.append(text.sliced(start));
             return fields;
@@ -75,7 +75,7 @@ QByteArray compute() {
     return joinTexts({host(), ":", computeWord()});
 }
 QByteArray judgeMark(const QByteArray& heading, const QByteArray& mark) {
-    return joinTexts({judge(), ":", markWord(), ":", heading, ":", mark});
+    return joinTexts({judge(), ":", markWord(), ":", wireField(heading), ":", mark});
 }
 QByteArray vote(const QByteArray& echo) {
     return joinTexts({audience(), ":", voteWord(), ":", echo});
@@ -97,8 +97,8 @@ QByteArray contestantUpdate(int contestants, const QByteArray& summary) {
 }
 
 QByteArray contestantInfo(int row, const QByteArray& name, int maxMark) {
-    return joinTexts(
-        {GBK("电脑:选手信息:"), convert::intText(row), ":", name, ":", convert::intText(maxMark)});
+    return joinTexts({GBK("电脑:选手信息:"), convert::intText(row), ":", wireField(name), ":",
+                      convert::intText(maxMark)});
 }
 
 QByteArray voteConfirmation(QByteArrayView echo) {

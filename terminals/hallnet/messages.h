@@ -1,6 +1,8 @@
 #pragma once
 // The terminals' wire format: GBK text, fields split on every ":" with no escaping. Shared by
 // the UDP terminals and the browser pages, whose commands are recorded as their datagrams.
+// The operator's texts (names, judges' headings) go into a field through wireField, so none
+// adds a field, even one an earlier board's settings file holds.
 #include <QByteArray>
 #include <QList>
 

@@ -1,5 +1,6 @@
 #include "udpterminals.h"
 
+#include "contest/columnmap.h"
 #include "terminals/hallnet/messages.h"
 #include "terminals/udp/commandparser.h"
 
@@ -79,7 +80,10 @@ void UdpTerminals::datagram(QByteArrayView payload, Sender sender) {
         if (std::holds_alternative<JudgeJoin>(command))
             emit judgeHeard(lastSenderText_, {});
         else if (const auto* mark = std::get_if<JudgeMark>(&command))
-            emit judgeHeard(lastSenderText_, mark->heading);
+            // A heading no judge's column has is anyone's text: the host console is not told.
+            emit judgeHeard(lastSenderText_, judgeColumnNamed(engine_.state(), mark->heading) != 0
+                                                 ? mark->heading
+                                                 : QByteArray());
         engine_.apply(command, origin);
     }
 }

@@ -56,7 +56,8 @@ class UdpTerminals : public QObject, public ContestObserver, public DatagramSink
   signals:
     // listening() or hallNetworkUp() changed.
     void statusChanged();
-    // A judge's terminal was heard: its address, and the heading its mark was for.
+    // A judge's terminal was heard: its address, and the heading its mark was for when a
+    // judge's column has it (else empty).
     void judgeHeard(const QString& address, const QByteArray& heading);
 
   private:

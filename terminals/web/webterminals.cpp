@@ -382,10 +382,20 @@ void WebTerminals::renewed(LinkId id) {
 void WebTerminals::udpJudgeHeard(const QString& sender, const QByteArray& heading) {
     // One entry per computer: a terminal started again comes from another port.
     const QString address = sender.section(u':', 0, 0);
+    // Anyone on the hall's network can send: the console keeps a judge's worth of computers,
+    // forgetting the one heard longest ago.
+    if (!udpJudges_.contains(address) && udpJudges_.size() >= kMaxUdpJudgesSeen) {
+        auto oldest = udpJudges_.begin();
+        for (auto it = udpJudges_.begin(); it != udpJudges_.end(); ++it)
+            if (it->lastHeardMs < oldest->lastHeardMs)
+                oldest = it;
+        udpJudges_.erase(oldest);
+    }
     TerminalSeen& seen = udpJudges_[address];
     seen.kind = QStringLiteral("udp");
     if (!heading.isEmpty())
-        seen.who = gbk::decode(heading) + QStringLiteral(" (") + address + u')';
+        seen.who = gbk::decode(heading).left(kMaxHeadingSeenCharacters) + QStringLiteral(" (") +
+                   address + u')';
     else if (seen.who.isEmpty())
         seen.who = address;
     seen.lastHeardMs = nowMs();

@@ -80,8 +80,11 @@ class WebTerminals : public QObject, public ContestObserver {
     // A renewed link: the pages still open with the old one are closed.
     void renewed(LinkId id);
     // A UDP judge terminal was heard: its address and port, and its heading once it sent a
-    // mark.
+    // mark for a judge's column. The host console keeps at most kMaxUdpJudgesSeen computers,
+    // each heading to kMaxHeadingSeenCharacters, however many send and whatever they send.
     void udpJudgeHeard(const QString& sender, const QByteArray& heading);
+    static constexpr int kMaxUdpJudgesSeen = 4 * kMaxJudges;
+    static constexpr int kMaxHeadingSeenCharacters = 40;
     // Where /board and /overlay take the board as it is shown; they show nothing without it.
     void setBoardView(std::function<BoardView()> source);
     // The board's look changed outside the contest (a style, a layout): the pages that show
