@@ -42,12 +42,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                        "settings file and exit, without opening a window. Not while a board "
                        "runs on the file."),
         QStringLiteral("path"));
+    const QCommandLineOption backup(
+        QStringLiteral("backup"),
+        QStringLiteral("Write a copy of the contest (settings file, contest record, terminals' "
+                       "links) into a new folder inside this one and exit, without opening a "
+                       "window. A board may run on the file meanwhile."),
+        QStringLiteral("folder"));
     const QCommandLineOption webPort(
         QStringLiteral("web-port"),
         QStringLiteral("Serve the browser terminals (host console, judge pads, audience page) "
                        "on this TCP port instead of 23532."),
         QStringLiteral("port"));
-    parser.addOptions({help, version, settings, screen, results, history, import, webPort});
+    parser.addOptions({help, version, settings, screen, results, history, import, backup, webPort});
 
     CommandLine line;
     auto fail = [&line](const QString& message) {
@@ -98,6 +104,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             return fail(QStringLiteral("--import reads a .csv or a .txt file."));
         if (line.exports() || parser.isSet(screen) || parser.isSet(webPort))
             return fail(QStringLiteral("--import goes only with --settings."));
+    }
+    if (parser.isSet(backup)) {
+        line.backupFolder = parser.value(backup);
+        if (line.backupFolder.isEmpty() || !QFileInfo(line.backupFolder).isDir())
+            return fail(QStringLiteral("--backup needs a folder that exists."));
+        if (line.exports() || !line.importPath.isEmpty() || parser.isSet(screen) ||
+            parser.isSet(webPort))
+            return fail(QStringLiteral("--backup goes only with --settings."));
     }
     if (parser.isSet(screen)) {
         line.screen = parser.value(screen).trimmed();

@@ -19,6 +19,8 @@ struct CommandLine {
     quint16 webPort = 23532;
     // A contestant list to import into the settings file, instead of running a board.
     QString importPath;
+    // A folder to write a copy of the contest into, instead of running a board.
+    QString backupFolder;
     bool exports() const { return !resultsPath.isEmpty() || !historyPath.isEmpty(); }
     // The help or version text, or what is wrong.
     QString message;

@@ -4,11 +4,9 @@
 #include "export/exports.h"
 #include "record/contestrecord.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <atomic>
 
 namespace sb {
@@ -48,13 +46,10 @@ ExportWatchdog::~ExportWatchdog() {
     thread_.join();
 }
 
-QList<RoundResult> everyRound(const QString& settingsPath, ContestRecord& record) {
+QList<RoundResult> everyRound(const QString& settingsPath, const QByteArray& settings,
+                              ContestRecord& record) {
     // The round in progress is worked out on a copy of the settings file, brought up to date
     // from the record as a board would do at its start; the file itself is only read.
-    QByteArray settings;
-    QFile file(settingsPath);
-    if (file.open(QIODevice::ReadOnly))
-        settings = file.readAll();
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QFileInfo(settingsPath).fileName());
     QFile out(copy);
@@ -77,28 +72,11 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
     ContestRecord record(settingsPath, ContestRecord::Access::ReadOnly);
     QList<RoundResult> rounds;
     QList<RecordedChange> changes;
-    // A board on the same file may be replacing it this very moment: the settings file and
-    // the record are taken together only when the record knows the file it reads. A board
-    // replaces it in milliseconds; past a second, the file as it is is taken.
     stage = Stage::Reading;
-    QElapsedTimer trying;
-    trying.start();
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QFile file(settingsPath);
-        const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        record.beginSnapshot();
-        const std::optional<MirrorMark> mark = record.mirror();
-        const bool known = !mark || mark->fingerprint == SettingsStore::fingerprintOf(before) ||
-                           record.changesAfter(mark->lastChange).empty();
-        if (known || attempt == 49 || trying.elapsed() > 1000) {
-            rounds = everyRound(settingsPath, record);
-            changes = record.changesNewestFirst();
-            record.endSnapshot();
-            break;
-        }
-        record.endSnapshot();
-        QThread::msleep(20);
-    }
+    record.readWithSettings(settingsPath, [&](const QByteArray& settings) {
+        rounds = everyRound(settingsPath, settings, record);
+        changes = record.changesNewestFirst();
+    });
     if (!record.notice().isEmpty()) {
         *error = record.notice();
         return false;

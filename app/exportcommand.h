@@ -14,9 +14,10 @@ namespace sb {
 
 class ContestRecord;
 
-// Every round: the closed ones from the record, and the one in progress as the settings file
-// and the record's newer changes make it.
-QList<RoundResult> everyRound(const QString& settingsPath, ContestRecord& record);
+// Every round: the closed ones from the record, and the one in progress as the settings file's
+// bytes and the record's newer changes make it.
+QList<RoundResult> everyRound(const QString& settingsPath, const QByteArray& settings,
+                              ContestRecord& record);
 
 // Writes the files asked for (results as .csv or .pdf, history as .csv). Returns false with
 // what went wrong.

@@ -1,4 +1,5 @@
 // The scoring board: full-screen display of a hall's contest, fed by terminals over UDP.
+#include "app/backupcommand.h"
 #include "app/commandline.h"
 #include "app/exportcommand.h"
 #include "app/importcommand.h"
@@ -8,6 +9,7 @@
 #include "core/filelock.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <chrono>
 #include <cstdio>
@@ -115,6 +117,23 @@ int main(int argc, char* argv[]) {
                 showError(outcome.problem);
         }
         return outcome.code;
+    }
+
+    if (!line.backupFolder.isEmpty()) {
+        // Only reads the contest's files: a board may run on them meanwhile.
+        const QCoreApplication app(argc, argv);
+        QString error;
+        const QString written = sb::writeBackup(
+            line.settingsPath.isEmpty() ? sb::SettingsStore::defaultPath() : line.settingsPath,
+            line.backupFolder, &error);
+        if (written.isEmpty()) {
+            say(stderr, QStringLiteral("scoreboard: the backup failed: ") + error);
+            if (!console)
+                showError(error);
+            return 1;
+        }
+        say(stdout, QDir::toNativeSeparators(written));
+        return 0;
     }
 
     if (line.exports()) {

@@ -1,5 +1,6 @@
 #include "scoreboardapp.h"
 
+#include "app/backupcommand.h"
 #include "app/boardfeed.h"
 #include "board/screenchoice.h"
 #include "board/styles.h"
@@ -73,6 +74,11 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
                            rounds.append(engine_.currentRound());
                            return rounds;
                        }});
+    desk_->setBackup([this](const QString& folder, QString* error) {
+        // The file is brought up to the record first, so the copy needs no replay.
+        engine_.flushMirror();
+        return writeBackup(store_.filePath(), folder, error);
+    });
 }
 
 ScoreboardApp::~ScoreboardApp() {

@@ -27,6 +27,7 @@ struct Script {
     std::deque<ChooserScript::ColourAnswer> colours;
     std::deque<QString> savePaths; // empty for a cancel
     std::deque<QString> openPaths;
+    std::deque<QString> folders;
     std::optional<FontChoice> lastFontShown;
 };
 
@@ -96,10 +97,14 @@ void ChooserScript::answerNextOpenPath(std::optional<QString> answer) {
     script().openPaths.push_back(answer.value_or(QString()));
 }
 
+void ChooserScript::answerNextFolder(std::optional<QString> answer) {
+    script().folders.push_back(answer.value_or(QString()));
+}
+
 int ChooserScript::pending() {
     const Script& s = script();
     return static_cast<int>(s.fonts.size() + s.colours.size() + s.savePaths.size() +
-                            s.openPaths.size());
+                            s.openPaths.size() + s.folders.size());
 }
 
 std::optional<FontChoice> ChooserScript::lastFontShown() {
@@ -167,6 +172,22 @@ std::optional<QString> chooseOpenPath(QWidget* parent, const QString& caption,
     makeSafe(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) {
+    Script& s = script();
+    if (!s.folders.empty()) {
+        const QString answer = s.folders.front();
+        s.folders.pop_front();
+        return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
+    }
+    QFileDialog dialog(parent, caption, saveFolder());
+    makeSafe(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();

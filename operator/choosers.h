@@ -32,6 +32,8 @@ std::optional<QString> chooseSavePath(QWidget* parent, const QString& caption,
 // A file to read, starting in the documents folder; filters as QFileDialog takes them.
 std::optional<QString> chooseOpenPath(QWidget* parent, const QString& caption,
                                       const QString& filters);
+// A folder to write into (a stick for a backup), starting in the documents folder.
+std::optional<QString> chooseFolder(QWidget* parent, const QString& caption);
 // Where a suggested file to save goes: the documents folder, else the home folder.
 QString saveFolder();
 
@@ -46,6 +48,7 @@ class ChooserScript {
     static void answerNextColour(std::optional<int32_t> answer);
     static void answerNextSavePath(std::optional<QString> answer);
     static void answerNextOpenPath(std::optional<QString> answer);
+    static void answerNextFolder(std::optional<QString> answer);
     // Answers still queued; a test ends with none.
     static int pending();
     // What the last font chooser opened with.

@@ -13,7 +13,7 @@
 namespace sb {
 namespace {
 
-constexpr QSize kSize(151, 371);
+constexpr QSize kSize(151, 405);
 
 void setCaptionColour(QPushButton* button, QRgb rgb) {
     QPalette p = button->palette();
@@ -33,7 +33,7 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     backgroundGroup_ = addGroup("分组框_背景颜色", {0, -6, 159, 40});
     textGroup_ = addGroup("分组框_文字", {-8, 28, 176, 44});
     tableGroup_ = addGroup("分组框_表格设置", {0, 72, 152, 128});
-    QGroupBox* teamGroup = addGroup("分组框_参赛队设置", {-10, 197, 176, 153});
+    QGroupBox* teamGroup = addGroup("分组框_参赛队设置", {-10, 197, 176, 187});
 
     connect(addButton(backgroundGroup_, "按钮_背景颜色", "背景颜色", {8, 15, 137, 24}),
             &QPushButton::clicked, this, &FormatSettingsWindow::chooseBackground);
@@ -56,6 +56,8 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     connect(terminals, &QPushButton::clicked, &desk_, &OperatorDesk::openTerminalsWindow);
     connect(addButton(teamGroup, "按钮_导入选手名单", "导入选手名单", {16, 112, 137, 33}),
             &QPushButton::clicked, &desk_, &OperatorDesk::openImportWindow);
+    QPushButton* backup = addButton(teamGroup, "按钮_备份比赛", "备份比赛", {16, 146, 137, 33});
+    connect(backup, &QPushButton::clicked, &desk_, &OperatorDesk::backUp);
 
     // Only the groups that fit the element called up on can be pressed; team settings always.
     enableGroup(backgroundGroup_, mask % 10 == 1);
@@ -65,7 +67,8 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     history->setEnabled(desk_.history().available());
     // The links come from the terminals' server, which a board may run without.
     terminals->setEnabled(static_cast<bool>(desk_.terminals().links));
-    for (QPushButton* button : {history, terminals})
+    backup->setEnabled(desk_.canBackUp());
+    for (QPushButton* button : {history, terminals, backup})
         setCaptionColour(button, button->isEnabled() ? qRgb(0, 0, 0) : qRgb(192, 192, 192));
 
     // At the cursor, extending towards the middle of the board.

@@ -8,6 +8,8 @@
 #include "operator/importwindow.h"
 #include "operator/terminalswindow.h"
 
+#include <QDir>
+
 namespace sb {
 namespace {
 
@@ -141,6 +143,22 @@ void OperatorDesk::openImportWindow() {
     closeIfOpen(importWindow_);
     importWindow_ = new ImportWindow(*this, *path);
     importWindow_->show();
+}
+
+void OperatorDesk::backUp() {
+    closeFormatWindow();
+    if (!backup_)
+        return;
+    const std::optional<QString> folder = chooseFolder(&main_, QString::fromUtf8("备份比赛"));
+    if (!folder)
+        return;
+    QString error;
+    const QString written = backup_(*folder, &error);
+    main_.setPassingNotice(
+        QStringLiteral("backup"),
+        written.isEmpty()
+            ? QString::fromUtf8("备份失败 (the backup failed): ") + error
+            : QString::fromUtf8("已备份到 %1 (backed up)").arg(QDir::toNativeSeparators(written)));
 }
 
 ImportWindow* OperatorDesk::importWindow() const {

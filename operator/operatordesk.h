@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 namespace sb {
 
@@ -52,6 +53,14 @@ class OperatorDesk : public QObject {
     void closeHistoryWindow();
     HistoryWindow* historyWindow() const;
 
+    // "备份比赛": asks for a folder (a stick) and writes a copy of the contest into it; the
+    // writer gives the new folder, or an empty one with what went wrong. Without a writer
+    // the button cannot be pressed.
+    using BackupWriter = std::function<QString(const QString& folder, QString* error)>;
+    void setBackup(BackupWriter writer) { backup_ = std::move(writer); }
+    bool canBackUp() const { return static_cast<bool>(backup_); }
+    void backUp();
+
     // The browser terminals' links and the audience's settings; without the links the
     // terminals' window cannot be opened.
     void setTerminals(TerminalAccess access);
@@ -73,6 +82,7 @@ class OperatorDesk : public QObject {
     HistoryAccess history_;
     QPointer<TerminalsWindow> terminalsWindow_;
     TerminalAccess terminals_;
+    BackupWriter backup_;
     QPointer<ImportWindow> importWindow_;
     CellFontSaver* fontSaver_ = nullptr; // a child; its deletion waits for a running pass
 };

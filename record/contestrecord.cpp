@@ -1,15 +1,18 @@
 #include "contestrecord.h"
 
+#include "core/settingsstore.h"
 #include "openfilelocks.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 #include <atomic>
 #include <sqlite3.h>
@@ -195,6 +198,60 @@ void ContestRecord::beginSnapshot() {
 void ContestRecord::endSnapshot() {
     if (db_)
         db_->db().commit();
+}
+
+void ContestRecord::readWithSettings(const QString& settingsPath,
+                                     const std::function<void(const QByteArray&)>& read) {
+    QElapsedTimer trying;
+    trying.start();
+    for (int attempt = 0;; ++attempt) {
+        QFile file(settingsPath);
+        const QByteArray settings = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        beginSnapshot();
+        const std::optional<MirrorMark> mark = mirror();
+        const bool known = !mark || mark->fingerprint == SettingsStore::fingerprintOf(settings) ||
+                           changesAfter(mark->lastChange).empty();
+        if (known || attempt == 49 || trying.elapsed() > 1000) {
+            read(settings);
+            endSnapshot();
+            return;
+        }
+        endSnapshot();
+        QThread::msleep(20);
+    }
+}
+
+bool ContestRecord::backUpTo(const QString& path, QString* why) {
+    if (!ensureOpen(false)) {
+        if (why)
+            *why = notice_;
+        return notice_.isEmpty(); // no record yet, or one that cannot be read
+    }
+    sqlite3* source = db_->handle();
+    sqlite3* copy = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(name.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc == SQLITE_OK && source) {
+        if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main")) {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+        if (rc == SQLITE_OK)
+            rc = sqlite3_errcode(copy);
+    }
+    const QString error = !source ? QStringLiteral("no SQLite handle")
+                          : copy  ? QString::fromUtf8(sqlite3_errmsg(copy))
+                                  : QStringLiteral("out of memory");
+    sqlite3_close(copy);
+    if (rc != SQLITE_OK || !source) {
+        QFile::remove(path);
+        if (why)
+            *why = error;
+        return false;
+    }
+    return true;
 }
 
 ContestRecord::~ContestRecord() = default;

@@ -6,6 +6,7 @@
 #include "contest/journal.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -50,6 +51,15 @@ class ContestRecord : public ContestJournal {
     // Reads between these see one state of the record, whatever a board commits meanwhile.
     void beginSnapshot();
     void endSnapshot();
+    // Calls `read` inside a snapshot, with the settings file's bytes as the record knows them:
+    // a board on the same file may be replacing it this very moment, and does so in
+    // milliseconds; past a second, the file as it is is taken.
+    void readWithSettings(const QString& settingsPath,
+                          const std::function<void(const QByteArray& settings)>& read);
+    // Writes the record as it is now (within a snapshot, as it was then) into a new database
+    // at `path`, through SQLite's backup, never a copy of the files: the log's changes are in
+    // it and the record is not disturbed. True with nothing written when there is no record.
+    bool backUpTo(const QString& path, QString* why);
 
     // For the history window and the exports.
     QList<RecordedChange> changesNewestFirst();

@@ -48,6 +48,11 @@ TEST(CommandLine, OptionsAndTheirErrors) {
          "only with --settings"},
         {{"--import", "a.TXT", "--screen", "1"}, Action::Error, {}, {}, "only with --settings"},
         {{"--import"}, Action::Error, {}, {}, "import"},
+        {{"--backup", dir.dir()}, Action::Run, {}, {}, ""},
+        {{"--backup", dir.dir() + "/missing"}, Action::Error, {}, {}, "folder that exists"},
+        {{"--backup", file}, Action::Error, {}, {}, "folder that exists"},
+        {{"--backup", dir.dir(), "--results", "r.csv"}, Action::Error, {}, {}, "only with"},
+        {{"--backup", dir.dir(), "--import", "a.csv"}, Action::Error, {}, {}, "only with"},
     };
     for (const auto& c : cases) {
         const CommandLine line = parseCommandLine(QStringList{"scoreboard"} + c.arguments);

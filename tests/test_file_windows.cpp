@@ -9,9 +9,12 @@
 #include "record/contestrecord.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <functional>
 
 #ifdef __linux__
@@ -143,6 +146,11 @@ TEST_F(FileWindows, NoneOpensTheRecordAndItsLocksStay) {
              click(in<QPushButton>(desk().historyWindow(), "按钮_导出成绩"));
          }},
         {"导出历史", [&] { click(in<QPushButton>(desk().historyWindow(), "按钮_导出历史")); }},
+        {"备份比赛",
+         [&] {
+             rightPress(window, background());
+             click(onPanel<QPushButton>("按钮_备份比赛"));
+         }},
         {"打印链接单",
          [&] {
              rightPress(window, background());
@@ -161,6 +169,34 @@ TEST_F(FileWindows, NoneOpensTheRecordAndItsLocksStay) {
     changeTheFolder();
     EXPECT_EQ(after.opened(recordName()).join(u' ').toStdString(), "");
     EXPECT_TRUE(lockedForOthers(record));
+}
+
+TEST_F(FileWindows, ThePanelBacksUpTheContestMidRoundOntoAStick) {
+    app->engine().editCell(2, 1, gbk::encode(QStringLiteral("选手")));
+    QTemporaryDir stick;
+    sb::ChooserScript::answerNextFolder(stick.path());
+    rightPress(window, background());
+    click(onPanel<QPushButton>("按钮_备份比赛"));
+    const QStringList copies = QDir(stick.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(copies.size(), 1);
+    const QDir copy(stick.filePath(copies.front()));
+    const QString settingsName = QFileInfo(settings.path()).fileName();
+    EXPECT_TRUE(copy.exists(settingsName));
+    EXPECT_TRUE(copy.exists(QFileInfo(ContestRecord::pathFor(settings.path())).fileName()));
+    auto* notice = window->findChild<QLabel*>("notice-backup");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->text().contains(QDir::toNativeSeparators(copy.path())))
+        << notice->text().toStdString();
+    // The copy holds the edit: the file was brought up to the record before it was copied.
+    sb::SettingsStore copied(copy.filePath(settingsName));
+    copied.load();
+    EXPECT_EQ(gbk::decode(copied.read(sb::keys::cellValue(2, 1))), QStringLiteral("选手"));
+
+    sb::ChooserScript::answerNextFolder(stick.filePath("gone"));
+    rightPress(window, background());
+    click(onPanel<QPushButton>("按钮_备份比赛"));
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("备份失败")))
+        << notice->text().toStdString();
 }
 
 #endif

@@ -1,16 +1,19 @@
 // The contest record: a row for every kind of change, acknowledged only once committed,
 // undo, rounds, the replay after a crash (never onto a foreign file), damaged and newer
 // records.
+#include "app/backupcommand.h"
 #include "app/exportcommand.h"
 #include "core/convert.h"
 #include "record/contestrecord.h"
 #include "terminals/udp/udpterminals.h"
+#include "terminals/web/linkstore.h"
 #include "testutil.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #ifdef __linux__
@@ -625,4 +628,58 @@ TEST(Record, KeptPlacesAndScoresNoBoardCouldHaveWrittenAreReadAsAbsent) {
     EXPECT_EQ(rows.mid(1, 4).join('|').toStdString(),
               ("1,1,A,,甲：9,乙：8,20,,2|1,2,B,,甲：,乙：,,,2|"
                "1,3,C,,甲：,乙：,,,2|1,4,D,,甲：,乙：,,17.2000,1"));
+}
+
+TEST(Record, ABackupIsTheContestAtOneMomentAndABoardGoesOnFromIt) {
+    Hall h;
+    LinkStore links(h.dir.path());
+    ASSERT_TRUE(links.load());
+    h.receive("主持人:序号:1");
+    h.receive("评委:得分:甲:9.5");
+    h.engine->flushMirror();
+    h.receive("评委:得分:乙:8"); // in the record, not yet in the settings file
+    h.receive("观众:支持选手:1");
+    const QByteArray settings = h.dir.read();
+    const QByteArray log = sbtest::readFile(h.record->path() + "-wal");
+
+    QTemporaryDir stick;
+    QString error;
+    const QString copy = writeBackup(h.dir.path(), stick.path(), &error);
+    ASSERT_FALSE(copy.isEmpty()) << error.toStdString();
+    EXPECT_EQ(h.dir.read(), settings) << "the original is only read";
+    EXPECT_EQ(sbtest::readFile(h.record->path() + "-wal"), log);
+    const QString copiedSettings = copy + "/写配置项.ini";
+    EXPECT_EQ(QDir(copy).entryList(QDir::Files, QDir::Name),
+              (QStringList{"写配置项.ini", "写配置项.ini.links", "写配置项.record.db"}));
+    EXPECT_EQ(QFile::permissions(LinkStore::pathFor(copiedSettings)),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+        << "the links hold the judges' secrets";
+    LinkStore copiedLinks(copiedSettings);
+    ASSERT_TRUE(copiedLinks.load());
+    EXPECT_EQ(copiedLinks.token(LinkId{1}), links.token(LinkId{1}));
+    const QString second = writeBackup(h.dir.path(), stick.path(), &error);
+    EXPECT_NE(second, copy) << "a second copy never overwrites the first";
+
+    // The board goes on; a board started on the copy resumes where the contest stood.
+    h.receive("观众:支持选手:2");
+    EXPECT_EQ(h.net.texts(), std::vector<std::string>{"电脑:确认支持成功:2"});
+    {
+        SettingsStore store(copiedSettings);
+        store.load();
+        ContestRecord record(copiedSettings);
+        record.openExisting();
+        EXPECT_TRUE(record.notice().isEmpty()) << record.notice().toStdString();
+        ContestEngine engine(store);
+        engine.setJournal(&record, {});
+        engine.start();
+        engine.layout();
+        EXPECT_EQ(engine.replayed(), 2) << "the mark and the vote the file had not caught up with";
+        EXPECT_EQ(engine.state().cell(2, 3).text, "9.5");
+        EXPECT_EQ(engine.state().cell(2, 4).text, "8");
+        EXPECT_EQ(engine.state().cell(2, 5).text, "1");
+        EXPECT_EQ(record.changesNewestFirst().size(), 4);
+    }
+
+    EXPECT_EQ(writeBackup(h.dir.path(), stick.path() + "/gone", &error), QString());
+    EXPECT_TRUE(error.contains("no such folder")) << error.toStdString();
 }
