@@ -90,6 +90,9 @@ ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     if (list_->colonReplaced)
         say(news_, colonReplacedNotice(), false);
     showPlan();
+    // Read the preview, then Enter or Space imports.
+    if (import_->isEnabled())
+        import_->setFocus();
 }
 
 void ImportWindow::showPlan() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Kills the real board with SIGKILL at random moments while votes and marks stream in, and
-# restarts it. After every kill the contest record must hold every vote the board confirmed
-# and every mark it acknowledged; after the restart the settings file must parse and hold
-# them too (the board brings it up to date from the record).
+# restarts it. Beside the board, other programs read the record all the while: the board's own
+# exports, and the sqlite3 shell as any program might. After every kill the contest record must
+# hold every vote the board confirmed and every mark it acknowledged; after the restart the
+# settings file must parse and hold them too (the board brings it up to date from the record).
 source "$(dirname "$0")/lib.sh"
 
 command -v sqlite3 >/dev/null || skip "sqlite3 is not installed"
@@ -30,6 +31,16 @@ file_caught_up() {
   done
   return 1
 }
+# Readers in a loop until killed; each pass that worked leaves a line in readers.log.
+readers() {
+  while :; do
+    QT_QPA_PLATFORM=offscreen "$WORK/scoreboard" --results "$WORK/live.csv" \
+      --history "$WORK/live-history.csv" >/dev/null 2>&1 && echo export >> "$WORK/readers.log"
+    sqlite3 "$record" "SELECT count(*) FROM changes" >/dev/null 2>&1 \
+      && echo sqlite3 >> "$WORK/readers.log"
+  done
+}
+: > "$WORK/readers.log"
 rounds=6
 confirmed=0
 acked=0
@@ -43,12 +54,16 @@ for round in $(seq $rounds); do
 
   ip netns exec "$NS_TERM" "$BIN_DIR/tests/crash_terminal" 10.231.0.1 3 "$state" > "$WORK/round.log" &
   driver=$!
+  readers &
+  reading=$!
   sleep "0.$(( RANDOM % 9 + 1 ))$(( RANDOM % 10 ))"
   sleep "$(( RANDOM % 2 ))"
   kill -9 "$BOARD_PID"
   wait "$BOARD_PID" 2>/dev/null || true
   BOARD_PID=""
   wait "$driver"
+  kill "$reading" 2>/dev/null || true
+  wait "$reading" 2>/dev/null || true
   read -r votes_sent confirmed marks_sent last_mark acked < "$state"
   votes="$(recorded 显示数值2OOXX4)"; mark="$(recorded 显示数值2OOXX3)"
   votes="${votes:-0}"; mark="${mark:-0}"
@@ -62,4 +77,7 @@ for round in $(seq $rounds); do
 done
 start_board
 file_caught_up || fail "after the last kill: a vote or a mark is not in the file"
+[ "$(grep -c export "$WORK/readers.log")" -gt 0 ] || fail "no export ever ran beside the board"
+echo "exports beside the board: $(grep -c export "$WORK/readers.log"), sqlite3 reads:" \
+     "$(grep -c sqlite3 "$WORK/readers.log")"
 echo "survived $rounds kills: $votes votes recorded, $confirmed confirmed, last acknowledged mark $acked"

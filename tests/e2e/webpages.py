@@ -90,6 +90,8 @@ class Board:
     def settings(self):
         """The settings file's keys and values (all sections), decoded from GBK."""
         values = {}
+        if not os.path.exists(os.path.join(self.folder, SETTINGS)):
+            return values  # a new board writes it with its first change
         with open(os.path.join(self.folder, SETTINGS), 'rb') as f:
             for line in f.read().decode('gbk', 'replace').splitlines():
                 key, sep, value = line.partition('=')
