@@ -276,6 +276,22 @@ sheet = export("--results", "r.csv").decode("utf-8-sig", "replace")
 if "甲：9" not in sheet or "乙：8" not in sheet:
     fail("the results lack the marks: %r" % sheet[:400])
 
+# After the live exports the board goes on: a vote it confirms must reach its record, and a
+# backup taken beside it holds the contest.
+send("观众:支持选手:smoke")
+hear_until("电脑:确认支持成功:smoke")
+history = export("--history", "h.csv").decode("utf-8-sig", "replace")
+if "观众:支持选手:smoke" not in history:
+    fail("a live export misses the vote the board confirmed after the last one")
+stick = os.path.join(folder, "stick")
+os.makedirs(stick, exist_ok=True)
+run = subprocess.run([wine, os.path.join(folder, "scoreboard.exe"), "--backup", "stick"],
+                     cwd=folder, env=env, capture_output=True, timeout=90)
+copies = os.listdir(stick)
+if run.returncode != 0 or len(copies) != 1 or \
+        not os.path.exists(os.path.join(stick, copies[0], "写配置项.record.db")):
+    fail("scoreboard.exe --backup: code %d, %r, %r" % (run.returncode, copies, run.stderr[-300:]))
+
 # Closed by the operator with Ctrl+Q, the board ends with code 0.
 window = ""
 for _ in range(100):
@@ -301,6 +317,15 @@ try:
 except subprocess.TimeoutExpired:
     fail("the board did not close on Ctrl+Q")
     board.kill()
+# Nothing the board confirmed is lost once it is gone: the vote after the exports is recorded.
+try:
+    db = sqlite3.connect("file:%s?mode=ro" % record, uri=True)
+    commands = [bytes(row[0]) for row in db.execute("SELECT command FROM changes")]
+    db.close()
+    if g("观众:支持选手:smoke") not in commands:
+        fail("the record lost the vote confirmed after the live exports")
+except sqlite3.Error as error:
+    fail("the record cannot be read after the board: %s" % error)
 if failures:
     board_log.close()
     sys.stderr.write(open(os.path.join(folder, "board.log"), "rb").read().decode(errors="replace"))
