@@ -229,7 +229,7 @@ bool ContestRecord::backUpTo(const QString& path, QString* why) {
     }
     sqlite3* source = db_->handle();
     sqlite3* copy = nullptr;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = path.toUtf8(); // SQLite's file names are UTF-8, Windows' too
     int rc = sqlite3_open_v2(name.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc == SQLITE_OK && source) {
