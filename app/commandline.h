@@ -15,11 +15,15 @@ struct CommandLine {
     // Files to write instead of running a board: the results (.csv or .pdf) and the history.
     QString resultsPath;
     QString historyPath;
+    // The judges' report of every round (.csv).
+    QString judgesPath;
     // The TCP port of the browser terminals.
     quint16 webPort = 23532;
     // A contestant list to import into the settings file, instead of running a board.
     QString importPath;
-    bool exports() const { return !resultsPath.isEmpty() || !historyPath.isEmpty(); }
+    bool exports() const {
+        return !resultsPath.isEmpty() || !historyPath.isEmpty() || !judgesPath.isEmpty();
+    }
     // The help or version text, or what is wrong.
     QString message;
 };
