@@ -4,10 +4,12 @@
 #include "app/exportcommand.h"
 #include "boardfixture.h"
 #include "contest/judgesreport.h"
+#include "operator/competitionsettingswindow.h"
 #include "operator/historywindow.h"
 #include "operator/operatordesk.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -184,6 +186,20 @@ TEST_F(Judges, TheHistoryWindowsTabShowsTheHandTableInProgressAndAfterTheRoundCl
     ASSERT_EQ(next.size(), 15u) << "the new round: every judge, none with a mark";
     for (const auto& row : next)
         EXPECT_EQ(row[2], "0");
+
+    // The operator raises the highest mark to 100 for the next round: 5% of it would be a
+    // threshold of 5, which would no longer flag 丁's 4; the closed round keeps its 10.
+    rightPress(window->titleBox());
+    QTest::mouseClick(onPanel<QPushButton>("按钮_标题字体设置2"), Qt::LeftButton);
+    ASSERT_NE(desk().competitionSettingsWindow(), nullptr);
+    auto* highest = desk().competitionSettingsWindow()->findChild<QLineEdit*>("编辑框4");
+    highest->selectAll();
+    QTest::keyClick(highest, Qt::Key_Delete);
+    QTest::keyClicks(highest, "100");
+    desk().competitionSettingsWindow()->close();
+    ASSERT_EQ(contest().settings.maxMark, 100);
+    clickInHistory("按钮_刷新");
+    EXPECT_EQ(tabRows("异常分数表格", 1), handFlagged());
 }
 
 // pdftotext -layout: the text of each page, in order.
