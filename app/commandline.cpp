@@ -36,6 +36,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("history"),
         QStringLiteral("Write every change in the contest record to this .csv file and exit."),
         QStringLiteral("path"));
+    const QCommandLineOption judges(
+        QStringLiteral("judges"),
+        QStringLiteral("Write the judges' report of every round (each judge's marks against "
+                       "the panel's) to this .csv file and exit."),
+        QStringLiteral("path"));
     const QCommandLineOption import(
         QStringLiteral("import"),
         QStringLiteral("Import a list of contestants (.csv or .txt: name and unit) into the "
@@ -53,7 +58,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("Serve the browser terminals (host console, judge pads, audience page) "
                        "on this TCP port instead of 23532."),
         QStringLiteral("port"));
-    parser.addOptions({help, version, settings, screen, results, history, import, backup, webPort});
+    parser.addOptions(
+        {help, version, settings, screen, results, history, judges, import, backup, webPort});
 
     CommandLine line;
     auto fail = [&line](const QString& message) {
@@ -97,6 +103,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (parser.isSet(history) &&
         !line.historyPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
         return fail(QStringLiteral("--history writes a .csv file."));
+    line.judgesPath = parser.value(judges);
+    if (parser.isSet(judges) &&
+        !line.judgesPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return fail(QStringLiteral("--judges writes a .csv file."));
     if (parser.isSet(import)) {
         line.importPath = parser.value(import);
         if (!line.importPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&

@@ -15,13 +15,17 @@ struct CommandLine {
     // Files to write instead of running a board: the results (.csv or .pdf) and the history.
     QString resultsPath;
     QString historyPath;
+    // The judges' report of every round (.csv).
+    QString judgesPath;
     // The TCP port of the browser terminals.
     quint16 webPort = 23532;
     // A contestant list to import into the settings file, instead of running a board.
     QString importPath;
     // A folder to write a copy of the contest into, instead of running a board.
     QString backupFolder;
-    bool exports() const { return !resultsPath.isEmpty() || !historyPath.isEmpty(); }
+    bool exports() const {
+        return !resultsPath.isEmpty() || !historyPath.isEmpty() || !judgesPath.isEmpty();
+    }
     // The help or version text, or what is wrong.
     QString message;
 };

@@ -2,6 +2,7 @@
 
 #include "contest/engine.h"
 #include "export/exports.h"
+#include "export/judgesexport.h"
 #include "record/contestrecord.h"
 
 #include <QFile>
@@ -12,7 +13,7 @@
 namespace sb {
 namespace {
 
-enum class Stage { Reading, Results, History };
+enum class Stage { Reading, Results, History, Judges };
 std::atomic<Stage> stage{Stage::Reading};
 
 } // namespace
@@ -25,6 +26,8 @@ QString exportStage() {
         return QStringLiteral("writing the results");
     case Stage::History:
         return QStringLiteral("writing the history");
+    case Stage::Judges:
+        return QStringLiteral("writing the judges' report");
     }
     return {};
 }
@@ -68,7 +71,7 @@ QList<RoundResult> everyRound(const QString& settingsPath, const QByteArray& set
 }
 
 bool runExports(const QString& settingsPath, const QString& resultsPath, const QString& historyPath,
-                QString* error) {
+                QString* error, const QString& judgesPath) {
     ContestRecord record(settingsPath, ContestRecord::Access::ReadOnly);
     QList<RoundResult> rounds;
     QList<RecordedChange> changes;
@@ -92,6 +95,11 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
         stage = Stage::History;
         std::reverse(changes.begin(), changes.end());
         if (!writeHistoryCsv(changes, historyPath, error))
+            return false;
+    }
+    if (!judgesPath.isEmpty()) {
+        stage = Stage::Judges;
+        if (!writeJudgesCsv(judgesReportsOf(rounds), judgesPath, error))
             return false;
     }
     return true;

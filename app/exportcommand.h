@@ -19,10 +19,10 @@ class ContestRecord;
 QList<RoundResult> everyRound(const QString& settingsPath, const QByteArray& settings,
                               ContestRecord& record);
 
-// Writes the files asked for (results as .csv or .pdf, history as .csv). Returns false with
-// what went wrong.
+// Writes the files asked for (results as .csv or .pdf, history and the judges' report as
+// .csv). Returns false with what went wrong.
 bool runExports(const QString& settingsPath, const QString& resultsPath, const QString& historyPath,
-                QString* error);
+                QString* error, const QString& judgesPath = {});
 
 // What runExports is doing now, for a report when it takes too long.
 QString exportStage();

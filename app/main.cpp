@@ -166,7 +166,8 @@ int main(int argc, char* argv[]) {
             std::_Exit(1);
         });
         QString error;
-        if (!sb::runExports(settingsPath, line.resultsPath, line.historyPath, &error)) {
+        if (!sb::runExports(settingsPath, line.resultsPath, line.historyPath, &error,
+                            line.judgesPath)) {
             report(error);
             return 1;
         }

@@ -28,6 +28,7 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
     for (int r = 2; r <= state.rows(); ++r)
         computed = computed || !state.cell(r, 1).score.isEmpty();
     result.computed = computed;
+    result.highestMark = state.settings.maxMark;
     for (int b = 3; b <= J + 2; ++b)
         result.judges.append(state.cell(1, b).text);
     for (int r = 2; r <= state.rows(); ++r) {

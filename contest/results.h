@@ -4,6 +4,7 @@
 #include "contest/state.h"
 
 #include <QList>
+#include <optional>
 
 namespace sb {
 
@@ -35,6 +36,8 @@ struct RoundResult {
     QList<QByteArray> judges; // the judges' headings
     QList<ContestantResult> contestants;
     bool computed = true; // false for a round whose scores the host has not computed yet
+    // The highest mark allowed in the round; nullopt when the record does not say.
+    std::optional<int> highestMark = std::nullopt;
 
     bool operator==(const RoundResult&) const = default;
 };

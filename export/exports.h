@@ -22,7 +22,8 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
 
 // The printable results: A4, one page per round with its title, its date (closing time, or in
 // progress), the judges and the table sorted by rank (unranked contestants last, by number).
-// Dropped marks are struck out in red and flagged ↑ (highest) or ↓ (lowest).
+// Dropped marks are struck out in red and flagged ↑ (highest) or ↓ (lowest). After each
+// round's page, a page of its judges' report (judgesexport.h).
 bool writeResultsPdf(const QList<RoundResult>& rounds, const QString& path, QString* error);
 
 // The record as a sheet, UTF-8 with a BOM, newest row wherever the list has it:

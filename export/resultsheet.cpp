@@ -1,6 +1,7 @@
 // The printable results: one A4 sheet per round, the table by rank.
 #include "exports.h"
 #include "exporttext.h"
+#include "judgesexport.h"
 #include "pdfsheet.h"
 
 #include <QDateTime>
@@ -225,6 +226,13 @@ qreal drawTable(QPainter& p, const QRectF& area, const Table& headed) {
     return top;
 }
 
+void drawPageNumber(QPainter& p, const QRectF& page, int pageNumber, int pages) {
+    p.setPen(QColor(90, 90, 90));
+    p.setFont(pdfFont(8));
+    p.drawText(page, Qt::AlignHCenter | Qt::AlignBottom,
+               QString::fromUtf8("第 %1 页，共 %2 页").arg(pageNumber).arg(pages));
+}
+
 void drawRound(QPainter& p, const QRectF& page, const RoundResult& round, int pageNumber,
                int pages) {
     p.setPen(Qt::black);
@@ -258,9 +266,15 @@ void drawRound(QPainter& p, const QRectF& page, const RoundResult& round, int pa
     if (table.anyDropped)
         drawBlock(p, page, below + page.height() * 0.005, pdfFont(9), Qt::AlignLeft,
                   QString::fromUtf8("红色划去的分数不计：↑ 去掉的最高分　↓ 去掉的最低分"));
-    p.setFont(pdfFont(8));
-    p.drawText(page, Qt::AlignHCenter | Qt::AlignBottom,
-               QString::fromUtf8("第 %1 页，共 %2 页").arg(pageNumber).arg(pages));
+    drawPageNumber(p, page, pageNumber, pages);
+}
+
+// The round's judges' report on the page after its table, for the organiser who prints it.
+void drawJudgesReportPage(QPainter& p, const QRectF& page, const RoundResult& round,
+                          const JudgesReport& report, int pageNumber, int pages) {
+    const qreal footer = QFontMetricsF(pdfFont(9), p.device()).height() * 2;
+    drawJudgesPage(p, page.adjusted(0, 0, 0, -footer), round, report);
+    drawPageNumber(p, page, pageNumber, pages);
 }
 
 } // namespace
@@ -274,11 +288,14 @@ bool writeResultsPdf(const QList<RoundResult>& rounds, const QString& path, QStr
                 painter.drawText(page, Qt::AlignHCenter | Qt::AlignTop,
                                  QString::fromUtf8("没有成绩"));
             }
-            const int pages = static_cast<int>(rounds.size());
-            for (int i = 0; i < pages; ++i) {
+            const QList<JudgesReport> reports = judgesReportsOf(rounds);
+            const int pages = static_cast<int>(rounds.size()) * 2;
+            for (int i = 0; i < rounds.size(); ++i) {
                 if (i > 0)
                     pdf.newPage();
-                drawRound(painter, page, rounds[i], i + 1, pages);
+                drawRound(painter, page, rounds[i], 2 * i + 1, pages);
+                pdf.newPage();
+                drawJudgesReportPage(painter, page, rounds[i], reports[i], 2 * i + 2, pages);
             }
         },
         error);

@@ -1,8 +1,10 @@
 #include "historywindow.h"
 
 #include "choosers.h"
+#include "contest/judgesreport.h"
 #include "core/gbk.h"
 #include "export/exports.h"
+#include "export/judgesexport.h"
 #include "operatordesk.h"
 #include "placement.h"
 
@@ -17,6 +19,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -99,7 +102,11 @@ HistoryWindow::HistoryWindow(OperatorDesk& desk) : ToolWindow(&desk.main()), des
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
-    layout->addWidget(table_);
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QString::fromUtf8("历史分页"));
+    tabs->addTab(table_, QString::fromUtf8("变更"));
+    tabs->addTab(makeJudgesReport(), QString::fromUtf8("评委报告"));
+    layout->addWidget(tabs);
     layout->addLayout(actions);
 
     for (QComboBox* filter : {roundFilter_, contestantFilter_, judgeFilter_})
@@ -127,6 +134,56 @@ void HistoryWindow::reload() {
             undone_.insert(c.undoes);
     fillFilters();
     showRows();
+    showJudgesReport();
+}
+
+QWidget* HistoryWindow::makeJudgesReport() {
+    auto* page = new QWidget(this);
+    auto makeTable = [page](const char* name, const QList<const char*>& headings) {
+        auto* table = new QTableWidget(0, static_cast<int>(headings.size()), page);
+        table->setObjectName(QString::fromUtf8(name));
+        QStringList labels;
+        for (const char* h : headings)
+            labels << QString::fromUtf8(h);
+        table->setHorizontalHeaderLabels(labels);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setStretchLastSection(true);
+        return table;
+    };
+    judges_ = makeTable("评委报告表格",
+                        {"轮次", "序号", "评委", "评分数", "平均偏差", "均方根偏差", "排名相关"});
+    flagged_ = makeTable("异常分数表格", {"轮次", "选手", "评委", "分数", "参考分", "偏差"});
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(judges_, 3);
+    layout->addWidget(new QLabel(QString::fromUtf8("异常分数"), page));
+    layout->addWidget(flagged_, 2);
+    return page;
+}
+
+void HistoryWindow::showJudgesReport() {
+    const auto fill = [](QTableWidget* table, const QList<QStringList>& rows) {
+        table->setRowCount(0);
+        for (const QStringList& texts : rows) {
+            const int row = table->rowCount();
+            table->insertRow(row);
+            for (int column = 0; column < texts.size(); ++column)
+                table->setItem(row, column, new QTableWidgetItem(texts[column]));
+        }
+    };
+    QList<QStringList> judges, flagged;
+    for (const JudgesReport& r : judgesReportsOf(rounds_)) {
+        for (const JudgeFigures& j : r.judges)
+            judges.append({QString::number(r.round), QString::number(j.position),
+                           gbk::decode(j.name), QString::number(j.marks), judgesFigure(j.bias),
+                           judgesFigure(j.spread), judgesFigure(j.agreement)});
+        for (const FlaggedMark& f : r.flagged)
+            flagged.append({QString::number(r.round), contestantText(r.round, f.contestant),
+                            gbk::decode(f.judgeName), gbk::decode(f.mark),
+                            judgesFigure(f.reference), judgesFigure(f.deviation)});
+    }
+    fill(judges_, judges);
+    fill(flagged_, flagged);
 }
 
 QString HistoryWindow::contestantText(int round, int number) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The record of the evening for the operator: every accepted change, newest first, narrowed by
 // round, contestant or judge; a wrong mark, vote or dropped mark undone; and the results and
-// the record exported to files. It stays open beside the board for the whole evening.
+// the record exported to files; and beside it, the judges' report of every round. It stays
+// open beside the board for the whole evening.
 #include "contest/change.h"
 #include "contest/results.h"
 #include "toolwindow.h"
@@ -52,6 +53,8 @@ class HistoryWindow : public ToolWindow {
     void exportResults();
     void exportHistory();
     QString contestantText(int round, int number) const;
+    QWidget* makeJudgesReport();
+    void showJudgesReport();
 
     OperatorDesk& desk_;
     QList<RecordedChange> changes_;
@@ -63,6 +66,8 @@ class HistoryWindow : public ToolWindow {
     QTableWidget* table_ = nullptr;
     QPushButton* undo_ = nullptr;
     QLabel* message_ = nullptr;
+    QTableWidget* judges_ = nullptr;  // a row per judge per round
+    QTableWidget* flagged_ = nullptr; // a row per flagged mark
 };
 
 } // namespace sb

@@ -2,6 +2,9 @@
 // window and the exports.
 #include "contestrecord.h"
 
+#include "core/convert.h"
+#include "core/settingkeys.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -150,6 +153,32 @@ QList<RoundResult> ContestRecord::closedRounds() {
                     c.marks.append({q.value(1).toByteArray(), dropped == QLatin1String("highest"),
                                     dropped == QLatin1String("lowest")});
                 }
+    }
+    // The highest allowed mark of each round: the value after the last change to it up to the
+    // round, else the value before the first one after. A record that never saw it change
+    // does not know it.
+    const SettingKey highest = keys::maxMark();
+    q.prepare(QStringLiteral("SELECT c.round, e.before, e.after FROM effects e JOIN changes c "
+                             "ON c.id = e.change WHERE e.section = ? AND e.name = ? "
+                             "ORDER BY e.change, e.seq"));
+    q.addBindValue(highest.section);
+    q.addBindValue(highest.name);
+    q.exec();
+    const auto valueOf = [&highest](const QVariant& v) {
+        return convert::toInt(v.isNull() ? highest.fallback : v.toByteArray());
+    };
+    QList<std::pair<int, QVariant>> afters;
+    std::optional<int> first;
+    while (q.next()) {
+        if (!first)
+            first = valueOf(q.value(1));
+        afters.append({q.value(0).toInt(), q.value(2)});
+    }
+    for (RoundResult& r : rounds) {
+        r.highestMark = first;
+        for (const auto& [round, after] : afters)
+            if (round <= r.round)
+                r.highestMark = valueOf(after);
     }
     return rounds;
 }

@@ -37,6 +37,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         {{"--screen", ""}, Action::Error, {}, {}, "number or a name"},
         {{"--results", "r.txt"}, Action::Error, {}, {}, ".csv or a .pdf"},
         {{"--history", "h.pdf"}, Action::Error, {}, {}, ".csv file"},
+        {{"--judges", "j.pdf"}, Action::Error, {}, {}, "--judges writes a .csv file"},
+        {{"--import", "a.csv", "--judges", "j.csv"}, Action::Error, {}, {}, "only with --settings"},
         {{"--web-port", "0"}, Action::Error, {}, {}, "1 to 65535"},
         {{"--web-port", "65536"}, Action::Error, {}, {}, "1 to 65535"},
         {{"--web-port", "80x"}, Action::Error, {}, {}, "1 to 65535"},

@@ -255,7 +255,7 @@ TEST(ResultsPdf, EachRoundOnItsOwnPageWithTitleDateJudgesAndTheTableByRank) {
     const std::optional<QStringList> pages = pdfPages(path);
     if (!pages)
         GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
-    ASSERT_EQ(pages->size(), 2);
+    ASSERT_EQ(pages->size(), 4) << "each round's table, then its judges' report";
 
     const QString dates[] = {
         QDateTime::fromMSecsSinceEpoch(rounds[0].closedMs).toString("yyyy-MM-dd HH:mm:ss"),
@@ -263,7 +263,10 @@ TEST(ResultsPdf, EachRoundOnItsOwnPageWithTitleDateJudgesAndTheTableByRank) {
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE("page " + std::to_string(p + 1));
         const RoundResult& round = rounds[p];
-        const QString page = (*pages)[p];
+        const QString page = (*pages)[2 * p];
+        EXPECT_FALSE(page.contains(QString::fromUtf8("评委报告")));
+        EXPECT_TRUE((*pages)[2 * p + 1].contains(QString::fromUtf8("评委报告")));
+        EXPECT_TRUE((*pages)[2 * p + 1].contains(QLatin1String(kVersion))) << "its foot too";
         EXPECT_TRUE(page.contains(gbk::decode(round.title))) << page.toStdString();
         EXPECT_FALSE(page.contains(gbk::decode(rounds[1 - p].title)));
         EXPECT_TRUE(page.contains(dates[p])) << page.toStdString();
