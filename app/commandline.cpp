@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "core/version.h"
+#include "export/exportformats.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -29,12 +30,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("n|name"));
     const QCommandLineOption results(
         QStringLiteral("results"),
-        QStringLiteral("Write the results of every round to this file (.csv or .pdf) and exit, "
-                       "without opening a window. A board may run on the same file meanwhile."),
+        QStringLiteral("Write the results of every round to this file (%1) and exit, without "
+                       "opening a window. A board may run on the same file meanwhile.")
+            .arg(suffixesInWords(resultsFormats())),
         QStringLiteral("path"));
     const QCommandLineOption history(
         QStringLiteral("history"),
-        QStringLiteral("Write every change in the contest record to this .csv file and exit."),
+        QStringLiteral("Write every change in the contest record to this file (%1) and exit.")
+            .arg(suffixesInWords(historyFormats())),
         QStringLiteral("path"));
     const QCommandLineOption import(
         QStringLiteral("import"),
@@ -84,13 +87,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     line.resultsPath = parser.value(results);
     line.historyPath = parser.value(history);
-    if (parser.isSet(results) &&
-        !line.resultsPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
-        !line.resultsPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        return fail(QStringLiteral("--results writes a .csv or a .pdf file."));
-    if (parser.isSet(history) &&
-        !line.historyPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-        return fail(QStringLiteral("--history writes a .csv file."));
+    if (parser.isSet(results) && !formatOf(resultsFormats(), line.resultsPath))
+        return fail(
+            QStringLiteral("--results writes a %1 file.").arg(suffixesInWords(resultsFormats())));
+    if (parser.isSet(history) && !formatOf(historyFormats(), line.historyPath))
+        return fail(
+            QStringLiteral("--history writes a %1 file.").arg(suffixesInWords(historyFormats())));
     if (parser.isSet(import)) {
         line.importPath = parser.value(import);
         if (!line.importPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
