@@ -1,11 +1,14 @@
 #include "commandline.h"
 
+#include "contest/contestantlist.h"
 #include "core/version.h"
 #include "export/exportformats.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 
 namespace sb {
 
@@ -41,7 +44,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("path"));
     const QCommandLineOption import(
         QStringLiteral("import"),
-        QStringLiteral("Import a list of contestants (.csv or .txt: name and unit) into the "
+        QStringLiteral("Import a list of contestants (.csv, .txt or .xlsx: name and unit) into the "
                        "settings file and exit, without opening a window. Not while a board "
                        "runs on the file."),
         QStringLiteral("path"));
@@ -95,9 +98,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             QStringLiteral("--history writes a %1 file.").arg(suffixesInWords(historyFormats())));
     if (parser.isSet(import)) {
         line.importPath = parser.value(import);
-        if (!line.importPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
-            !line.importPath.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-            return fail(QStringLiteral("--import reads a .csv or a .txt file."));
+        const bool listFile = std::any_of(
+            std::begin(kListFileSuffixes), std::end(kListFileSuffixes), [&line](const char* s) {
+                return line.importPath.endsWith(u'.' + QLatin1String(s), Qt::CaseInsensitive);
+            });
+        if (!listFile)
+            return fail(QStringLiteral("--import reads a .csv, .txt or .xlsx file."));
         if (line.exports() || parser.isSet(screen) || parser.isSet(webPort))
             return fail(QStringLiteral("--import goes only with --settings."));
     }
