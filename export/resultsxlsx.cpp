@@ -10,18 +10,27 @@
 #include <algorithm>
 #include <cmath>
 #include <xlsxwriter.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace sb {
 namespace {
 
 using namespace exporttext;
 
-// libxlsxwriter takes file names as UTF-8 on Windows and as the system's bytes elsewhere.
-QByteArray nativeName(const QString& path) {
+// A folder's name for libxlsxwriter. On Windows it opens its files both ways, by the name as
+// UTF-8 and by the name in the system's code page: a name in ASCII reads the same both ways,
+// and the folder's short (8.3) name is one, even under a user's Chinese name.
+QByteArray folderName(const QString& folder) {
 #ifdef Q_OS_WIN
-    return QDir::toNativeSeparators(path).toUtf8();
+    const QString native = QDir::toNativeSeparators(folder);
+    wchar_t shortName[MAX_PATH];
+    const DWORD n =
+        GetShortPathNameW(reinterpret_cast<const wchar_t*>(native.utf16()), shortName, MAX_PATH);
+    return (n > 0 && n < MAX_PATH ? QString::fromWCharArray(shortName, int(n)) : native).toUtf8();
 #else
-    return QFile::encodeName(path);
+    return QFile::encodeName(folder);
 #endif
 }
 
@@ -137,8 +146,8 @@ bool writeResultsXlsx(const QList<RoundResult>& rounds, const QList<RecordedChan
     if (!scratch.isValid())
         return failed(error, cannotWrite(path, scratch.errorString()));
     const QString file = scratch.filePath(QStringLiteral("results.xlsx"));
-    const QByteArray fileName = nativeName(file);
-    QByteArray tmpdir = nativeName(scratch.path());
+    QByteArray tmpdir = folderName(scratch.path());
+    const QByteArray fileName = tmpdir + QDir::separator().toLatin1() + "results.xlsx";
     lxw_workbook_options options{};
     options.tmpdir = tmpdir.data();
     lxw_workbook* book = workbook_new_opt(fileName.constData(), &options);
