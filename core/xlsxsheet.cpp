@@ -427,14 +427,8 @@ std::optional<SheetRows> readFirstSheet(const QByteArray& bytes, QString* error)
     if (!error->isEmpty())
         return std::nullopt;
     const FirstSheet first = firstSheetOf(*workbook, relationships);
-    QStringList strings;
-    if (const std::optional<QByteArray> shared =
-            zip.part(QStringLiteral("xl/sharedStrings.xml"), error)) {
-        std::optional<QStringList> read = sharedStrings(*shared, error);
-        if (!read)
-            return std::nullopt;
-        strings = std::move(*read);
-    }
+    const std::optional<QByteArray> shared =
+        zip.part(QStringLiteral("xl/sharedStrings.xml"), error);
     if (!error->isEmpty())
         return std::nullopt;
     const std::optional<QByteArray> part = zip.part(first.part, error);
@@ -443,7 +437,22 @@ std::optional<SheetRows> readFirstSheet(const QByteArray& bytes, QString* error)
             *error = damaged(QStringLiteral("no %1").arg(first.part));
         return std::nullopt;
     }
-    const std::optional<SheetCells> cells = sheetCells(*part, strings, error);
+    std::optional<SheetRows> sheet = sheetFromParts(shared.value_or(QByteArray()), *part, error);
+    if (sheet)
+        sheet->sheetName = first.name;
+    return sheet;
+}
+
+std::optional<SheetRows> sheetFromParts(const QByteArray& sharedStringsPart,
+                                        const QByteArray& sheetPart, QString* error) {
+    QStringList strings;
+    if (!sharedStringsPart.isEmpty()) {
+        std::optional<QStringList> read = sharedStrings(sharedStringsPart, error);
+        if (!read)
+            return std::nullopt;
+        strings = std::move(*read);
+    }
+    const std::optional<SheetCells> cells = sheetCells(sheetPart, strings, error);
     if (!cells)
         return std::nullopt;
 
@@ -461,7 +470,6 @@ std::optional<SheetRows> readFirstSheet(const QByteArray& bytes, QString* error)
         titles.insert(row.key());
     }
     SheetRows sheet;
-    sheet.sheetName = first.name;
     for (auto row = cells->rows.cbegin(); row != cells->rows.cend(); ++row) {
         if (titles.contains(row.key()))
             continue;

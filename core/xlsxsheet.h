@@ -33,5 +33,9 @@ struct SheetRows {
 // as a spreadsheet's CSV has it; a title row above the list (one merged cell across columns)
 // is left out. nullopt, with why, for an encrypted, damaged or oversized workbook.
 std::optional<SheetRows> readFirstSheet(const QByteArray& bytes, QString* error);
+// The same from a sheet's XML part and the shared strings' (empty for none), already unpacked:
+// the XML layer alone, which the fuzz target reaches without a zip's checksums in the way.
+std::optional<SheetRows> sheetFromParts(const QByteArray& sharedStringsPart,
+                                        const QByteArray& sheetPart, QString* error);
 
 } // namespace sb
