@@ -1,10 +1,14 @@
 #include "commandline.h"
 
+#include "contest/contestantlist.h"
 #include "core/version.h"
+#include "export/exportformats.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 
 namespace sb {
 
@@ -29,12 +33,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("n|name"));
     const QCommandLineOption results(
         QStringLiteral("results"),
-        QStringLiteral("Write the results of every round to this file (.csv or .pdf) and exit, "
-                       "without opening a window. A board may run on the same file meanwhile."),
+        QStringLiteral("Write the results of every round to this file (%1) and exit, without "
+                       "opening a window. A board may run on the same file meanwhile.")
+            .arg(suffixesInWords(resultsFormats())),
         QStringLiteral("path"));
     const QCommandLineOption history(
         QStringLiteral("history"),
-        QStringLiteral("Write every change in the contest record to this .csv file and exit."),
+        QStringLiteral("Write every change in the contest record to this file (%1) and exit.")
+            .arg(suffixesInWords(historyFormats())),
         QStringLiteral("path"));
     const QCommandLineOption judges(
         QStringLiteral("judges"),
@@ -43,7 +49,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("path"));
     const QCommandLineOption import(
         QStringLiteral("import"),
-        QStringLiteral("Import a list of contestants (.csv or .txt: name and unit) into the "
+        QStringLiteral("Import a list of contestants (.csv, .txt or .xlsx: name and unit) into the "
                        "settings file and exit, without opening a window. Not while a board "
                        "runs on the file."),
         QStringLiteral("path"));
@@ -96,22 +102,24 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     line.resultsPath = parser.value(results);
     line.historyPath = parser.value(history);
-    if (parser.isSet(results) &&
-        !line.resultsPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
-        !line.resultsPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        return fail(QStringLiteral("--results writes a .csv or a .pdf file."));
-    if (parser.isSet(history) &&
-        !line.historyPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-        return fail(QStringLiteral("--history writes a .csv file."));
+    if (parser.isSet(results) && !formatOf(resultsFormats(), line.resultsPath))
+        return fail(
+            QStringLiteral("--results writes a %1 file.").arg(suffixesInWords(resultsFormats())));
+    if (parser.isSet(history) && !formatOf(historyFormats(), line.historyPath))
+        return fail(
+            QStringLiteral("--history writes a %1 file.").arg(suffixesInWords(historyFormats())));
     line.judgesPath = parser.value(judges);
     if (parser.isSet(judges) &&
         !line.judgesPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
         return fail(QStringLiteral("--judges writes a .csv file."));
     if (parser.isSet(import)) {
         line.importPath = parser.value(import);
-        if (!line.importPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
-            !line.importPath.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-            return fail(QStringLiteral("--import reads a .csv or a .txt file."));
+        const bool listFile = std::any_of(
+            std::begin(kListFileSuffixes), std::end(kListFileSuffixes), [&line](const char* s) {
+                return line.importPath.endsWith(u'.' + QLatin1String(s), Qt::CaseInsensitive);
+            });
+        if (!listFile)
+            return fail(QStringLiteral("--import reads a .csv, .txt or .xlsx file."));
         if (line.exports() || parser.isSet(screen) || parser.isSet(webPort))
             return fail(QStringLiteral("--import goes only with --settings."));
     }

@@ -1,6 +1,7 @@
 #include "exportcommand.h"
 
 #include "contest/engine.h"
+#include "export/exportformats.h"
 #include "export/exports.h"
 #include "export/judgesexport.h"
 #include "record/contestrecord.h"
@@ -15,6 +16,12 @@ namespace {
 
 enum class Stage { Reading, Results, History, Judges };
 std::atomic<Stage> stage{Stage::Reading};
+
+// A path the command line should have refused.
+bool unknownFormat(QString* error, const QString& path) {
+    *error = QStringLiteral("no export writes a file like %1").arg(path);
+    return false;
+}
 
 } // namespace
 
@@ -84,17 +91,23 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
         *error = record.notice();
         return false;
     }
+    // The history is written oldest first; a results workbook's history sheet sorts itself.
+    std::reverse(changes.begin(), changes.end());
+    const ExportContent content{rounds, changes};
     if (!resultsPath.isEmpty()) {
         stage = Stage::Results;
-        const bool pdf = resultsPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-        if (!(pdf ? writeResultsPdf(rounds, resultsPath, error)
-                  : writeResultsCsv(rounds, resultsPath, error)))
+        const ExportFormat* format = formatOf(resultsFormats(), resultsPath);
+        if (!format)
+            return unknownFormat(error, resultsPath);
+        if (!format->write(content, resultsPath, error))
             return false;
     }
     if (!historyPath.isEmpty()) {
         stage = Stage::History;
-        std::reverse(changes.begin(), changes.end());
-        if (!writeHistoryCsv(changes, historyPath, error))
+        const ExportFormat* format = formatOf(historyFormats(), historyPath);
+        if (!format)
+            return unknownFormat(error, historyPath);
+        if (!format->write(content, historyPath, error))
             return false;
     }
     if (!judgesPath.isEmpty()) {

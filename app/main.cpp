@@ -142,12 +142,12 @@ int main(int argc, char* argv[]) {
             if (!console)
                 showError(problem);
         };
-        // The PDF sheet needs fonts, so a GUI platform: offscreen on Linux, where there may be
-        // no display; on Windows the windows one, which opens no window (the zip has no
-        // other). CSV files need none.
-        const bool pdf = line.resultsPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+        // A sheet drawn with fonts (the PDF) needs a GUI platform: offscreen on Linux, where
+        // there may be no display; on Windows the windows one, which opens no window (the zip
+        // has no other). Sheets of cells need none.
+        const sb::ExportFormat* results = sb::formatOf(sb::resultsFormats(), line.resultsPath);
         std::unique_ptr<QCoreApplication> app;
-        if (pdf) {
+        if (results && results->drawsText) {
 #ifndef Q_OS_WIN
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");

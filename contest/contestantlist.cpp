@@ -4,6 +4,7 @@
 #include "core/convert.h"
 #include "core/gbk.h"
 #include "core/sheettext.h"
+#include "core/xlsxsheet.h"
 
 #include <QFile>
 #include <algorithm>
@@ -162,6 +163,17 @@ std::optional<ContestantList> contestantListFromRows(const QList<QStringList>& r
 }
 
 std::optional<ContestantList> readContestantList(const QByteArray& bytes, QString* error) {
+    // A workbook is told by its bytes, whatever its name says; so is an encrypted one.
+    if (looksLikeZip(bytes) || looksLikeCompoundFile(bytes)) {
+        const std::optional<SheetRows> sheet = readFirstSheet(bytes, error);
+        if (!sheet)
+            return std::nullopt;
+        std::optional<ContestantList> list = contestantListFromRows(sheet->rows, error);
+        if (list)
+            list->encoding =
+                QString::fromUtf8("Excel 工作簿，第一个工作表“%1”").arg(sheet->sheetName);
+        return list;
+    }
     const std::optional<DecodedText> decoded = decodeListFile(bytes);
     if (!decoded) {
         *error = QString::fromUtf8("文件不是 UTF-8 或 GBK/GB18030 文本 (the file is not UTF-8 or "

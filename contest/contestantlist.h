@@ -1,5 +1,5 @@
 #pragma once
-// A list of contestants from a spreadsheet (.csv or .txt), and what importing it changes on
+// A list of contestants from a spreadsheet (.csv, .txt or .xlsx), and what importing it changes on
 // the board. Widget-free: the import window and scoreboard --import show and apply the same
 // plan.
 #include "contest/state.h"
@@ -29,8 +29,8 @@ struct ContestantList {
     int numberColumn = -1; // a column counting the rows, left out
     QString nameHeading, unitHeading, numberHeading;
     bool colonReplaced = false; // a cell's ":" became "："
-    QString encoding;
-    QChar separator;
+    QString encoding;           // or, for a workbook, which sheet was read
+    QChar separator;            // none for a workbook
 };
 
 // What a heading cell names: the words organisers write, in one table.
@@ -46,7 +46,8 @@ HeadingRole headingRole(QStringView heading);
 std::optional<ContestantList> contestantListFromRows(const QList<QStringList>& rows,
                                                      QString* error);
 // Reads a list file's bytes: in UTF-8 with or without BOM, UTF-16 with BOM or GBK/GB18030,
-// separated by commas, tabs or semicolons, with quoted cells, as contestantListFromRows.
+// separated by commas, tabs or semicolons, with quoted cells, as contestantListFromRows; or an
+// .xlsx workbook's first sheet (readFirstSheet), which is then read as the same rows.
 std::optional<ContestantList> readContestantList(const QByteArray& bytes, QString* error);
 // Which column became the name and which the unit, and what was left out, in words.
 QString describeColumns(const ContestantList& list);
@@ -54,6 +55,9 @@ QString describeColumns(const ContestantList& list);
 std::optional<ContestantList> readContestantFile(const QString& path, QString* error);
 // Far more than any list the board can hold, and little enough to read at once.
 inline constexpr qint64 kMaxListFileBytes = 1 << 20;
+// The names a list file may have, lower case without the dot: for the command line and the
+// file window.
+inline constexpr const char* kListFileSuffixes[] = {"csv", "txt", "xlsx"};
 
 // One board cell the import writes (board coordinates, from 1).
 struct CellEdit {

@@ -40,6 +40,28 @@ QString cannotWrite(const QString& path, const QString& why) {
     return QString::fromUtf8("无法写入 %1：%2").arg(path, why);
 }
 
+QStringList historyHeadings() {
+    return {QString::fromUtf8("编号"), QString::fromUtf8("时间(UTC)"), QString::fromUtf8("轮次"),
+            QString::fromUtf8("来源"), QString::fromUtf8("类别"),      QString::fromUtf8("选手"),
+            QString::fromUtf8("评委"), QString::fromUtf8("命令"),      QString::fromUtf8("撤销"),
+            QString::fromUtf8("影响")};
+}
+
+QStringList historyFields(const RecordedChange& c) {
+    const QString time =
+        QDateTime::fromMSecsSinceEpoch(c.timeMs).toUTC().toString(Qt::ISODateWithMs);
+    return {QString::number(c.id),
+            time,
+            QString::number(c.round),
+            c.source,
+            c.kind,
+            c.contestant == 0 ? QString() : QString::number(c.contestant),
+            shown(judgeOf(c)),
+            shown(c.command),
+            c.undoes == 0 ? QString() : QString::number(c.undoes),
+            effectText(c.effects)};
+}
+
 } // namespace exporttext
 
 namespace {
@@ -79,10 +101,6 @@ QString dropNote(const ContestantResult::Mark& mark) {
     if (mark.droppedLowest)
         note += QString::fromUtf8("（去掉最低分）");
     return note;
-}
-
-QString timeUtc(qint64 ms) {
-    return QDateTime::fromMSecsSinceEpoch(ms).toUTC().toString(Qt::ISODateWithMs);
 }
 
 } // namespace
@@ -139,17 +157,9 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
 
 bool writeHistoryCsv(const QList<RecordedChange>& changes, const QString& path, QString* error) {
     QString csv;
-    appendRow(csv, {QString::fromUtf8("编号"), QString::fromUtf8("时间(UTC)"),
-                    QString::fromUtf8("轮次"), QString::fromUtf8("来源"), QString::fromUtf8("类别"),
-                    QString::fromUtf8("选手"), QString::fromUtf8("评委"), QString::fromUtf8("命令"),
-                    QString::fromUtf8("撤销"), QString::fromUtf8("影响")});
-    for (const RecordedChange& c : changes) {
-        appendRow(csv,
-                  {QString::number(c.id), timeUtc(c.timeMs), QString::number(c.round), c.source,
-                   c.kind, c.contestant == 0 ? QString() : QString::number(c.contestant),
-                   shown(judgeOf(c)), shown(c.command),
-                   c.undoes == 0 ? QString() : QString::number(c.undoes), effectText(c.effects)});
-    }
+    appendRow(csv, historyHeadings());
+    for (const RecordedChange& c : changes)
+        appendRow(csv, historyFields(c));
     return writeWhole(path, csv, error);
 }
 

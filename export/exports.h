@@ -26,6 +26,14 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
 // round's page, a page of its judges' report (judgesexport.h).
 bool writeResultsPdf(const QList<RoundResult>& rounds, const QString& path, QString* error);
 
+// The results as an Excel workbook: one sheet a round ("第1轮", …) with the CSV's columns, the
+// judges' headings in the heading row, and a sheet of every change ("历史记录", oldest first,
+// with the history CSV's columns). Numbers are numbers; a dropped mark is struck out, with a
+// note saying which; a round not computed says "未计算" as the CSV does. The heading rows stay
+// in view (frozen).
+bool writeResultsXlsx(const QList<RoundResult>& rounds, const QList<RecordedChange>& changes,
+                      const QString& path, QString* error);
+
 // The record as a sheet, UTF-8 with a BOM, newest row wherever the list has it:
 //
 //   编号,时间(UTC),轮次,来源,类别,选手,评委,命令,撤销,影响

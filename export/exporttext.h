@@ -1,10 +1,12 @@
 #pragma once
 // What the results sheets share: contest texts as cells show them, and how a failed write is
 // reported.
+#include "contest/change.h"
 #include "contest/results.h"
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 namespace sb::exporttext {
 
@@ -13,6 +15,9 @@ QString shown(QByteArrayView bytes);
 // and ranks nobody.
 QString shownScore(const RoundResult& round, const ContestantResult& c);
 QString shownRank(const RoundResult& round, const ContestantResult& c);
+// The history's columns, and one change's cells under them (the time in UTC with milliseconds).
+QStringList historyHeadings();
+QStringList historyFields(const RecordedChange& change);
 // Sets *error (when given) and returns false.
 bool failed(QString* error, const QString& why);
 QString cannotWrite(const QString& path, const QString& why);

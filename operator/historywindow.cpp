@@ -3,6 +3,7 @@
 #include "choosers.h"
 #include "contest/judgesreport.h"
 #include "core/gbk.h"
+#include "export/exportformats.h"
 #include "export/exports.h"
 #include "export/judgesexport.h"
 #include "operatordesk.h"
@@ -300,42 +301,40 @@ void HistoryWindow::undoSelected() {
 }
 
 void HistoryWindow::exportResults() {
-    const std::optional<QString> path =
-        chooseSavePath(this, QString::fromUtf8("导出成绩"),
-                       QDir(saveFolder()).filePath(QString::fromUtf8("成绩.csv")),
-                       QString::fromUtf8("CSV 表格 (*.csv);;PDF 文件 (*.pdf)"));
-    if (!path)
-        return;
-    const QString suffix = QFileInfo(*path).suffix().toLower();
-    if (suffix != QLatin1String("csv") && suffix != QLatin1String("pdf")) {
-        say(message_, QString::fromUtf8("请用 .csv 或 .pdf 作为文件名的后缀：%1").arg(*path), true);
-        return;
-    }
-    const HistoryAccess& access = desk_.history();
-    const QList<RoundResult> rounds = access.rounds ? access.rounds() : QList<RoundResult>{};
-    QString error;
-    const bool written = suffix == QLatin1String("pdf") ? writeResultsPdf(rounds, *path, &error)
-                                                        : writeResultsCsv(rounds, *path, &error);
-    if (written)
-        say(message_, QString::fromUtf8("成绩已导出到 %1").arg(*path), false);
-    else
-        say(message_, QString::fromUtf8("导出失败：%1").arg(error), true);
+    exportTo(resultsFormats(), QString::fromUtf8("导出成绩"), QString::fromUtf8("成绩"),
+             QString::fromUtf8("成绩已导出到 %1"));
 }
 
 void HistoryWindow::exportHistory() {
-    const std::optional<QString> path =
-        chooseSavePath(this, QString::fromUtf8("导出历史记录"),
-                       QDir(saveFolder()).filePath(QString::fromUtf8("历史记录.csv")),
-                       QString::fromUtf8("CSV 表格 (*.csv)"));
+    exportTo(historyFormats(), QString::fromUtf8("导出历史记录"), QString::fromUtf8("历史记录"),
+             QString::fromUtf8("历史记录已导出到 %1"));
+}
+
+void HistoryWindow::exportTo(std::span<const ExportFormat> formats, const QString& title,
+                             const QString& baseName, const QString& done) {
+    const QString suggested =
+        QDir(saveFolder()).filePath(baseName + u'.' + QLatin1String(formats.front().suffix));
+    const std::optional<QString> path = chooseSavePath(this, title, suggested, fileFilter(formats));
     if (!path)
         return;
+    const ExportFormat* format = formatOf(formats, *path);
+    if (!format) {
+        say(message_,
+            QString::fromUtf8("请用 %1 作为文件名的后缀：%2")
+                .arg(suffixesInChinese(formats), *path),
+            true);
+        return;
+    }
     // The whole record as it is now, whatever the filters show.
     const HistoryAccess& access = desk_.history();
-    const QList<RecordedChange> changes =
-        access.changes ? access.changes() : QList<RecordedChange>{};
+    ExportContent content;
+    if (access.rounds)
+        content.rounds = access.rounds();
+    if (access.changes)
+        content.changes = access.changes();
     QString error;
-    if (writeHistoryCsv(changes, *path, &error))
-        say(message_, QString::fromUtf8("历史记录已导出到 %1").arg(*path), false);
+    if (format->write(content, *path, &error))
+        say(message_, done.arg(*path), false);
     else
         say(message_, QString::fromUtf8("导出失败：%1").arg(error), true);
 }

@@ -5,11 +5,13 @@
 // open beside the board for the whole evening.
 #include "contest/change.h"
 #include "contest/results.h"
+#include "export/exportformats.h"
 #include "toolwindow.h"
 
 #include <QList>
 #include <QSet>
 #include <functional>
+#include <span>
 
 class QComboBox;
 class QLabel;
@@ -52,6 +54,9 @@ class HistoryWindow : public ToolWindow {
     void undoSelected();
     void exportResults();
     void exportHistory();
+    // Asks where, and writes the kind of file the name's suffix says (refused otherwise).
+    void exportTo(std::span<const ExportFormat> formats, const QString& title,
+                  const QString& baseName, const QString& done);
     QString contestantText(int round, int number) const;
     QWidget* makeJudgesReport();
     void showJudgesReport();

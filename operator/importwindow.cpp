@@ -77,11 +77,13 @@ ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
         import_->setEnabled(false);
         return;
     }
-    const QString separator = list_->separator == u'\t'  ? QString::fromUtf8("制表符")
-                              : list_->separator == u';' ? QString::fromUtf8("分号")
-                                                         : QString::fromUtf8("逗号");
+    // A workbook has cells, not a separator.
+    const QString separator = list_->separator.isNull()   ? QString()
+                              : list_->separator == u'\t' ? QString::fromUtf8("，制表符分隔")
+                              : list_->separator == u';'  ? QString::fromUtf8("，分号分隔")
+                                                          : QString::fromUtf8("，逗号分隔");
     source_->setText(
-        QString::fromUtf8("%1：%2 位选手，%3，%4分隔，%5\n%6")
+        QString::fromUtf8("%1：%2 位选手，%3%4，%5\n%6")
             .arg(QFileInfo(path_).fileName())
             .arg(list_->entries.size())
             .arg(list_->encoding, separator,

@@ -133,10 +133,21 @@ TerminalsWindow* OperatorDesk::terminalsWindow() const {
     return openOnly(terminalsWindow_);
 }
 
+namespace {
+
+// "选手名单 (*.csv *.txt *.xlsx);;所有文件 (*)"
+QString listFileFilter() {
+    QStringList patterns;
+    for (const char* suffix : kListFileSuffixes)
+        patterns << QStringLiteral("*.") + QLatin1String(suffix);
+    return QString::fromUtf8("选手名单 (%1);;所有文件 (*)").arg(patterns.join(u' '));
+}
+
+} // namespace
+
 void OperatorDesk::openImportWindow() {
     const std::optional<QString> path =
-        chooseOpenPath(&main_, QString::fromUtf8("导入选手名单"),
-                       QString::fromUtf8("选手名单 (*.csv *.txt);;所有文件 (*)"));
+        chooseOpenPath(&main_, QString::fromUtf8("导入选手名单"), listFileFilter());
     closeFormatWindow();
     if (!path)
         return;

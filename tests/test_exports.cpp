@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -106,26 +109,8 @@ QList<RoundResult> twoRounds() {
     return {first, second};
 }
 
-TEST(ResultsCsv, ReadsBackOneRowPerContestantWithJudgesAndDropsInTheMarkCells) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QString::fromUtf8("成绩.csv"));
-    QString error;
-    ASSERT_TRUE(writeResultsCsv(twoRounds(), path, &error)) << error.toStdString();
-
-    const Rows expected = {
-        row({"轮次", "序号", "姓名", "单位", "评委1", "评委2", "评委3", "观众支持", "得分",
-             "名次"}),
-        row({"1", "1", "王\"小\"明", "一中,高二", "甲：9.5（去掉最高分）", "乙：8",
-             "丙：7（去掉最低分）", "120", "9.2000", "2"}),
-        row({"1", "2", "李\n雷", "二\r中", "甲：9", "乙：9", "丙：9", "", "9.5000", "1"}),
-        // Two judges: the third mark cell stays empty; a judge without a heading, the mark.
-        row({"2", "1", "韩梅梅", "", "张评委：8.5", "7.5", "", "3", "", ""}),
-        row({"2", "2", "林涛", "三中", "张评委：", "", "", "", "", ""}),
-    };
-    EXPECT_EQ(readSheet(path), expected);
-}
-
-TEST(HistoryCsv, OneRowPerChangeWithUtcTimeDecodedCommandAndEffects) {
+// An undo, a vote and a mark, newest first as the record lists them.
+QList<RecordedChange> threeChanges() {
     RecordedChange undo{5,      1765651860005,
                         2,      "operator",
                         "undo", g("撤销 3"),
@@ -152,10 +137,33 @@ TEST(HistoryCsv, OneRowPerChangeWithUtcTimeDecodedCommandAndEffects) {
                               {{g("表头参数"), g("显示数值2OOXX3"), std::nullopt, "9,5"},
                                {g("参数"), g("文字内容1"), g("旧"), std::nullopt}},
                               {}};
+    return {undo, vote, markChange};
+}
+
+TEST(ResultsCsv, ReadsBackOneRowPerContestantWithJudgesAndDropsInTheMarkCells) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromUtf8("成绩.csv"));
+    QString error;
+    ASSERT_TRUE(writeResultsCsv(twoRounds(), path, &error)) << error.toStdString();
+
+    const Rows expected = {
+        row({"轮次", "序号", "姓名", "单位", "评委1", "评委2", "评委3", "观众支持", "得分",
+             "名次"}),
+        row({"1", "1", "王\"小\"明", "一中,高二", "甲：9.5（去掉最高分）", "乙：8",
+             "丙：7（去掉最低分）", "120", "9.2000", "2"}),
+        row({"1", "2", "李\n雷", "二\r中", "甲：9", "乙：9", "丙：9", "", "9.5000", "1"}),
+        // Two judges: the third mark cell stays empty; a judge without a heading, the mark.
+        row({"2", "1", "韩梅梅", "", "张评委：8.5", "7.5", "", "3", "", ""}),
+        row({"2", "2", "林涛", "三中", "张评委：", "", "", "", "", ""}),
+    };
+    EXPECT_EQ(readSheet(path), expected);
+}
+
+TEST(HistoryCsv, OneRowPerChangeWithUtcTimeDecodedCommandAndEffects) {
     QTemporaryDir dir;
     const QString path = dir.filePath("history.csv");
     QString error;
-    ASSERT_TRUE(writeHistoryCsv({undo, vote, markChange}, path, &error)) << error.toStdString();
+    ASSERT_TRUE(writeHistoryCsv(threeChanges(), path, &error)) << error.toStdString();
 
     const Rows expected = {
         row({"编号", "时间(UTC)", "轮次", "来源", "类别", "选手", "评委", "命令", "撤销", "影响"}),
@@ -168,6 +176,118 @@ TEST(HistoryCsv, OneRowPerChangeWithUtcTimeDecodedCommandAndEffects) {
              "[表头参数]显示数值2OOXX3: — → 9,5; [参数]文字内容1: 旧 → —"}),
     };
     EXPECT_EQ(readSheet(path), expected);
+}
+
+// Every sheet of a workbook as openpyxl, a reader of its own, reads it: its name, which cell
+// the view is frozen at, and each cell as text; a number as "#" and its value, a struck-out
+// cell with "~", and a note in brackets.
+struct ReadSheet {
+    std::string name, frozen;
+    Rows rows;
+    bool operator==(const ReadSheet&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ReadSheet& sheet) {
+    out << sheet.name << " frozen at " << sheet.frozen << ":";
+    for (const auto& r : sheet.rows) {
+        out << "\n ";
+        for (const auto& cell : r)
+            out << " [" << cell << "]";
+    }
+    return out;
+}
+
+// Debian's own Python, where python3-openpyxl puts the module, before any other on the path.
+QString python() {
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                             : QStringLiteral("python3");
+}
+
+std::optional<std::vector<ReadSheet>> readWorkbook(const QString& path) {
+    const char* script = R"(
+import json, re, sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+sheets = []
+for sheet in book.worksheets:
+    rows = []
+    for row in sheet.iter_rows():
+        cells = []
+        for c in row:
+            v = c.value
+            if v is None:
+                text = ""
+            elif isinstance(v, (int, float)) and not isinstance(v, bool):
+                text = "#" + repr(v)
+            else:
+                # As Excel reads it: a character XML cannot hold is written _xHHHH_.
+                text = re.sub("_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), str(v))
+            if c.font is not None and c.font.strike:
+                text += "~"
+            if c.comment is not None:
+                text += "[" + c.comment.text.strip() + "]"
+            cells.append(text)
+        rows.append(cells)
+    sheets.append({"name": sheet.title, "frozen": sheet.freeze_panes or "", "rows": rows})
+print(json.dumps(sheets))
+)";
+    QProcess reader;
+    reader.start(python(), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        return std::nullopt;
+    std::vector<ReadSheet> sheets;
+    for (const QJsonValue sheet : QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
+        ReadSheet read{
+            sheet["name"].toString().toStdString(), sheet["frozen"].toString().toStdString(), {}};
+        for (const QJsonValue r : sheet["rows"].toArray()) {
+            read.rows.emplace_back();
+            for (const QJsonValue cell : r.toArray())
+                read.rows.back().push_back(cell.toString().toStdString());
+        }
+        sheets.push_back(read);
+    }
+    return sheets;
+}
+
+TEST(ResultsXlsx, ReadBackByAnotherReaderASheetPerRoundWithNumbersAndTheHistory) {
+    QProcess probe;
+    probe.start(python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (Debian package python3-openpyxl)";
+    QList<RoundResult> rounds = twoRounds();
+    rounds[1].computed = false;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromUtf8("成绩.xlsx"));
+    QString error;
+    ASSERT_TRUE(writeResultsXlsx(rounds, threeChanges(), path, &error)) << error.toStdString();
+
+    const std::vector<ReadSheet> expected = {
+        {"第1轮",
+         "A2",
+         {row({"轮次", "序号", "姓名", "单位", "甲", "乙", "丙", "观众支持", "得分", "名次"}),
+          row({"#1", "#1", "王\"小\"明", "一中,高二", "#9.5~[去掉最高分]", "#8", "#7~[去掉最低分]",
+               "#120", "#9.2", "#2"}),
+          row({"#1", "#2", "李\n雷", "二\r中", "#9", "#9", "#9", "", "#9.5", "#1"})}},
+        // Not computed yet: said as the CSV says it, and no one ranked.
+        {"第2轮",
+         "A2",
+         {row({"轮次", "序号", "姓名", "单位", "张评委", "评委2", "观众支持", "得分", "名次"}),
+          row({"#2", "#1", "韩梅梅", "", "#8.5", "#7.5", "#3", "未计算", ""}),
+          row({"#2", "#2", "林涛", "三中", "", "", "", "未计算", ""})}},
+        // Oldest first, whatever order the record gave.
+        {"历史记录",
+         "A2",
+         {row({"编号", "时间(UTC)", "轮次", "来源", "类别", "选手", "评委", "命令", "撤销",
+               "影响"}),
+          row({"#2", "2025-12-13T18:50:00.000Z", "#1", "10.23.0.3:23532", "mark", "", "甲",
+               "评委:得分:甲:9,5␀�", "",
+               "[表头参数]显示数值2OOXX3: — → 9,5; [参数]文字内容1: 旧 → —"}),
+          row({"#3", "2025-12-13T18:50:59.123Z", "#2", "10.23.0.2:23532", "vote", "#1", "",
+               "观众:支持:1:座位12", "", "[表头参数]显示数值2OOXX5: 120 → 121"}),
+          row({"#5", "2025-12-13T18:51:00.005Z", "#2", "operator", "undo", "#1", "", "撤销 3", "#3",
+               "[表头参数]显示数值2OOXX5: 121 → 120"})}},
+    };
+    const std::optional<std::vector<ReadSheet>> read = readWorkbook(path);
+    ASSERT_TRUE(read) << "openpyxl could not read the workbook";
+    EXPECT_EQ(*read, expected);
 }
 
 TEST(Exports, AFailedWriteReportsWhyAndLeavesNoFile) {

@@ -228,8 +228,9 @@ TEST_F(History, ExportsWriteTheFilesTheOperatorChooses) {
     } cases[] = {
         {"按钮_导出成绩", dir.filePath("results.csv"), "\xEF\xBB\xBF轮次,序号"},
         {"按钮_导出成绩", dir.filePath("results.PDF"), "%PDF"},
+        {"按钮_导出成绩", dir.filePath("results.xlsx"), "PK\x03\x04"},
         {"按钮_导出历史", dir.filePath("history.csv"), "\xEF\xBB\xBF编号,"},
-        {"按钮_导出成绩", dir.filePath("results.txt"), {}},      // neither csv nor pdf
+        {"按钮_导出成绩", dir.filePath("results.txt"), {}},      // no kind of results file
         {"按钮_导出历史", dir.filePath("gone/history.csv"), {}}, // no such folder
     };
     for (const auto& c : cases) {
@@ -245,7 +246,7 @@ TEST_F(History, ExportsWriteTheFilesTheOperatorChooses) {
 
     ChooserScript::answerNextSavePath(std::nullopt); // cancelled: nothing written
     click("按钮_导出成绩");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }
 
 TEST_F(History, TheWindowOutlivesThePanelAndASecondPressRaisesIt) {

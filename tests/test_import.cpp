@@ -4,7 +4,9 @@
 #include "contest/contestantlist.h"
 #include "contestfixture.h"
 #include "core/sheettext.h"
+#include "core/xlsxsheet.h"
 #include "terminals/hallnet/messages.h"
+#include "workbooks.h"
 
 #include <QStringEncoder>
 #include <functional>
@@ -261,6 +263,156 @@ TEST_F(Import, EveryKindOfListFileAgainstTheSettingsFilesBytes) {
         // The judges' headings are the import's business nowhere.
         EXPECT_TRUE(fileHolds(file, "显示数值1OOXX3", g("甲")));
         EXPECT_FALSE(file.contains('\0'));
+    }
+}
+
+TEST_F(Import, WorkbooksAsSpreadsheetsWriteThemAgainstTheSettingsFilesBytes) {
+    using sbtest::handWrittenWorkbook;
+    using sbtest::ZipPart;
+    const auto s = [](const char* utf8) { return QVariant(QString::fromUtf8(utf8)); };
+    const QVariant none;
+    // A sheet far larger unpacked than packed: a zip bomb.
+    QByteArray bomb = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>张三</t></is></c></row>";
+    bomb += "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>" +
+            QByteArray(kMaxUnpackedBytes, ' ') + "</t></is></c></row>";
+    const QByteArray good =
+        handWrittenWorkbook(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>张三</t></is></c></row>)");
+    QByteArray truncated = good.left(good.size() / 2);
+    QByteArray corrupted = good;
+    // Past the part's name and its zip64 field, inside its deflated bytes.
+    corrupted[corrupted.indexOf("xl/worksheets/list.xml") + 60] ^= 0x55;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* error; // a part of the refusal, or nullptr
+        int contestants;
+        QByteArray name1, unit1, name2, unit2;
+    } cases[] = {
+        {"libxlsxwriter: a title merged above, shared strings, numbers as numbers",
+         sbtest::libxlsxwriterWorkbook({{s("序号"), s("选手姓名"), s("参赛单位"), s("电话")},
+                                        {1.0, s("张伟"), s("第一中学"), 13800138000.0},
+                                        {2.0, s("李娜"), 2024.0, 13900139000.0}},
+                                       QString::fromUtf8("2024 年演讲比赛报名表")),
+         nullptr, 2, g("张伟"), g("第一中学"), g("李娜"), "2024"},
+        {"libxlsxwriter: no heading row, a phone number as the unit, an empty cell",
+         sbtest::libxlsxwriterWorkbook(
+             {{s("王五"), 13800138000.0}, {none, none}, {s("赵六"), none}, {s("钱七"), 0.5}}),
+         nullptr, 3, g("王五"), "13800138000", g("赵六"), ""},
+        {"by hand: inline strings, skipped columns, no row numbers, a number in exponent form",
+         handWrittenWorkbook(
+             R"(<row><c r="B1" t="inlineStr"><is><t>姓名</t></is></c>)"
+             R"(<c r="D1" t="inlineStr"><is><t>学校</t></is></c></row>)"
+             R"(<row><c r="B2" t="inlineStr"><is><t xml:space="preserve"> 孙八 </t></is></c>)"
+             R"(<c r="D2"><v>1.3800138E10</v></c></row>)"
+             R"(<row><c r="D3" t="inlineStr"><is><r><t>二</t></r><r><t>中</t></r></is></c>)"
+             R"(<c r="B3" t="str"><f>"周"&amp;"九"</f><v>周九</v></c></row>)"),
+         nullptr, 2, g("孙八"), "13800138000", g("周九"), g("二中")},
+        {"by hand: shared strings with rich runs and a phonetic reading, a merged heading",
+         handWrittenWorkbook(
+             R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c></row>)"
+             R"(<row r="3"><c r="A3" t="s"><v>2</v></c><c r="C3" t="s"><v>1</v></c></row>)",
+             R"(<si><t>参赛选手</t></si><si><r><t>单</t></r><r><rPr><b/></rPr><t>位</t></r></si>)"
+             R"(<si><t>吴十</t><rPh sb="0" eb="1"><t>wu</t></rPh></si>)",
+             R"(<mergeCells count="1"><mergeCell ref="A1:B1"/></mergeCells>)"),
+         nullptr,
+         1,
+         g("吴十"),
+         g("单位"),
+         {},
+         {}},
+        {"an encrypted workbook (an OLE compound file)",
+         QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(512, '\0'),
+         "加密",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"a part encrypted inside the zip",
+         sbtest::zipOf({{"xl/workbook.xml", sbtest::kMinimalWorkbook, "secret"}}),
+         "加密",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"a zip bomb", handWrittenWorkbook(bomb), "解压后超过", 0, {}, {}, {}, {}},
+        {"a zip cut short", truncated, "不是完好", 0, {}, {}, {}, {}},
+        {"a part whose bytes were altered", corrupted, "不是完好", 0, {}, {}, {}, {}},
+        {"a zip without a workbook",
+         sbtest::zipOf({{"a.txt", "x"}}),
+         "xl/workbook.xml",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"broken XML",
+         handWrittenWorkbook(R"(<row><c r="A1" t="inlineStr"><is><t>张三</is></c>)"),
+         "不是完好",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"a shared string that is not there",
+         handWrittenWorkbook(R"(<row><c r="A1" t="s"><v>7</v></c></row>)"),
+         "不是完好",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"a cell reference past the sheet",
+         handWrittenWorkbook(R"(<row><c r="XFE1" t="inlineStr"><is><t>张三</t></is></c></row>)"),
+         "不是完好",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        // XML cannot hold a control character: Excel writes it as _x0001_.
+        {"a control character in a cell",
+         handWrittenWorkbook(
+             R"(<row><c r="A1" t="inlineStr"><is><t>张_x0001_三</t></is></c></row>)"),
+         "U+0001",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"a line break Excel escaped",
+         handWrittenWorkbook(
+             R"(<row><c r="A1" t="inlineStr"><is><t>郑_x000D_十一</t></is></c></row>)"),
+         nullptr,
+         1,
+         g("郑 十一"),
+         g("uA"),
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start("");
+        store->flush();
+        const QByteArray before = dir->read();
+        const QString error = importFile(c.bytes);
+        store->flush();
+        const QByteArray file = dir->read();
+        if (c.error) {
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+            EXPECT_EQ(file, before) << "a refused workbook changed the file";
+            EXPECT_EQ(state().rows(), 10);
+            continue;
+        }
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(fileHolds(file, "全参赛队数", QByteArray::number(c.contestants + 1)));
+        EXPECT_TRUE(fileHolds(file, "显示数值2OOXX1", c.name1));
+        EXPECT_TRUE(fileHolds(file, "显示数值2OOXX2", c.unit1));
+        if (c.contestants >= 2) {
+            EXPECT_TRUE(fileHolds(file, "显示数值3OOXX1", c.name2));
+            EXPECT_TRUE(fileHolds(file, "显示数值3OOXX2", c.unit2));
+        }
     }
 }
 

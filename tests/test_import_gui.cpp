@@ -4,6 +4,7 @@
 #include "core/sheettext.h"
 #include "operator/importwindow.h"
 #include "operator/operatordesk.h"
+#include "workbooks.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -227,6 +228,44 @@ TEST_F(FromASpreadsheet, TheImportWindowShowsTheListAndAsksBeforeANewNumberOfCon
     EXPECT_TRUE(file.contains(g("全参赛队数=13\r\n")));
     EXPECT_TRUE(file.contains(g("显示数值13OOXX1=选手12\r\n")));
     EXPECT_TRUE(file.contains(g("显示数值13OOXX2=第12中学\r\n")));
+}
+
+TEST_F(FromASpreadsheet, AWorkbookIsPreviewedAndImportedAndABrokenOneChangesNothing) {
+    const QString path = settings.dir() + QString::fromUtf8("/报名表.xlsx");
+    const auto s = [](const char* utf8) { return QVariant(QString::fromUtf8(utf8)); };
+    sbtest::writeFile(
+        path, sbtest::libxlsxwriterWorkbook({{s("序号"), s("参赛单位"), s("选手姓名"), s("电话")},
+                                             {1.0, s("第一中学"), s("张伟"), 13800138000.0},
+                                             {2.0, 13900139000.0, s("李娜")}},
+                                            QString::fromUtf8("报名表")));
+    ASSERT_NE(openImport(path), nullptr);
+    auto* preview = inImport<QTableWidget>("importPreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->rowCount(), 2);
+    const QString source = inImport<QLabel>("importSource")->text();
+    EXPECT_TRUE(source.contains(QString::fromUtf8("Excel 工作簿，第一个工作表“报名表”")))
+        << source.toStdString();
+    EXPECT_TRUE(
+        source.contains(QString::fromUtf8("姓名：第 3 列“选手姓名”；单位：第 2 列“参赛单位”")))
+        << source.toStdString();
+    click(inImport<QPushButton>("按钮_导入"));
+    click(inImport<QPushButton>("按钮_确定导入"));
+    flushDeletes();
+    EXPECT_EQ(contest().rows(), 3);
+    EXPECT_EQ(u(cell(1, 0)), "张伟");
+    EXPECT_EQ(u(cell(2, 1)), "13900139000");
+    app->engine().flushMirror();
+    const QByteArray imported = settings.read();
+
+    // The same workbook cut short: said in the window, nothing imported, nothing changed.
+    sbtest::writeFile(path, sbtest::readFile(path).left(300));
+    ASSERT_NE(openImport(path), nullptr);
+    EXPECT_FALSE(inImport<QPushButton>("按钮_导入")->isEnabled());
+    EXPECT_TRUE(inImport<QLabel>("importNews")->text().contains(QString::fromUtf8("不是完好")))
+        << inImport<QLabel>("importNews")->text().toStdString();
+    app->engine().flushMirror();
+    EXPECT_EQ(settings.read(), imported);
+    EXPECT_EQ(changes().size(), 1);
 }
 
 TEST_F(FromASpreadsheet, AListTooLongForTheBoardIsRefusedInTheWindow) {

@@ -87,10 +87,41 @@ grep -q "U+0001" "$WORK/err" || fail "no clear message for a control character: 
 import "$WORK/missing.csv"
 [ "$code" -eq 1 ] || fail "a missing list exited with $code"
 import "$WORK/list.xls"
-[ "$code" -eq 2 ] || fail "a list that is not .csv or .txt exited with $code"
+[ "$code" -eq 2 ] || fail "a list that is not .csv, .txt or .xlsx exited with $code"
+# A workbook saved with a password: an OLE compound file, whatever its name says.
+{ printf '\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1'; head -c 1024 /dev/zero; } > "$WORK/加密.xlsx"
+import "$WORK/加密.xlsx"
+[ "$code" -eq 1 ] || fail "an encrypted workbook exited with $code"
+grep -q "加密" "$WORK/err" || fail "no clear message for an encrypted workbook: $(cat "$WORK/err")"
 cmp -s "$SETTINGS" "$WORK/before.ini" || fail "a refused list changed the settings file"
 
-# 4. What was imported is what the results show.
+# 4. A workbook as a small program writes it: inline strings, a phone number as a number.
+python3 - "$WORK/名单.xlsx" <<'PY'
+import sys, zipfile
+ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+def text(ref, t):
+    return '<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, t)
+rows = ('<row r="1">' + text("A1", "姓名") + text("B1", "单位") + '</row>'
+        '<row r="2">' + text("A2", "Carol") + '<c r="B2"><v>1.3800138E10</v></c></row>')
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="S" '
+               'sheetId="1" r:id="rId1"/></sheets></workbook>' % (ns, rel))
+    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="http://schemas.openxmlformats'
+               '.org/package/2006/relationships"><Relationship Id="rId1" Type="%s/worksheet" '
+               'Target="worksheets/sheet1.xml"/></Relationships>' % rel)
+    z.writestr("xl/worksheets/sheet1.xml",
+               '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (ns, rows))
+PY
+import "$WORK/名单.xlsx"
+[ "$code" -eq 0 ] || fail "--import of a workbook exited with $code: $(cat "$WORK/err")"
+settings | grep -qx $'显示数值2OOXX1=Carol\r' || fail "the workbook's name was not stored: $(settings)"
+settings | grep -qx $'显示数值2OOXX2=13800138000\r' || fail "the phone number was not kept as digits"
+settings | grep -qx $'全参赛队数=2\r' || fail "the workbook did not set the number"
+printf 'name;unit\nAnn;A1\nBob;B2\n' > "$WORK/second.csv"
+import "$WORK/second.csv"
+
+# 5. What was imported is what the results show.
 alone env QT_QPA_PLATFORM=offscreen "$BOARD" --settings "$SETTINGS" --results "$WORK/r.csv" \
   || fail "--results failed"
 grep -q "Bob" "$WORK/r.csv" || fail "the results do not list the imported names"

@@ -17,6 +17,7 @@ import sqlite3
 import subprocess
 import sys
 import time
+import zipfile
 
 PORT = 23532
 folder, wine, terminal_ns, board_address = sys.argv[1:5]
@@ -110,6 +111,45 @@ def export(what, name, seconds=90):
         return b""
     return open(path, "rb").read()
 
+
+# A list of contestants as a workbook, imported into a settings file of its own, which the
+# contest below never reads: a zip of XML parts, written here as a small program writes them.
+def workbook(path, rows):
+    cells = "".join(
+        "<row r=\"%d\">%s</row>" % (r + 1, "".join(
+            "<c r=\"%s%d\"><v>%s</v></c>" % ("ABC"[c], r + 1, v) if isinstance(v, (int, float))
+            else "<c r=\"%s%d\" t=\"inlineStr\"><is><t>%s</t></is></c>" % ("ABC"[c], r + 1, v)
+            for c, v in enumerate(row)))
+        for r, row in enumerate(rows))
+    ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("xl/workbook.xml", "<workbook xmlns=\"%s\" xmlns:r=\"%s\"><sheets><sheet "
+                   "name=\"名单\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>" % (ns, rel))
+        z.writestr("xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"http://schemas."
+                   "openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+                   "Target=\"worksheets/sheet1.xml\" Type=\"%s/worksheet\"/></Relationships>" % rel)
+        z.writestr("xl/worksheets/sheet1.xml", "<worksheet xmlns=\"%s\"><sheetData>%s</sheetData>"
+                   "</worksheet>" % (ns, cells))
+
+
+started = time.time()
+workbook(os.path.join(folder, "名单.xlsx"),
+         [["序号", "选手姓名", "参赛单位"], [1, "张伟", 13800138000], [2, "李娜", "第二中学"]])
+try:
+    run = subprocess.run([wine, os.path.join(folder, "scoreboard.exe"), "--settings",
+                          "名单试.ini", "--import", "名单.xlsx"],
+                         cwd=folder, env=env, capture_output=True, timeout=90)
+    imported = open(os.path.join(folder, "名单试.ini"), "rb").read() if run.returncode == 0 else b""
+    if run.returncode != 0:
+        fail("scoreboard.exe --import 名单.xlsx: code %d, %r" % (run.returncode, run.stderr[-300:]))
+    for line in [g("显示数值2OOXX1=张伟"), g("显示数值2OOXX2=13800138000"),
+                 g("显示数值3OOXX1=李娜"), g("全参赛队数=3")]:
+        if imported and line not in imported:
+            fail("the imported workbook did not give %r: %r" % (line, imported[:400]))
+except subprocess.TimeoutExpired:
+    fail("scoreboard.exe --import 名单.xlsx did not end in 90 s")
+print("smoke: the workbook was imported in %.1f s" % (time.time() - started))
 
 started = time.time()
 sheet = export("--results", "r.csv")
@@ -275,6 +315,24 @@ if "web:judge2@" not in history or history.count("\r\n") < 4:
 sheet = export("--results", "r.csv").decode("utf-8-sig", "replace")
 if "甲：9" not in sheet or "乙：8" not in sheet:
     fail("the results lack the marks: %r" % sheet[:400])
+# The workbook: a sheet for the round with the judges' headings and the marks as numbers, and
+# the history's sheet.
+sheet = export("--results", "成绩.xlsx")
+try:
+    with zipfile.ZipFile(os.path.join(folder, "成绩.xlsx")) as z:
+        names = z.namelist()
+        strings = z.read("xl/sharedStrings.xml").decode("utf-8") if "xl/sharedStrings.xml" in names else ""
+        sheets = sorted((n for n in names if n.startswith("xl/worksheets/sheet")), key=lambda n: (len(n), n))
+        # Every round's sheet, then the history's.
+        round_sheet = "".join(z.read(n).decode("utf-8") for n in sheets[:-1])
+        if len(sheets) < 2:
+            fail("the workbook has no history sheet: %r" % names)
+        if "甲" not in strings or "<v>9</v>" not in round_sheet or "<v>8</v>" not in round_sheet:
+            fail("the workbook lacks the marks: %r %r" % (strings[:300], round_sheet[:600]))
+        if "ySplit=\"1\"" not in round_sheet:
+            fail("the workbook's heading row is not frozen")
+except (zipfile.BadZipFile, KeyError, OSError) as error:
+    fail("the results workbook cannot be read: %s" % error)
 
 # After the live exports the board goes on: a vote it confirms must reach its record, and a
 # backup taken beside it holds the contest.

@@ -1,0 +1,79 @@
+#include "exportformats.h"
+
+#include "exports.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <array>
+
+namespace sb {
+namespace {
+
+bool resultsCsv(const ExportContent& content, const QString& path, QString* error) {
+    return writeResultsCsv(content.rounds, path, error);
+}
+bool resultsPdf(const ExportContent& content, const QString& path, QString* error) {
+    return writeResultsPdf(content.rounds, path, error);
+}
+bool resultsXlsx(const ExportContent& content, const QString& path, QString* error) {
+    return writeResultsXlsx(content.rounds, content.changes, path, error);
+}
+bool historyCsv(const ExportContent& content, const QString& path, QString* error) {
+    return writeHistoryCsv(content.changes, path, error);
+}
+
+constexpr std::array kResultsFormats{
+    ExportFormat{"csv", "CSV 表格", false, resultsCsv},
+    ExportFormat{"pdf", "PDF 文件", true, resultsPdf},
+    ExportFormat{"xlsx", "Excel 工作簿", false, resultsXlsx},
+};
+constexpr std::array kHistoryFormats{
+    ExportFormat{"csv", "CSV 表格", false, historyCsv},
+};
+
+QStringList dottedSuffixes(std::span<const ExportFormat> formats) {
+    QStringList suffixes;
+    for (const ExportFormat& f : formats)
+        suffixes << u'.' + QLatin1String(f.suffix);
+    return suffixes;
+}
+
+QString joinedWith(QStringList words, const QString& comma, const QString& lastOr) {
+    const QString last = words.isEmpty() ? QString() : words.takeLast();
+    return words.isEmpty() ? last : words.join(comma) + lastOr + last;
+}
+
+} // namespace
+
+std::span<const ExportFormat> resultsFormats() {
+    return kResultsFormats;
+}
+
+std::span<const ExportFormat> historyFormats() {
+    return kHistoryFormats;
+}
+
+const ExportFormat* formatOf(std::span<const ExportFormat> formats, const QString& path) {
+    const auto found = std::find_if(formats.begin(), formats.end(), [&path](const ExportFormat& f) {
+        return path.endsWith(u'.' + QLatin1String(f.suffix), Qt::CaseInsensitive);
+    });
+    return found == formats.end() ? nullptr : &*found;
+}
+
+QString fileFilter(std::span<const ExportFormat> formats) {
+    QStringList filters;
+    for (const ExportFormat& f : formats)
+        filters << QString::fromUtf8(f.label) +
+                       QStringLiteral(" (*.%1)").arg(QLatin1String(f.suffix));
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString suffixesInWords(std::span<const ExportFormat> formats) {
+    return joinedWith(dottedSuffixes(formats), QStringLiteral(", "), QStringLiteral(" or "));
+}
+
+QString suffixesInChinese(std::span<const ExportFormat> formats) {
+    return joinedWith(dottedSuffixes(formats), QString::fromUtf8("、"), QString::fromUtf8(" 或 "));
+}
+
+} // namespace sb
