@@ -66,6 +66,28 @@ QStringList historyFields(const RecordedChange& c) {
 
 namespace {
 
+QString csvField(const QString& text);
+
+} // namespace
+
+void exporttext::appendCsvRow(QString& csv, const QStringList& fields) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            csv += u',';
+        csv += csvField(fields[i]);
+    }
+    csv += QStringLiteral("\r\n");
+}
+
+bool exporttext::writeCsv(const QString& path, const QString& csv, QString* error) {
+    QString why;
+    if (!durable::replace(path, QByteArray("\xEF\xBB\xBF") + csv.toUtf8(), &why))
+        return failed(error, cannotWrite(path, why));
+    return true;
+}
+
+namespace {
+
 using namespace exporttext;
 
 QString csvField(const QString& text) {
@@ -75,23 +97,6 @@ QString csvField(const QString& text) {
     QString quoted = text;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
-}
-
-void appendRow(QString& csv, const QStringList& fields) {
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            csv += u',';
-        csv += csvField(fields[i]);
-    }
-    csv += QStringLiteral("\r\n");
-}
-
-// Replaces the file whole: a failed write leaves the old one.
-bool writeWhole(const QString& path, const QString& csv, QString* error) {
-    QString why;
-    if (!durable::replace(path, QByteArray("\xEF\xBB\xBF") + csv.toUtf8(), &why))
-        return failed(error, cannotWrite(path, why));
-    return true;
 }
 
 QString dropNote(const ContestantResult::Mark& mark) {
@@ -131,7 +136,7 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
         header << QString::fromUtf8("评委%1").arg(j + 1);
     header << QString::fromUtf8("观众支持") << QString::fromUtf8("得分")
            << QString::fromUtf8("名次");
-    appendRow(csv, header);
+    appendCsvRow(csv, header);
 
     for (const RoundResult& r : rounds) {
         for (const ContestantResult& c : r.contestants) {
@@ -149,18 +154,18 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
                 row << cell + shown(mark.text) + dropNote(mark);
             }
             row << shown(c.votes) << shownScore(r, c) << shownRank(r, c);
-            appendRow(csv, row);
+            appendCsvRow(csv, row);
         }
     }
-    return writeWhole(path, csv, error);
+    return writeCsv(path, csv, error);
 }
 
 bool writeHistoryCsv(const QList<RecordedChange>& changes, const QString& path, QString* error) {
     QString csv;
-    appendRow(csv, historyHeadings());
+    appendCsvRow(csv, historyHeadings());
     for (const RecordedChange& c : changes)
-        appendRow(csv, historyFields(c));
-    return writeWhole(path, csv, error);
+        appendCsvRow(csv, historyFields(c));
+    return writeCsv(path, csv, error);
 }
 
 } // namespace sb

@@ -18,6 +18,10 @@ QString shownRank(const RoundResult& round, const ContestantResult& c);
 // The history's columns, and one change's cells under them (the time in UTC with milliseconds).
 QStringList historyHeadings();
 QStringList historyFields(const RecordedChange& change);
+// A CSV row as spreadsheets read it (quoted where needed, CRLF), appended to the sheet.
+void appendCsvRow(QString& csv, const QStringList& fields);
+// Replaces the file whole with the sheet, as UTF-8 with a BOM: a failed write leaves the old one.
+bool writeCsv(const QString& path, const QString& csv, QString* error);
 // Sets *error (when given) and returns false.
 bool failed(QString* error, const QString& why);
 QString cannotWrite(const QString& path, const QString& why);

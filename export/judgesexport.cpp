@@ -14,22 +14,6 @@ namespace {
 
 using namespace exporttext;
 
-QString csvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') &&
-        !text.contains(u'\n'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-QString csvRow(const QStringList& fields) {
-    QStringList quoted;
-    for (const QString& f : fields)
-        quoted << csvField(f);
-    return quoted.join(u',') + QStringLiteral("\r\n");
-}
-
 int flaggedOf(const JudgesReport& report, int judge) {
     int count = 0;
     for (const FlaggedMark& f : report.flagged)
@@ -136,19 +120,18 @@ QString judgesFigure(const std::optional<double>& value) {
 }
 
 bool writeJudgesCsv(const QList<JudgesReport>& reports, const QString& path, QString* error) {
-    QString csv = csvRow({QString::fromUtf8("轮次"), QString::fromUtf8("评委序号"),
-                          QString::fromUtf8("评委"), QString::fromUtf8("评分数"),
-                          QString::fromUtf8("平均偏差"), QString::fromUtf8("均方根偏差"),
-                          QString::fromUtf8("排名相关"), QString::fromUtf8("异常分数")});
+    QString csv;
+    appendCsvRow(csv, {QString::fromUtf8("轮次"), QString::fromUtf8("评委序号"),
+                       QString::fromUtf8("评委"), QString::fromUtf8("评分数"),
+                       QString::fromUtf8("平均偏差"), QString::fromUtf8("均方根偏差"),
+                       QString::fromUtf8("排名相关"), QString::fromUtf8("异常分数")});
     for (const JudgesReport& r : reports)
         for (const JudgeFigures& j : r.judges)
-            csv += csvRow({QString::number(r.round), QString::number(j.position), shown(j.name),
-                           QString::number(j.marks), judgesFigure(j.bias), judgesFigure(j.spread),
-                           judgesFigure(j.agreement), QString::number(flaggedOf(r, j.position))});
-    QString why;
-    if (!durable::replace(path, QByteArray("\xEF\xBB\xBF") + csv.toUtf8(), &why))
-        return failed(error, cannotWrite(path, why));
-    return true;
+            appendCsvRow(csv,
+                         {QString::number(r.round), QString::number(j.position), shown(j.name),
+                          QString::number(j.marks), judgesFigure(j.bias), judgesFigure(j.spread),
+                          judgesFigure(j.agreement), QString::number(flaggedOf(r, j.position))});
+    return writeCsv(path, csv, error);
 }
 
 void drawJudgesPage(QPainter& p, const QRectF& page, const RoundResult& round,

@@ -18,9 +18,7 @@
 #include <functional>
 
 #ifdef __linux__
-#include <fcntl.h>
 #include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace sb;
@@ -58,21 +56,7 @@ class OpenWatch {
 
 // Whether another process finds SQLite's shared lock on the database held.
 bool lockedForOthers(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(name.constData(), O_RDWR);
-        struct flock range {};
-        range.l_type = F_WRLCK;
-        range.l_whence = SEEK_SET;
-        range.l_start = 0x40000000 + 2;
-        range.l_len = 510;
-        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &range) == 0 && range.l_type != F_UNLCK;
-        ::_exit(locked ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return sbtest::lockedForOthers(path, sbtest::kSqliteSharedFirst, sbtest::kSqliteSharedSize);
 }
 
 class FileWindows : public sbtest::BoardFixture {

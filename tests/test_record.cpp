@@ -16,12 +16,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#ifdef __linux__
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 using namespace sb;
 using sbtest::g;
 using sbtest::TempSettings;
@@ -118,30 +112,6 @@ void makeEarlierSchema(const QString& path, int version, bool keepColumn = false
     }
     QSqlDatabase::removeDatabase("earlier");
 }
-
-#ifdef __linux__
-// Whether another process finds a write lock on these bytes of the file refused: SQLite's
-// shared range of a database, or the liveness byte of its -shm, which a live connection holds.
-bool lockedForOthers(const QString& path, off_t start, off_t length) {
-    const QByteArray name = QFile::encodeName(path);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(name.constData(), O_RDWR);
-        struct flock range {};
-        range.l_type = F_WRLCK;
-        range.l_whence = SEEK_SET;
-        range.l_start = start;
-        range.l_len = length;
-        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &range) == 0 && range.l_type != F_UNLCK;
-        ::_exit(locked ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-constexpr off_t kSharedFirst = 0x40000000 + 2, kSharedSize = 510; // SQLite's lock bytes
-constexpr off_t kShmLiveness = 128;
-#endif
 
 // The record's files as a crash leaves them, on a new settings file, read as a reader would.
 QStringList kindsAfterCrash(const QString& record, const TempSettings& image) {
@@ -497,7 +467,7 @@ TEST(Record, ACloseElsewhereInTheBoardsProcessLeavesItsLocksAndItsLog) {
     h.receive("主持人:序号:1");
     h.receive("评委:得分:甲:9.5");
     const QString db = h.record->path();
-    ASSERT_TRUE(lockedForOthers(db, kSharedFirst, kSharedSize));
+    ASSERT_TRUE(sbtest::lockedForOthers(db, sbtest::kSqliteSharedFirst, sbtest::kSqliteSharedSize));
     // A library in the board's process peeks into each of the record's files and closes them.
     for (const QString suffix : {"", "-wal", "-shm"}) {
         QFile peek(db + suffix);
@@ -505,8 +475,10 @@ TEST(Record, ACloseElsewhereInTheBoardsProcessLeavesItsLocksAndItsLog) {
         peek.read(16);
         peek.close();
     }
-    EXPECT_TRUE(lockedForOthers(db, kSharedFirst, kSharedSize)) << "the database's shared lock";
-    EXPECT_TRUE(lockedForOthers(db + "-shm", kShmLiveness, 1)) << "the log index's liveness lock";
+    EXPECT_TRUE(sbtest::lockedForOthers(db, sbtest::kSqliteSharedFirst, sbtest::kSqliteSharedSize))
+        << "the database's shared lock";
+    EXPECT_TRUE(sbtest::lockedForOthers(db + "-shm", sbtest::kSqliteShmLiveness, 1))
+        << "the log index's liveness lock";
 
     // A second program reads the record and closes it: it must not take the board's log away.
     QProcess reader;

@@ -5,6 +5,12 @@
 #include <QFile>
 #include <QThread>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace sbtest {
 
 QByteArray readFile(const QString& path) {
@@ -47,6 +53,31 @@ QString TempSettings::path() const {
 
 bool TempSettings::exists() const {
     return QFile::exists(path());
+}
+
+bool lockedForOthers(const QString& path, long long start, long long length) {
+#ifdef __linux__
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDWR);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = static_cast<off_t>(start);
+        range.l_len = static_cast<off_t>(length);
+        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+        ::_exit(locked ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(start);
+    Q_UNUSED(length);
+    return false;
+#endif
 }
 
 } // namespace sbtest

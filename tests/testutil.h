@@ -24,6 +24,12 @@ inline std::string u(const QByteArray& gbk) {
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+// Whether another process finds a write lock on these bytes of the file refused (Linux only):
+// SQLite's shared range of a database, or the liveness byte of its -shm, which every live
+// connection holds.
+bool lockedForOthers(const QString& path, long long start, long long length);
+inline constexpr long long kSqliteSharedFirst = 0x40000000 + 2, kSqliteSharedSize = 510;
+inline constexpr long long kSqliteShmLiveness = 128;
 // Runs the event loop until done() holds; false if it still does not after ms.
 bool waitUntil(const std::function<bool()>& done, int ms = 5000);
 

@@ -82,6 +82,21 @@ wait_for_prefix() {
 
 settings_utf8() { iconv -f GBK -t UTF-8 "$WORK/写配置项.ini"; }
 
+# A 1920x1080 X display on the board's host that no other X server holds (the Windows smoke
+# test and others may run beside), in SB_DISPLAY; its server's process number in XVFB_PID.
+start_display() {
+  local n number=""
+  for n in $(seq 60 99); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { number=$n; break; }
+  done
+  [ -n "$number" ] || skip "no free X display"
+  ip netns exec "$NS_BOARD" Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp \
+    >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
+  export SB_DISPLAY=":$number"
+}
+
 # The browser tests: Debian's python3 with selenium, chromium and chromedriver, or a skip.
 need_browser() {
   PY=/usr/bin/python3

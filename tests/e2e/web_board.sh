@@ -13,15 +13,5 @@ ip -n "$NS_TERM" addr add 10.232.0.2/24 dev "${TAG}v1"
 ip -n "$NS_BOARD" route add 10.232.0.0/24 dev "${TAG}v0"
 install_board ""
 start_listener
-# A display no other X server holds (the Windows smoke test and others may run beside).
-DISPLAY_NUMBER=""
-for n in $(seq 60 99); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { DISPLAY_NUMBER=$n; break; }
-done
-[ -n "$DISPLAY_NUMBER" ] || skip "no free X display"
-ip netns exec "$NS_BOARD" Xvfb ":$DISPLAY_NUMBER" -screen 0 1920x1080x24 -nolisten tcp \
-  >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.1; done
-export SB_DISPLAY=":$DISPLAY_NUMBER"
+start_display
 play_pages web_board.py "the board page does not show the board"
