@@ -94,22 +94,19 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
     // The history is written oldest first; a results workbook's history sheet sorts itself.
     std::reverse(changes.begin(), changes.end());
     const ExportContent content{rounds, changes};
-    if (!resultsPath.isEmpty()) {
-        stage = Stage::Results;
-        const ExportFormat* format = formatOf(resultsFormats(), resultsPath);
+    // Each file asked for, in the kind its name gives.
+    const auto write = [&](Stage now, const auto& formats, const QString& path) {
+        if (path.isEmpty())
+            return true;
+        stage = now;
+        const ExportFormat* format = formatOf(formats, path);
         if (!format)
-            return unknownFormat(error, resultsPath);
-        if (!format->write(content, resultsPath, error))
-            return false;
-    }
-    if (!historyPath.isEmpty()) {
-        stage = Stage::History;
-        const ExportFormat* format = formatOf(historyFormats(), historyPath);
-        if (!format)
-            return unknownFormat(error, historyPath);
-        if (!format->write(content, historyPath, error))
-            return false;
-    }
+            return unknownFormat(error, path);
+        return format->write(content, path, error);
+    };
+    if (!write(Stage::Results, resultsFormats(), resultsPath) ||
+        !write(Stage::History, historyFormats(), historyPath))
+        return false;
     if (!judgesPath.isEmpty()) {
         stage = Stage::Judges;
         if (!writeJudgesCsv(judgesReportsOf(rounds), judgesPath, error))

@@ -5,8 +5,6 @@ console selects and computes, votes come over UDP; a live --results and a --back
 beside the board, and another program reads the record now and then. The board is killed
 right after a confirmation three times, at three contestants: after each restart every
 confirmed change is on the board, in the record and in the results."""
-import csv
-import io
 import os
 import subprocess
 import sys
@@ -15,6 +13,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from web_contest import Hall, parse_args, run  # noqa: E402
+from web_new_board import results  # noqa: E402
 from webpages import Failed  # noqa: E402
 
 NAMES = ['张伟', '王芳', '李娜', '刘洋', '陈静', '杨磊', '赵敏', '黄强', '周杰']
@@ -82,15 +81,6 @@ def print_link_sheet(screen, path):
     chooser, *_ = screen.window('打印链接单')
     screen.type_line(path)
     screen.gone(chooser)
-
-
-def results(board):
-    """Every contestant row of the round in progress as a live --results exports it."""
-    out = os.path.join(board.folder, 'live.csv')
-    cmd = board.prefix + ['env', 'QT_QPA_PLATFORM=offscreen', board.program, '--results', out]
-    subprocess.run(cmd, check=True, stdout=board.log, stderr=subprocess.STDOUT, timeout=30)
-    with open(out, encoding='utf-8-sig') as f:
-        return {int(r['序号']): r for r in csv.DictReader(io.StringIO(f.read()))}
 
 
 def backup(board):
