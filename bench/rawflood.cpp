@@ -203,7 +203,7 @@ FloodResult rawFlood(const QString& base, int conns, int seconds, int rate,
             lastStep = now;
             const qint64 due = std::min(total, (now - start) * rate / 1000);
             for (; r.sent < due; ++r.sent) {
-                RawPage& p = pages[at++ % pages.size()];
+                RawPage& p = pages[at++ % audience]; // the audience's pages only
                 const QByteArray vote = "{\"t\":\"vote\",\"id\":\"v" +
                                         QByteArray::number(r.sent).rightJustified(8, '0') +
                                         "x\",\"n\":" + QByteArray::number(std::max(contestant, 0)) +
