@@ -109,9 +109,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return fail(
             QStringLiteral("--history writes a %1 file.").arg(suffixesInWords(historyFormats())));
     line.judgesPath = parser.value(judges);
-    if (parser.isSet(judges) &&
-        !line.judgesPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-        return fail(QStringLiteral("--judges writes a .csv file."));
+    if (parser.isSet(judges) && !formatOf(judgesFormats(), line.judgesPath))
+        return fail(
+            QStringLiteral("--judges writes a %1 file.").arg(suffixesInWords(judgesFormats())));
     if (parser.isSet(import)) {
         line.importPath = parser.value(import);
         const bool listFile = std::any_of(

@@ -3,7 +3,6 @@
 #include "contest/engine.h"
 #include "export/exportformats.h"
 #include "export/exports.h"
-#include "export/judgesexport.h"
 #include "record/contestrecord.h"
 
 #include <QFile>
@@ -104,15 +103,9 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
             return unknownFormat(error, path);
         return format->write(content, path, error);
     };
-    if (!write(Stage::Results, resultsFormats(), resultsPath) ||
-        !write(Stage::History, historyFormats(), historyPath))
-        return false;
-    if (!judgesPath.isEmpty()) {
-        stage = Stage::Judges;
-        if (!writeJudgesCsv(judgesReportsOf(rounds), judgesPath, error))
-            return false;
-    }
-    return true;
+    return write(Stage::Results, resultsFormats(), resultsPath) &&
+           write(Stage::History, historyFormats(), historyPath) &&
+           write(Stage::Judges, judgesFormats(), judgesPath);
 }
 
 } // namespace sb

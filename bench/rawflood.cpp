@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -63,33 +64,41 @@ void flushOut(RawPage& page) {
 } // namespace
 
 FloodResult rawFlood(const QString& base, int conns, int seconds, int rate,
-                     const std::function<void()>& connectedHook) {
+                     const std::function<void()>& connectedHook, const QString& hostPath) {
     FloodResult r;
     const QUrl url(base);
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(quint16(url.port(80)));
     inet_pton(AF_INET, url.host().toLatin1().constData(), &to.sin_addr);
-    const QByteArray request = "GET /ws/audience HTTP/1.1\r\nHost: " + url.host().toLatin1() +
-                               "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                               "Sec-WebSocket-Version: 13\r\n\r\n";
-    std::vector<RawPage> pages(static_cast<size_t>(conns));
-    std::vector<pollfd> polls(static_cast<size_t>(conns));
-    for (int i = 0; i < conns; ++i) {
-        RawPage& p = pages[size_t(i)];
+    const auto request = [&](const QByteArray& path) {
+        return "GET " + path + " HTTP/1.1\r\nHost: " + url.host().toLatin1() +
+               "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+               "Sec-WebSocket-Version: 13\r\n\r\n";
+    };
+    // The audience's pages, then the host's console when there is one: the last page.
+    const bool host = !hostPath.isEmpty();
+    const size_t audience = size_t(conns);
+    std::vector<RawPage> pages(audience + (host ? 1 : 0));
+    std::vector<pollfd> polls(pages.size());
+    std::vector<qint64> standingsAt(audience, -1);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        RawPage& p = pages[i];
         p.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         const int one = 1;
         setsockopt(p.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         ::connect(p.fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-        p.out = request;
-        polls[size_t(i)] = {p.fd, POLLIN | POLLOUT, 0};
+        p.out = request(i < audience ? QByteArray("/ws/audience") : hostPath.toLatin1());
+        polls[i] = {p.fd, POLLIN | POLLOUT, 0};
     }
+    bool standingsConfirmed = false;
+    int hostOpen = 0;
     int contestant = -1;
     QElapsedTimer clock;
     clock.start();
     // Reads what came to one page: its answer to the upgrade, then the board's frames.
-    const auto readPage = [&](RawPage& p) {
+    const auto readPage = [&](RawPage& p, size_t index) {
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::recv(p.fd, buffer, sizeof buffer, 0);
@@ -103,7 +112,7 @@ FloodResult rawFlood(const QString& base, int conns, int seconds, int rate,
                 return;
             if (p.in.startsWith("HTTP/1.1 101")) {
                 p.upgraded = true;
-                ++r.open;
+                ++(index < audience ? r.open : hostOpen);
             }
             p.in.remove(0, end + 4);
         }
@@ -128,7 +137,14 @@ FloodResult rawFlood(const QString& base, int conns, int seconds, int rate,
             const QByteArrayView payload = QByteArrayView(p.in).sliced(header, length);
             if (opcode == 0x9) {
                 sendOrKeep(p, clientFrame(0xA, payload.toByteArray()));
+            } else if (opcode == 0x1 && index >= audience) {
+                // The host's console: only the answer to its setting matters.
+                standingsConfirmed = standingsConfirmed || payload.contains("\"id\":\"standing");
             } else if (opcode == 0x1) {
+                // The standings with a line in them: only after the compute.
+                if (r.computeSentMs >= 0 && standingsAt[index] < 0 &&
+                    payload.contains("\"standings\":[{"))
+                    standingsAt[index] = clock.elapsed();
                 if (payload.endsWith("\"t\":\"confirmed\"}")) {
                     if (++r.confirmed == 1)
                         r.firstConfirmedMs = clock.elapsed();
@@ -154,11 +170,21 @@ FloodResult rawFlood(const QString& base, int conns, int seconds, int rate,
             if (polls[i].revents & POLLOUT)
                 flushOut(pages[i]);
             if (polls[i].revents & (POLLIN | POLLHUP | POLLERR))
-                readPage(pages[i]);
+                readPage(pages[i], i);
         }
     };
-    while ((r.open < conns || contestant < 0) && clock.elapsed() < 30000)
+    while ((r.open < conns || hostOpen < (host ? 1 : 0) || contestant < 0) &&
+           clock.elapsed() < 30000)
         turn(10);
+    if (host) {
+        // The standings on for every page, as the host console sets them.
+        sendOrKeep(pages.back(),
+                   clientFrame(0x1, R"({"t":"standings","mode":1,"id":"standings1"})"));
+        const qint64 asked = clock.elapsed();
+        while (!standingsConfirmed && clock.elapsed() - asked < 10000)
+            turn(10);
+        r.standingsOn = standingsConfirmed;
+    }
     // Settle, then read what the pages cost the board.
     const qint64 settle = clock.elapsed();
     while (clock.elapsed() - settle < 1000)
@@ -177,7 +203,7 @@ FloodResult rawFlood(const QString& base, int conns, int seconds, int rate,
             lastStep = now;
             const qint64 due = std::min(total, (now - start) * rate / 1000);
             for (; r.sent < due; ++r.sent) {
-                RawPage& p = pages[at++ % pages.size()];
+                RawPage& p = pages[at++ % audience]; // the audience's pages only
                 const QByteArray vote = "{\"t\":\"vote\",\"id\":\"v" +
                                         QByteArray::number(r.sent).rightJustified(8, '0') +
                                         "x\",\"n\":" + QByteArray::number(std::max(contestant, 0)) +
@@ -188,8 +214,26 @@ FloodResult rawFlood(const QString& base, int conns, int seconds, int rate,
                 r.lastSentMs = clock.elapsed();
             }
         }
+        if (host && r.computeSentMs < 0 && now - start >= seconds * 500) {
+            // Halfway: the host computes, then chooses another contestant and the same one
+            // again, which opens its marking again, as the flood's judge goes on marking.
+            r.computeSentMs = clock.elapsed();
+            sendOrKeep(pages.back(),
+                       clientFrame(0x1, R"({"t":"compute","id":"compute01"})") +
+                           clientFrame(0x1, R"({"t":"select","n":2,"id":"select002"})") +
+                           clientFrame(0x1, R"({"t":"select","n":)" +
+                                                QByteArray::number(std::max(contestant, 1)) +
+                                                R"(,"id":"select001"})"));
+        }
         turn(r.sent < total ? int(std::max<qint64>(0, lastStep + 10 - clock.elapsed())) : 10);
     }
+    // Pages still without the standings get them for a while longer.
+    const qint64 waitFrom = clock.elapsed();
+    while (host && r.computeSentMs >= 0 && clock.elapsed() - waitFrom < 5000 &&
+           std::count(standingsAt.begin(), standingsAt.end(), -1) > 0)
+        turn(10);
+    for (const qint64 at : standingsAt)
+        r.standingsMs.push_back(at < 0 ? -1 : at - r.computeSentMs);
     r.elapsedMs = clock.elapsed() - start;
     for (RawPage& p : pages)
         ::close(p.fd);

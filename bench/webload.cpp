@@ -2,11 +2,13 @@
 //   webload echo-server PORT SECONDS          a bare WebSocket echo, the round trip's limit
 //   webload echo-rtt URL N                    N round trips through it
 //   webload marks URL N                       a judge pad: N marks, each until confirmed
-//   webload flood BASE CONNS SECONDS RATE BOARD_PID
+//   webload flood BASE CONNS SECONDS RATE BOARD_PID [HOST_PATH]
 //       CONNS audience pages voting at RATE votes/s in all; the board's memory is read before
 //       and after the pages connect; the pace offered and the pace kept are each measured
 //       from the first vote to the last. The pages are plain sockets (rawflood.cpp), as cheap
-//       as a client can be, since they share the board's cores
+//       as a client can be, since they share the board's cores. With the host console's path
+//       (/ws/host/TOKEN), the standings are switched on for the pages before the votes and the
+//       host computes halfway: each page's time from the compute until its standings came
 //   webload probe JUDGE HOST SECONDS [BOARD_IP]
 //       a judge pad's marks timed to the host console and to the pad's confirmation; with
 //       BOARD_IP, also to the contestant update a UDP host terminal joined to the board hears
@@ -166,11 +168,23 @@ int roundTrips(const QUrl& url, int n, bool marks) {
     return static_cast<int>(us.size()) == n ? 0 : 1;
 }
 
-int flood(const QString& base, int conns, int seconds, int rate, qint64 boardPid) {
+int flood(const QString& base, int conns, int seconds, int rate, qint64 boardPid,
+          const QString& hostPath) {
     const long rssBefore = rssKb(boardPid);
     long rssConnected = 0;
-    const FloodResult r =
-        rawFlood(base, conns, seconds, rate, [&] { rssConnected = rssKb(boardPid); });
+    const FloodResult r = rawFlood(
+        base, conns, seconds, rate, [&] { rssConnected = rssKb(boardPid); }, hostPath);
+    if (!hostPath.isEmpty()) {
+        // A page that never had them counts as the slowest.
+        std::vector<qint64> us;
+        int missing = 0;
+        for (const qint64 ms : r.standingsMs) {
+            missing += ms < 0 ? 1 : 0;
+            us.push_back(ms < 0 ? 3'600'000'000 : ms * 1000);
+        }
+        std::printf("standings_on=%d standings_missing=%d ", r.standingsOn ? 1 : 0, missing);
+        printPercentiles("standings", us);
+    }
     const long rssAfter = rssKb(boardPid);
     // The pace offered, and the pace the board kept: votes over the time from the first to
     // the last, on each side, so that the round trip itself is not counted against the board,
@@ -538,8 +552,8 @@ int main(int argc, char* argv[]) {
         return roundTrips(QUrl(a[2]), a[3].toInt(), false);
     if (mode == QLatin1String("marks") && a.size() == 4)
         return roundTrips(QUrl(a[2]), a[3].toInt(), true);
-    if (mode == QLatin1String("flood") && a.size() == 7)
-        return flood(a[2], a[3].toInt(), a[4].toInt(), a[5].toInt(), a[6].toLongLong());
+    if (mode == QLatin1String("flood") && (a.size() == 7 || a.size() == 8))
+        return flood(a[2], a[3].toInt(), a[4].toInt(), a[5].toInt(), a[6].toLongLong(), a.value(7));
     if (mode == QLatin1String("probe") && (a.size() == 5 || a.size() == 6))
         return probe(QUrl(a[2]), QUrl(a[3]), a[4].toInt(), a.value(5));
     if (mode == QLatin1String("crowd") && a.size() == 6)

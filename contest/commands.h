@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the host, judge and audience terminals, as the engine takes them.
 #include <QByteArray>
+#include <cstdint>
 #include <optional>
 #include <variant>
 
@@ -37,7 +38,13 @@ struct Vote {
     std::optional<QByteArray> echo;
 };
 
+// The host sets when the audience's pages show the standings (an AudienceStandings); a change
+// of the competition settings like the operator's.
+struct SetAudienceStandings {
+    int32_t mode = 0;
+};
+
 using Command = std::variant<HostJoin, JudgeJoin, AudienceJoin, SelectContestant, DropMark,
-                             Initialise, Compute, JudgeMark, Vote>;
+                             Initialise, Compute, JudgeMark, Vote, SetAudienceStandings>;
 
 } // namespace sb

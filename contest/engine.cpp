@@ -221,6 +221,13 @@ void ContestEngine::run(const Command& command, const Origin& origin) {
                        vote(c);
                        endChange();
                    },
+                   [&](const SetAudienceStandings& c) {
+                       CompetitionSettings typed = stored_;
+                       typed.audienceStandings = c.mode;
+                       beginChange("settings", origin);
+                       storeChangedSettings(typed);
+                       endChange();
+                   },
                },
                command);
 }
@@ -510,15 +517,24 @@ void ContestEngine::editStyleText(int style, const QByteArray& text) {
     endChange();
 }
 
-void ContestEngine::storeSettings(const CompetitionSettings& typed) {
+void ContestEngine::storeSettings(const CompetitionSettings& typed, const Origin& origin) {
     Transaction transaction(*this);
-    beginChange("settings", Origin{});
+    beginChange("settings", origin);
+    storeChangedSettings(typed);
+    endChange();
+}
+
+void ContestEngine::storeChangedSettings(const CompetitionSettings& typed) {
+    bool changed = false;
     // Only what changed is written, so a value stored in another spelling stays as it is.
-    const auto store = [this, &typed](const CompetitionSetting& row, auto field, auto toText) {
+    const auto store = [&](const CompetitionSetting& row, auto field, auto toText) {
         if (stored_.*field == typed.*field)
             return;
         stored_.*field = typed.*field;
+        if (row.atOnce)
+            state_.settings.*field = typed.*field;
         set(row.key(), toText(typed.*field));
+        changed = true;
     };
     for (const CompetitionSetting& row : kCompetitionSettings)
         std::visit(Overloaded{
@@ -526,7 +542,8 @@ void ContestEngine::storeSettings(const CompetitionSettings& typed) {
                        [&](CompetitionSetting::FloatField f) { store(row, f, convert::floatText); },
                    },
                    row.field);
-    endChange();
+    if (changed)
+        report([](ContestObserver& o) { o.settingsStored(); });
 }
 
 void ContestEngine::initialiseAnswers() {

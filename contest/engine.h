@@ -33,6 +33,8 @@ class ContestObserver {
     virtual void droppedMarksCleared() {}
     // Header box 1 to 6 shows a new text.
     virtual void headerTextChanged(int /*box*/, const QByteArray& /*text*/) {}
+    // Competition settings were stored (those marked atOnce are in effect already).
+    virtual void settingsStored() {}
 
     // Messages for the terminals.
     virtual void joinGranted(int /*contestants*/, const QByteArray& /*summary*/) {}
@@ -115,8 +117,9 @@ class ContestEngine {
     // A text typed on the board: the title (style 2) or a header box (styles 5 to 10). The
     // engine writes header box 1 (style 5) too, so every write of these keys is recorded here.
     void editStyleText(int style, const QByteArray& text);
-    // Stores changed competition settings at once; they take effect at the next layout.
-    void storeSettings(const CompetitionSettings& settings);
+    // Stores changed competition settings at once; they take effect at the next layout, those
+    // marked atOnce at once.
+    void storeSettings(const CompetitionSettings& settings, const Origin& origin = {});
     // "答题初始化": clears the round's marks, votes and results.
     void initialiseAnswers();
     // Restores the values from before a recorded mark, vote, drop, paste or import, as a change
@@ -179,6 +182,8 @@ class ContestEngine {
     void keepScores();
     void restoreScores();
     void vote(const Vote& command);
+    // Writes the settings that differ from those stored, inside a change.
+    void storeChangedSettings(const CompetitionSettings& typed);
 
     void loadBoard();
     void readCells();

@@ -3,6 +3,8 @@
 #include "contest/scoring.h"
 #include "core/convert.h"
 
+#include <algorithm>
+
 namespace sb {
 namespace {
 
@@ -48,6 +50,39 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
         result.contestants.append(c);
     }
     return result;
+}
+
+QList<ContestantResult> standingsOf(const RoundResult& round) {
+    QList<ContestantResult> scored;
+    if (!round.computed)
+        return scored;
+    for (const ContestantResult& c : round.contestants)
+        if (!c.score.isEmpty())
+            scored.append(c);
+    // The ranks are the board's own (dense, ties to four decimals); only their order is made
+    // here. Stable: equal ranks stay in the order of their numbers.
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const ContestantResult& a, const ContestantResult& b) {
+                         return convert::toInt(a.rank) < convert::toInt(b.rank);
+                     });
+    return scored;
+}
+
+bool roundComplete(const ContestState& state) {
+    const int last = state.rows() - 1;
+    return last >= 1 && state.currentRow == last && state.markingClosed;
+}
+
+bool standingsShown(const ContestState& state) {
+    switch (audienceStandingsOf(state.settings)) {
+    case AudienceStandings::Off:
+        return false;
+    case AudienceStandings::AfterEachCompute:
+        return true;
+    case AudienceStandings::AtRoundEnd:
+        return roundComplete(state);
+    }
+    return false;
 }
 
 } // namespace sb

@@ -45,4 +45,13 @@ struct RoundResult {
 // The results of the board as it stands.
 RoundResult resultsOf(const ContestState& state, int round, const QByteArray& title);
 
+// The round's standings: the contestants a computation scored, by the board's rank, equal
+// ranks by number. Nobody before the first computation of the round.
+QList<ContestantResult> standingsOf(const RoundResult& round);
+// The round is over once the host computed for the last contestant on the list; it stays over
+// until another contestant is chosen or the round is initialised.
+bool roundComplete(const ContestState& state);
+// Whether the audience's pages show the standings now ("观众端显示排名").
+bool standingsShown(const ContestState& state);
+
 } // namespace sb

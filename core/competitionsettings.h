@@ -27,6 +27,8 @@ struct CompetitionSettings {
     int32_t supportCounts = 0;
     int32_t showUnit = 0;
     int32_t showAverage = 0;
+    int32_t audienceStandings = 0; // an AudienceStandings
+    int32_t revealSeconds = 0;     // the overlay's reveal of a computation; 0 for none
 
     bool operator==(const CompetitionSettings&) const = default;
 };
@@ -47,7 +49,9 @@ struct CompetitionSetting {
     const char* fallback; // in effect while the file lacks the key
     std::variant<IntField, FloatField> field;
     std::optional<Range> clamp; // stored as typed, clamped wherever it is used
-    Widget widget;
+    Widget widget;              // none: edited elsewhere (the terminals window)
+    // Takes effect as soon as it is stored, not at the next layout: it shapes no column.
+    bool atOnce = false;
 
     SettingKey key() const;
 };
@@ -67,6 +71,8 @@ inline constexpr CompetitionSetting kCompetitionSettings[] = {
     {"全是否观众支持计入分", "1",    &CompetitionSettings::supportCounts, {},                 {"选择框6", 0}},
     {"全是显示参赛单位",     "1",    &CompetitionSettings::showUnit,      {},                 {"选择框7", 0}},
     {"全显示平均分",         "1",    &CompetitionSettings::showAverage,   {},                 {"选择框8", 0}},
+    {"观众端显示排名",       "0",    &CompetitionSettings::audienceStandings, {{0, 2}},       {},  true},
+    {"叠加层揭晓秒数",       "8",    &CompetitionSettings::revealSeconds, {{0, 60}},          {},  true},
     // clang-format on
 };
 
@@ -78,6 +84,13 @@ template <typename Field> constexpr const CompetitionSetting& competitionSetting
             return row;
     throw "a competition setting without a row"; // at compile time: does not compile
 }
+
+// When the audience's pages show the standings ("观众端显示排名").
+enum class AudienceStandings : int32_t {
+    Off = 0,
+    AfterEachCompute = 1,
+    AtRoundEnd = 2, // once the host computed for the last contestant on the list
+};
 
 // A switch is on only when it equals 1.
 inline bool isOn(int32_t value) {
@@ -95,6 +108,12 @@ inline int rowCountOf(const CompetitionSettings& s) {
 }
 inline int judgesOf(const CompetitionSettings& s) {
     return clamped<&CompetitionSettings::judgeCount>(s);
+}
+inline AudienceStandings audienceStandingsOf(const CompetitionSettings& s) {
+    return AudienceStandings{clamped<&CompetitionSettings::audienceStandings>(s)};
+}
+inline int revealSecondsOf(const CompetitionSettings& s) {
+    return clamped<&CompetitionSettings::revealSeconds>(s);
 }
 
 } // namespace sb

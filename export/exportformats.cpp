@@ -1,6 +1,7 @@
 #include "exportformats.h"
 
 #include "exports.h"
+#include "judgesexport.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -21,6 +22,9 @@ bool resultsXlsx(const ExportContent& content, const QString& path, QString* err
 bool historyCsv(const ExportContent& content, const QString& path, QString* error) {
     return writeHistoryCsv(content.changes, path, error);
 }
+bool judgesCsv(const ExportContent& content, const QString& path, QString* error) {
+    return writeJudgesCsv(judgesReportsOf(content.rounds), path, error);
+}
 
 constexpr std::array kResultsFormats{
     ExportFormat{"csv", "CSV 表格", false, resultsCsv},
@@ -29,6 +33,9 @@ constexpr std::array kResultsFormats{
 };
 constexpr std::array kHistoryFormats{
     ExportFormat{"csv", "CSV 表格", false, historyCsv},
+};
+constexpr std::array kJudgesFormats{
+    ExportFormat{"csv", "CSV 表格", false, judgesCsv},
 };
 
 QStringList dottedSuffixes(std::span<const ExportFormat> formats) {
@@ -51,6 +58,10 @@ std::span<const ExportFormat> resultsFormats() {
 
 std::span<const ExportFormat> historyFormats() {
     return kHistoryFormats;
+}
+
+std::span<const ExportFormat> judgesFormats() {
+    return kJudgesFormats;
 }
 
 const ExportFormat* formatOf(std::span<const ExportFormat> formats, const QString& path) {

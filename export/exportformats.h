@@ -30,6 +30,8 @@ struct ExportFormat {
 std::span<const ExportFormat> resultsFormats();
 // Every change of the record (`--history`, "导出历史").
 std::span<const ExportFormat> historyFormats();
+// The judges' report of every round (`--judges`).
+std::span<const ExportFormat> judgesFormats();
 
 // The row whose suffix the path ends with (in any case), or nullptr.
 const ExportFormat* formatOf(std::span<const ExportFormat> formats, const QString& path);

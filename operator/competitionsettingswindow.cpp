@@ -64,8 +64,12 @@ CompetitionSettingsWindow::CompetitionSettingsWindow(OperatorDesk& desk)
     addSwitch("选择框6", "是否观众支持计入评分", {248, 161, 152, 24});
     addSwitch("选择框8", "是否显示平均分", {248, 183, 152, 24});
 
-    // Each setting's widget shows it as stored and stores what is typed at once.
+    // Each setting's widget shows it as stored and stores what is typed at once, over the
+    // settings as stored then: what another window stored meanwhile (the terminals window's
+    // settings, an imported list's count) stays.
     for (const CompetitionSetting& row : kCompetitionSettings) {
+        if (!row.widget.name)
+            continue; // edited in another window; a null name would match any widget
         const QString name = QString::fromUtf8(row.widget.name);
         if (auto* box = findChild<QCheckBox*>(name))
             bindSwitch(box, row);
@@ -117,6 +121,7 @@ void CompetitionSettingsWindow::bindEdit(QLineEdit* edit, const CompetitionSetti
                 edit->setText(shown(convert::intText(int64_t{typed_.*field} - less)));
                 connect(edit, &QLineEdit::textChanged, this,
                         [this, field, less](const QString& text) {
+                            typed_ = desk_.engine().storedSettings();
                             typed_.*field = convert::toInt(text.toLatin1()) + less;
                             desk_.engine().storeSettings(typed_);
                         });
@@ -129,6 +134,7 @@ void CompetitionSettingsWindow::bindEdit(QLineEdit* edit, const CompetitionSetti
                 edit->setValidator(decimal);
                 edit->setText(shown(convert::floatText(typed_.*field)));
                 connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+                    typed_ = desk_.engine().storedSettings();
                     typed_.*field = convert::toFloat(text.toLatin1());
                     desk_.engine().storeSettings(typed_);
                 });
@@ -141,6 +147,7 @@ void CompetitionSettingsWindow::bindSwitch(QCheckBox* box, const CompetitionSett
     const auto field = std::get<CompetitionSetting::IntField>(row.field);
     box->setChecked(isOn(typed_.*field));
     connect(box, &QCheckBox::clicked, this, [this, field](bool checked) {
+        typed_ = desk_.engine().storedSettings();
         typed_.*field = checked ? 1 : 0;
         desk_.engine().storeSettings(typed_);
     });

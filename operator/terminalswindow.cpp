@@ -7,6 +7,7 @@
 #include "placement.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -177,6 +179,27 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
     audienceQr_->setObjectName(QString::fromUtf8("显示观众二维码"));
     audience->addWidget(audienceQr_);
 
+    // Competition settings stored through the engine, so they are recorded like any change.
+    auto* results = new QHBoxLayout;
+    results->addWidget(new QLabel(QString::fromUtf8("观众端显示排名"), this));
+    standings_ = new QComboBox(this);
+    standings_->setObjectName(QString::fromUtf8("观众端显示排名"));
+    // In the order of AudienceStandings.
+    standings_->addItems({QString::fromUtf8("不显示"), QString::fromUtf8("每次计算得分后"),
+                          QString::fromUtf8("仅在本轮结束时")});
+    results->addWidget(standings_);
+    results->addStretch();
+    results->addWidget(new QLabel(QString::fromUtf8("直播字幕条揭晓得分显示"), this));
+    revealSeconds_ = new QSpinBox(this);
+    revealSeconds_->setObjectName(QString::fromUtf8("揭晓显示秒数"));
+    constexpr CompetitionSetting::Range kReveal =
+        competitionSetting(&CompetitionSettings::revealSeconds).clamp.value();
+    revealSeconds_->setRange(kReveal.low, kReveal.high);
+    revealSeconds_->setSuffix(QString::fromUtf8(" 秒"));
+    revealSeconds_->setSpecialValueText(QString::fromUtf8("不揭晓"));
+    revealSeconds_->setKeyboardTracking(false);
+    results->addWidget(revealSeconds_);
+
     auto* actions = new QHBoxLayout;
     message_ = new QLabel(this);
     message_->setObjectName(QString::fromUtf8("终端消息"));
@@ -189,6 +212,7 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
     layout->addWidget(order_);
     layout->addWidget(scroll, 1);
     layout->addLayout(audience);
+    layout->addLayout(results);
     layout->addLayout(actions);
 
     connect(voteInterval_, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
@@ -198,6 +222,16 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
     connect(audienceQr_, &QCheckBox::toggled, this, [this](bool shown) {
         if (const TerminalAccess& access = desk_.terminals(); access.showAudienceQr)
             access.showAudienceQr(shown);
+    });
+    connect(standings_, &QComboBox::activated, this, [this](int mode) {
+        CompetitionSettings typed = engine_.storedSettings();
+        typed.audienceStandings = mode;
+        engine_.storeSettings(typed);
+    });
+    connect(revealSeconds_, &QSpinBox::valueChanged, this, [this](int seconds) {
+        CompetitionSettings typed = engine_.storedSettings();
+        typed.revealSeconds = seconds;
+        engine_.storeSettings(typed);
     });
     connect(print, &QPushButton::clicked, this, &TerminalsWindow::printSheet);
 
@@ -214,6 +248,10 @@ TerminalsWindow::~TerminalsWindow() {
 void TerminalsWindow::cellChanged(int row, int /*column*/) {
     if (row == 1)
         queueRefresh();
+}
+
+void TerminalsWindow::settingsStored() {
+    queueRefresh();
 }
 
 void TerminalsWindow::queueRefresh() {
@@ -262,6 +300,11 @@ void TerminalsWindow::refresh() {
     voteInterval_->setValue((access.voteIntervalMs ? access.voteIntervalMs() : 1000) / 1000.0);
     const QSignalBlocker quietQr(audienceQr_);
     audienceQr_->setChecked(access.audienceQrShown && access.audienceQrShown());
+    const CompetitionSettings& stored = engine_.storedSettings();
+    const QSignalBlocker quietStandings(standings_);
+    standings_->setCurrentIndex(static_cast<int>(audienceStandingsOf(stored)));
+    const QSignalBlocker quietReveal(revealSeconds_);
+    revealSeconds_->setValue(revealSecondsOf(stored));
 }
 
 void TerminalsWindow::renew(int index) {

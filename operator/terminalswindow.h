@@ -1,13 +1,15 @@
 #pragma once
 // The browser terminals' links for the operator to hand out: each with its QR code, its
 // address to copy and, for the host and the judges, a new link when one has leaked; a printed
-// sheet of them all; and the audience's settings (how often a device may vote, and the code in
-// the board's corner).
+// sheet of them all; and the audience's settings (how often a device may vote, the code in the
+// board's corner, when their pages show the standings, and how long /overlay reveals a score).
 #include "contest/engine.h"
 #include "operator/terminalaccess.h"
 #include "toolwindow.h"
 
 class QCheckBox;
+class QComboBox;
+class QSpinBox;
 class QDoubleSpinBox;
 class QLabel;
 class QVBoxLayout;
@@ -26,6 +28,8 @@ class TerminalsWindow : public ToolWindow, public ContestObserver {
     // A judge named or renamed in the heading row: the headings and their warnings are read
     // again.
     void cellChanged(int row, int column) override;
+    // The standings' setting may have come from the host console.
+    void settingsStored() override;
 
     // Reads the links and the audience's settings again.
     void refresh();
@@ -49,6 +53,8 @@ class TerminalsWindow : public ToolWindow, public ContestObserver {
     QVBoxLayout* list_ = nullptr;
     QDoubleSpinBox* voteInterval_ = nullptr;
     QCheckBox* audienceQr_ = nullptr;
+    QComboBox* standings_ = nullptr;
+    QSpinBox* revealSeconds_ = nullptr;
     QLabel* message_ = nullptr;
     QLabel* order_ = nullptr; // the setup order, while a judge is unnamed
     bool refreshQueued_ = false;

@@ -2,16 +2,19 @@
 #include "board/qrcode.h"
 #include "boardfixture.h"
 #include "core/version.h"
+#include "operator/competitionsettingswindow.h"
 #include "operator/linksheet.h"
 #include "operator/operatordesk.h"
 #include "operator/terminalswindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 using namespace sb;
@@ -215,6 +218,67 @@ TEST_F(Terminals, TheAudienceSettingsWriteThroughTheAccess) {
     click(qr);
     click(qr);
     EXPECT_EQ(qrWrites, (std::vector<bool>{false, true}));
+}
+
+// When the audience's pages show the standings, and how long /overlay reveals a computation:
+// competition settings, stored through the engine as every change is, and in effect at once.
+TEST_F(Terminals, TheStandingsAndTheRevealAreCompetitionSettingsInEffectAtOnce) {
+    ASSERT_NE(openTerminals(), nullptr);
+    auto* standings = inWindow<QComboBox>("观众端显示排名");
+    auto* reveal = inWindow<QSpinBox>("揭晓显示秒数");
+    ASSERT_TRUE(standings && reveal);
+    EXPECT_EQ(standings->currentIndex(), 0) << "off on a new board";
+    EXPECT_EQ(reveal->value(), 8);
+    const SettingKey standingsKey =
+        competitionSetting(&CompetitionSettings::audienceStandings).key();
+    const SettingKey revealKey = competitionSetting(&CompetitionSettings::revealSeconds).key();
+    EXPECT_EQ(standingsKey.name, sbtest::g("观众端显示排名"));
+
+    const struct {
+        int index;
+        AudienceStandings mode;
+        const char* stored;
+    } cases[] = {{2, AudienceStandings::AtRoundEnd, "2"},
+                 {1, AudienceStandings::AfterEachCompute, "1"},
+                 {0, AudienceStandings::Off, "0"}};
+    for (const auto& c : cases) {
+        standings->setCurrentIndex(c.index);
+        emit standings->activated(c.index); // as a choice from the list
+        EXPECT_EQ(read(standingsKey), c.stored);
+        EXPECT_EQ(audienceStandingsOf(contest().settings), c.mode) << "with no layout";
+    }
+    reveal->setValue(15);
+    EXPECT_EQ(read(revealKey), "15");
+    EXPECT_EQ(revealSecondsOf(contest().settings), 15);
+
+    // Each is a change of the record, the operator's.
+    int recorded = 0;
+    for (const RecordedChange& c : app->record().changesNewestFirst())
+        if (c.kind == QLatin1String("settings") && c.source == QLatin1String("operator"))
+            for (const KeyEffect& e : c.effects)
+                recorded += e.name == standingsKey.name || e.name == revealKey.name;
+    EXPECT_EQ(recorded, 4);
+
+    // Set elsewhere (the host console), the window shows it.
+    app->engine().apply(SetAudienceStandings{2});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(standings->currentIndex(), 2);
+
+    // The competition settings window stores its own settings over what is stored, not over
+    // what it read when it opened.
+    rightPress(window->titleBox());
+    auto* open = onPanel<QPushButton>("按钮_标题字体设置2");
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_NE(desk().competitionSettingsWindow(), nullptr);
+    standings->setCurrentIndex(1);
+    emit standings->activated(1);
+    auto* maxMark = desk().competitionSettingsWindow()->findChild<QLineEdit*>(text("编辑框4"));
+    ASSERT_NE(maxMark, nullptr);
+    maxMark->selectAll();
+    QTest::keyClicks(maxMark, "20");
+    EXPECT_EQ(read(keys::maxMark()), "20");
+    EXPECT_EQ(read(standingsKey), "1");
 }
 
 TEST_F(Terminals, PrintsOneSheetWithEveryHeadingAddressAndCode) {

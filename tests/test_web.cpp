@@ -2,12 +2,15 @@
 // engine, confirmations after the save, and every kind of bad input.
 #include "board/overlays.h"
 #include "board/qrcode.h"
+#include "contest/results.h"
+#include "contest/scoring.h"
 #include "core/filelimit.h"
 #include "core/freedmemory.h"
 #include "core/settingkeys.h"
 #include "terminals/hallnet/messages.h"
 #include "terminals/udp/commandparser.h"
 #include "terminals/web/pagecodec.h"
+#include "terminals/web/snapshots.h"
 #include "testutil.h"
 
 #include <QCoreApplication>
@@ -1188,6 +1191,210 @@ TEST_F(Web, BoardPagesHearOfABurstOfChangesAFewTimesASecond) {
     viewer.got.clear();
     waitUntil([] { return false; }, 1300);
     EXPECT_TRUE(viewer.got.isEmpty()) << viewer.got.size();
+}
+
+} // namespace
+} // namespace sbtest
+
+// -- The standings on the audience's pages ---------------------------------------------------
+
+namespace sbtest {
+namespace {
+
+// Four contestants and two judges, as typed on a board: 1 and 3 tie, 4 has no marks.
+ContestState standingsBoard(AudienceStandings mode) {
+    ContestState s;
+    s.settings.teamCount = 5;
+    s.settings.judgeCount = 2;
+    s.settings.maxMark = 10;
+    s.settings.showUnit = 1;
+    s.settings.audienceStandings = static_cast<int32_t>(mode);
+    const char* names[] = {"张三", "<b>x</b>", "王五", "赵六"};
+    const char* marks[][2] = {{"9", "8"}, {"7", "8"}, {"8.5", "8.5"}, {"", ""}};
+    for (int n = 1; n <= 4; ++n) {
+        s.cell(n + 1, 1).text = g(names[n - 1]);
+        s.cell(n + 1, 2).text = g("一班") + QByteArray::number(n);
+        s.cell(n + 1, 3).text = marks[n - 1][0];
+        s.cell(n + 1, 4).text = marks[n - 1][1];
+    }
+    return s;
+}
+
+void computeBoard(ContestState& s) {
+    s.computeRequested = 1;
+    recomputeBoard(s);
+    s.markingClosed = true;
+}
+
+QJsonObject audience(const ContestState& s) {
+    return audienceSnapshot(s, {g("决赛"), 1}, 1000);
+}
+
+// Each line as "rank n name unit score".
+QStringList lines(const QJsonObject& snapshot) {
+    QStringList out;
+    for (const QJsonValue& v : snapshot.value("standings").toArray())
+        out.append(QStringList{v["rank"].toString(), QString::number(v["n"].toInt()),
+                               v["name"].toString(), v["unit"].toString(), v["score"].toString()}
+                       .join(' '));
+    return out;
+}
+
+TEST(Standings, FollowTheBoardsRanksTiesAndComputations) {
+    ContestState s = standingsBoard(AudienceStandings::AfterEachCompute);
+    recomputeBoard(s);
+    EXPECT_TRUE(audience(s).value("standings").toArray().isEmpty())
+        << "before the round's first computation nobody is ranked, though the board shows 1s";
+
+    s.currentRow = 1;
+    computeBoard(s);
+    // Dense ranks, equal scores sharing one, in the order of their numbers; a contestant
+    // without marks is scored 0 and ranked after, as on the board.
+    EXPECT_EQ(lines(audience(s)), QStringList({QString::fromUtf8("1 1 张三 一班1 17.0000"),
+                                               QString::fromUtf8("1 3 王五 一班3 17.0000"),
+                                               QString::fromUtf8("2 2 <b>x</b> 一班2 15.0000"),
+                                               QString::fromUtf8("3 4 赵六 一班4 0.0000")}));
+
+    // A mark given after the computation counts only once the host computes again.
+    s.cell(5, 3).text = "10";
+    s.cell(5, 4).text = "10";
+    recomputeBoard(s);
+    EXPECT_EQ(lines(audience(s)).last(), QString::fromUtf8("3 4 赵六 一班4 0.0000"));
+    computeBoard(s);
+    EXPECT_EQ(lines(audience(s)).first(), QString::fromUtf8("1 4 赵六 一班4 20.0000"));
+
+    // No unit while the board hides the units' column.
+    s.settings.showUnit = 0;
+    EXPECT_FALSE(audience(s).value("standings")[0].toObject().contains("unit"));
+}
+
+TEST(Standings, ShownAfterEachComputeOrOnceTheLastContestantIsComputed) {
+    const struct {
+        AudienceStandings mode;
+        int current;
+        bool computed;
+        bool shown;
+        bool later; // the page says they come at the round's end
+    } cases[] = {
+        {AudienceStandings::Off, 2, true, false, false},
+        {AudienceStandings::Off, 4, true, false, false},
+        {AudienceStandings::AfterEachCompute, 2, true, true, false},
+        {AudienceStandings::AfterEachCompute, 3, false, true, false},
+        {AudienceStandings::AtRoundEnd, 2, true, false, true},
+        {AudienceStandings::AtRoundEnd, 4, false, false, true},
+        {AudienceStandings::AtRoundEnd, 4, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.mode) << " current " << c.current << (c.computed ? " computed" : ""));
+        ContestState s = standingsBoard(c.mode);
+        s.currentRow = 1;
+        computeBoard(s);
+        s.currentRow = c.current;
+        s.markingClosed = c.computed;
+        const QJsonObject o = audience(s);
+        EXPECT_EQ(o.contains("standings"), c.shown);
+        EXPECT_EQ(o.value("standingsLater").toBool(), c.later);
+        EXPECT_EQ(o.value("standings").toArray().size(), c.shown ? 4 : 0);
+    }
+}
+
+TEST(PageCodec, TheHostSetsTheStandingsToOneOfThreeModes) {
+    const struct {
+        const char* message;
+        int mode; // -1: refused
+    } cases[] = {
+        {R"({"t":"standings","mode":0,"id":"stand001"})", 0},
+        {R"({"t":"standings","mode":1,"id":"stand002"})", 1},
+        {R"({"t":"standings","mode":2,"id":"stand003"})", 2},
+        {R"({"t":"standings","mode":3,"id":"stand004"})", -1},
+        {R"({"t":"standings","mode":1.5,"id":"stand005"})", -1},
+        {R"({"t":"standings","mode":"1","id":"stand006"})", -1},
+        {R"({"t":"standings","id":"stand007"})", -1},
+    };
+    for (const auto& c : cases) {
+        const PageMessage m = decodePageMessage(PageRole::Host, QByteArray(c.message), 10);
+        if (c.mode < 0) {
+            EXPECT_TRUE(std::holds_alternative<PageRefusal>(m)) << c.message;
+            continue;
+        }
+        const auto* command = std::get_if<PageCommand>(&m);
+        ASSERT_TRUE(command) << c.message;
+        const auto* set = std::get_if<SetAudienceStandings>(&command->command);
+        ASSERT_TRUE(set) << c.message;
+        EXPECT_EQ(set->mode, c.mode);
+    }
+    // Only the host's.
+    EXPECT_TRUE(std::holds_alternative<PageRefusal>(decodePageMessage(
+        PageRole::Audience, R"({"t":"standings","mode":1,"id":"stand008"})", 10)));
+}
+
+TEST_F(Web, TheHostsStandingsSettingIsRecordedAndTheAudienceSeesTheStandings) {
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page pad1(board->port(), "/ws/judge/" + board->token(1));
+    Page fans(board->port(), "/ws/audience");
+    ASSERT_TRUE(host.open() && pad1.open() && fans.open());
+    EXPECT_EQ(host.state().value("audienceStandings").toInt(), 0) << "off by default";
+
+    host.send(cmd("standings", "stand001", {{"mode", 1}}));
+    ASSERT_EQ(host.answer("stand001"), "confirmed");
+    EXPECT_EQ(board->stored(competitionSetting(&CompetitionSettings::audienceStandings).key()),
+              "1");
+    const QList<RecordedChange> changes = board->app.record().changesNewestFirst();
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_EQ(changes[0].kind, "settings");
+    EXPECT_TRUE(changes[0].source.startsWith("web:host@")) << changes[0].source.toStdString();
+    ASSERT_EQ(changes[0].effects.size(), 1);
+    EXPECT_EQ(changes[0].effects[0].name, g("观众端显示排名"));
+    EXPECT_TRUE(waitUntil([&] { return host.state().value("audienceStandings").toInt() == 1; }));
+    // In effect at once, with no layout: the audience hears the (empty) standings.
+    EXPECT_TRUE(waitUntil([&] { return fans.state().contains("standings"); }));
+
+    host.send(cmd("select", "sel00001", {{"n", 2}}));
+    ASSERT_EQ(host.answer("sel00001"), "confirmed");
+    pad1.send(cmd("mark", "mark0001", {{"n", 2}, {"mark", "9.5"}}));
+    ASSERT_EQ(pad1.answer("mark0001"), "confirmed");
+    host.send(cmd("compute", "comp0001"));
+    ASSERT_EQ(host.answer("comp0001"), "confirmed");
+    EXPECT_TRUE(waitUntil([&] {
+        const QJsonArray standings = fans.state().value("standings").toArray();
+        return !standings.isEmpty() && standings[0]["n"].toInt() == 2 &&
+               standings[0]["rank"].toString() == "1" &&
+               standings[0]["score"].toString() == "9.5000" &&
+               standings[0]["name"].toString() == QString::fromUtf8("李四");
+    })) << QJsonDocument(fans.state()).toJson().toStdString();
+
+    // Kept over a restart.
+    restart();
+    EXPECT_EQ(board->app.engine().state().settings.audienceStandings, 1);
+}
+
+TEST_F(Web, TheOverlayIsToldWhichMarksAreDroppedAndHowLongToReveal) {
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page pad1(board->port(), "/ws/judge/" + board->token(1));
+    Page pad2(board->port(), "/ws/judge/" + board->token(2));
+    Page viewer(board->port(), "/ws/board");
+    ASSERT_TRUE(host.open() && pad1.open() && pad2.open() && viewer.open());
+    EXPECT_EQ(viewer.state().value("revealMs").toInt(), 8000) << "eight seconds by default";
+    host.send(cmd("select", "sel00001", {{"n", 1}}));
+    ASSERT_EQ(host.answer("sel00001"), "confirmed");
+    pad1.send(cmd("mark", "mark0001", {{"n", 1}, {"mark", "7"}}));
+    pad2.send(cmd("mark", "mark0002", {{"n", 1}, {"mark", "9"}}));
+    ASSERT_EQ(pad1.answer("mark0001"), "confirmed");
+    ASSERT_EQ(pad2.answer("mark0002"), "confirmed");
+    host.send(cmd("drop", "drop0001", {{"n", 1}, {"kind", "highest"}, {"mark", "9"}}));
+    host.send(cmd("drop", "drop0002", {{"n", 1}, {"kind", "lowest"}, {"mark", "7"}}));
+    ASSERT_EQ(host.answer("drop0002"), "confirmed");
+    EXPECT_TRUE(waitUntil([&] {
+        const QJsonObject s = viewer.state();
+        return at(s, {"current", "marks", "0", "dropped"}).toString() == "lowest" &&
+               at(s, {"current", "marks", "1", "dropped"}).toString() == "highest";
+    })) << QJsonDocument(viewer.state()).toJson().toStdString();
+
+    CompetitionSettings typed = board->app.engine().storedSettings();
+    typed.revealSeconds = 3;
+    board->app.engine().storeSettings(typed);
+    EXPECT_TRUE(waitUntil([&] { return viewer.state().value("revealMs").toInt() == 3000; }));
 }
 
 } // namespace

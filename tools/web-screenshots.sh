@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the browser pages (docs/web-*.png, 360 px wide): the board
-# with a sample contest in a private network namespace, Chromium beside it.
+# with a sample contest in a private network namespace, Chromium beside it; then the judges'
+# report page of that contest's results PDF (docs/judges-report.png, with pdftoppm).
 # Usage: tools/web-screenshots.sh BUILD_DIR [OUTPUT_DIR]
 set -euo pipefail
 build="$(realpath "$1")"
@@ -34,4 +35,7 @@ source "$here/hallnet.sh"
 hall_network
 HOME="$work" /usr/bin/python3 "$here/../tests/e2e/web_contest.py" --board "$work/scoreboard" \
   --url http://10.23.0.1:23532 --sbterm "$build/tools/sbterm" --screenshots "$out"
+# The round's table is the first page of the results, its judges' report the second.
+QT_QPA_PLATFORM=offscreen "$work/scoreboard" --results "$work/results.pdf" >/dev/null
+pdftoppm -f 2 -l 2 -r 72 -png -singlefile "$work/results.pdf" "$out/judges-report"
 INNER

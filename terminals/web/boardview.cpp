@@ -1,6 +1,7 @@
 #include "boardview.h"
 
 #include "contest/columnmap.h"
+#include "contest/results.h"
 #include "core/gbk.h"
 
 #include <QJsonArray>
@@ -54,10 +55,18 @@ QJsonObject current(const ContestState& s) {
     const int r = n + 1;
     const int J = s.judges();
     const ColumnMap map(s.settings);
+    // Which marks are dropped, as the results and the board strike them out.
+    const ContestantResult result = resultsOf(s, 0, {}).contestants.value(n - 1);
     QJsonArray marks;
-    for (int j = 1; j <= J; ++j)
-        marks.append(QJsonObject{{QStringLiteral("heading"), text(s.cell(1, j + 2).text)},
-                                 {QStringLiteral("mark"), text(s.cell(r, j + 2).text)}});
+    for (int j = 1; j <= J; ++j) {
+        QJsonObject mark{{QStringLiteral("heading"), text(s.cell(1, j + 2).text)},
+                         {QStringLiteral("mark"), text(s.cell(r, j + 2).text)}};
+        const ContestantResult::Mark given = result.marks.value(j - 1);
+        if (given.droppedHighest || given.droppedLowest)
+            mark.insert(QStringLiteral("dropped"), given.droppedHighest ? QStringLiteral("highest")
+                                                                        : QStringLiteral("lowest"));
+        marks.append(mark);
+    }
     QJsonObject o{{QStringLiteral("n"), n},
                   {QStringLiteral("name"), text(s.cell(r, 1).text)},
                   {QStringLiteral("marks"), marks},
@@ -122,7 +131,9 @@ QJsonObject viewerSnapshot(const BoardView& view, const ContestState& state,
     return {{QStringLiteral("t"), QStringLiteral("state")},
             {QStringLiteral("title"), text(title)},
             {QStringLiteral("board"), board},
-            {QStringLiteral("current"), current(state)}};
+            {QStringLiteral("current"), current(state)},
+            // How long /overlay reveals a computation for the current contestant.
+            {QStringLiteral("revealMs"), revealSecondsOf(state.settings) * 1000}};
 }
 
 } // namespace sb

@@ -1,6 +1,7 @@
 #include "pagecodec.h"
 
 #include "contest/scoring.h"
+#include "core/competitionsettings.h"
 #include "core/convert.h"
 #include "terminals/hallnet/messages.h"
 
@@ -50,6 +51,7 @@ struct Fields {
     QString mark;
     QString kind;
     int maxMark = 0;
+    int mode = -1; // "mode": an AudienceStandings, -1 when it is not one
 };
 
 // What a row makes of the fields: the command, or why it is refused.
@@ -98,6 +100,14 @@ Made initialise(const Fields&) {
     return PageCommand{{}, false, Initialise{}, msg::initialise(), -1};
 }
 
+Made standings(const Fields& f) {
+    if (f.mode < 0)
+        return QStringLiteral("消息格式错误");
+    // No datagram means this: the record keeps the setting's change, and the console as its
+    // source.
+    return PageCommand{{}, false, SetAudienceStandings{f.mode}, {}, -1};
+}
+
 // Every command a page can send: one row each.
 struct Row {
     PageRole role;
@@ -111,11 +121,20 @@ constexpr Row kRows[] = {
     {PageRole::Host, QLatin1StringView("drop"), drop},
     {PageRole::Host, QLatin1StringView("compute"), compute},
     {PageRole::Host, QLatin1StringView("initialise"), initialise},
+    {PageRole::Host, QLatin1StringView("standings"), standings},
 };
 
 int boardNumber(const QJsonValue& n) {
     const double v = n.toDouble(-1);
     return n.isDouble() && v == std::floor(v) && v >= 0 && v <= kBoardSize ? int(v) : -1;
+}
+
+int standingsMode(const QJsonValue& mode) {
+    const double v = mode.toDouble(-1);
+    const bool known = v == double(AudienceStandings::Off) ||
+                       v == double(AudienceStandings::AfterEachCompute) ||
+                       v == double(AudienceStandings::AtRoundEnd);
+    return mode.isDouble() && known ? int(v) : -1;
 }
 
 } // namespace
@@ -132,9 +151,12 @@ PageMessage decodePageMessage(PageRole role, QByteArrayView utf8, int maxMark) {
     const QString id = o.value(QStringLiteral("id")).toString();
     if (!validId(id))
         return PageRefusal{{}, QStringLiteral("命令缺少编号")};
-    const Fields fields{id.toLatin1(), boardNumber(o.value(QStringLiteral("n"))),
+    const Fields fields{id.toLatin1(),
+                        boardNumber(o.value(QStringLiteral("n"))),
                         o.value(QStringLiteral("mark")).toString(),
-                        o.value(QStringLiteral("kind")).toString(), maxMark};
+                        o.value(QStringLiteral("kind")).toString(),
+                        maxMark,
+                        standingsMode(o.value(QStringLiteral("mode")))};
     for (const Row& row : kRows) {
         if (row.role != role || type != row.type)
             continue;

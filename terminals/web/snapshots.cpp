@@ -1,6 +1,7 @@
 #include "snapshots.h"
 
 #include "contest/columnmap.h"
+#include "contest/results.h"
 #include "core/convert.h"
 #include "core/gbk.h"
 
@@ -37,6 +38,24 @@ QJsonObject audienceSnapshot(const ContestState& state, const BoardHeading& head
                              int voteIntervalMs) {
     QJsonObject o = common(state, heading);
     o.insert(QStringLiteral("voteIntervalMs"), voteIntervalMs);
+    if (standingsShown(state)) {
+        // Units only while the board shows them.
+        const bool units = ColumnMap(state.settings).tablePosition(2) > 0;
+        QJsonArray standings;
+        for (const ContestantResult& c :
+             standingsOf(resultsOf(state, heading.round, heading.title))) {
+            QJsonObject line{{QStringLiteral("rank"), text(c.rank)},
+                             {QStringLiteral("n"), c.number},
+                             {QStringLiteral("name"), text(c.name)},
+                             {QStringLiteral("score"), text(c.score)}};
+            if (units)
+                line.insert(QStringLiteral("unit"), text(c.unit));
+            standings.append(line);
+        }
+        o.insert(QStringLiteral("standings"), standings);
+    } else if (audienceStandingsOf(state.settings) == AudienceStandings::AtRoundEnd) {
+        o.insert(QStringLiteral("standingsLater"), true); // the page says when they come
+    }
     return o;
 }
 
@@ -75,6 +94,8 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
     o.insert(QStringLiteral("dropHighest"), isOn(state.settings.dropHighest));
     o.insert(QStringLiteral("dropLowest"), isOn(state.settings.dropLowest));
     o.insert(QStringLiteral("computed"), state.markingClosed);
+    o.insert(QStringLiteral("audienceStandings"),
+             static_cast<int>(audienceStandingsOf(state.settings)));
     QJsonArray rows;
     for (int r = 2; r <= state.rows(); ++r) {
         const BoardCell& c = state.cell(r, 1);

@@ -2,6 +2,8 @@
 shown on a 360 px wide phone."""
 import os
 
+from selenium.webdriver.support.ui import Select
+
 
 def screenshots(hall):
     board, url, out = hall.board, hall.args.url, hall.args.screenshots
@@ -33,3 +35,10 @@ def screenshots(hall):
     host.d.execute_script("window.scrollTo(0, 0); document.querySelector('.table-wrap').scrollLeft = 0")
     for page, name in ((fans, 'web-audience.png'), (pad, 'web-judge.png'), (host, 'web-host.png')):
         page.d.save_screenshot(os.path.join(out, name))
+
+    # The standings, once the host shows them to the audience: the phone scrolled to them.
+    Select(host.el('#standings-mode')).select_by_value('1')
+    fans.wait(lambda: fans.shown('standings') and len(fans.all('#standings-list li')) == 5,
+              'the standings')
+    fans.d.execute_script("document.getElementById('vote').scrollIntoView()")
+    fans.d.save_screenshot(os.path.join(out, 'web-audience-standings.png'))

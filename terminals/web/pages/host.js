@@ -8,6 +8,7 @@
   let asking = null; // the action the confirm panel waits for
   let message = { text: '', kind: '' };
   let shownTable = '';
+  const STANDINGS = ['不显示', '每次计算得分后', '仅在本轮结束时'];
 
   const link = SB.connect('/ws/host/' + encodeURIComponent(SB.token()), {
     handlers: {
@@ -39,6 +40,8 @@
         return '计算得分';
       case 'initialise':
         return '答题初始化';
+      case 'standings':
+        return '观众端显示排名：' + STANDINGS[int(cmd.mode)];
       default:
         return cmd.t;
     }
@@ -106,6 +109,10 @@
     const off = link.isDead();
     $('compute').disabled = off;
     $('initialise').disabled = off;
+    const mode = $('standings-mode');
+    mode.disabled = off;
+    // What the board has, unless a change is on its way there.
+    if (!link.pending().some((c) => c.t === 'standings')) mode.value = String(int(s.audienceStandings));
     // The table is rebuilt only when it changed: a row rebuilt under a finger loses the tap.
     const table = JSON.stringify([s.judges, s.rows, n, s.dropHighest, s.dropLowest, off]);
     if (table !== shownTable) {
@@ -267,6 +274,8 @@
   $('compute').addEventListener('click', () =>
     ask('计算得分？计算后评委不能再修改本选手的评分。', ['confirm-yes'],
         () => send({ t: 'compute' }), 0));
+  $('standings-mode').addEventListener('change', (ev) =>
+    send({ t: 'standings', mode: int(ev.target.value) }));
   $('initialise').addEventListener('click', () =>
     ask('答题初始化：清除所有评分、支持、得分和名次，开始新的一轮？选手和评委名称保留。',
         ['confirm-yes'], () => send({ t: 'initialise' }), 0));

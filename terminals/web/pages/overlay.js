@@ -1,5 +1,8 @@
 // The stream's lower third: the contestant on stage, the judges' marks as they arrive, and the
-// score and rank once computed. Transparent around the band; laid out for 1920 × 1080.
+// score and rank once computed. Transparent around the band; laid out for 1920 × 1080. When the
+// host computes for the contestant on stage, the reveal shows above the band for the time the
+// operator set: the marks with the dropped highest and lowest struck out, then the score and
+// the rank.
 'use strict';
 
 (() => {
@@ -28,6 +31,60 @@
     stage.style.transform = `translate(${left}px, ${top}px) scale(${fitted})`;
   }
 
+  // The marks as chips: heading above, mark below, a dropped one struck out with why.
+  function chip(m, i, withDrops) {
+    const el = document.createElement('div');
+    const mark = str((m || {}).mark);
+    const dropped = withDrops ? str((m || {}).dropped) : '';
+    el.className = 'mark' + (mark ? '' : ' empty') + (dropped ? ' dropped' : '');
+    const h = document.createElement('span');
+    h.className = 'h';
+    h.textContent = str((m || {}).heading) || `评委${i + 1}`;
+    const v = document.createElement('span');
+    v.className = 'v';
+    v.textContent = mark || '—';
+    el.append(h, v);
+    if (withDrops) {
+      const why = document.createElement('span');
+      why.className = 'why';
+      why.textContent = dropped === 'highest' ? '去掉最高分' : dropped === 'lowest' ? '去掉最低分' : '';
+      el.append(why);
+    }
+    return el;
+  }
+
+  // What the last snapshot showed: a reveal starts only when this page saw the contestant on
+  // stage before the computation, never on opening the page or after a reconnection.
+  let seen = null;
+  let timers = [];
+  function endReveal() {
+    timers.forEach(clearTimeout);
+    timers = [];
+    $('reveal').hidden = true;
+    document.body.dataset.reveal = '';
+  }
+
+  function reveal(c, ms) {
+    endReveal();
+    text('reveal-who', `${int(c.n)}号 ${str(c.name)}`);
+    const marks = $('reveal-marks');
+    marks.textContent = '';
+    list(c.marks).forEach((m, i) => marks.appendChild(chip(m, i, true)));
+    text('reveal-score', str(c.score));
+    text('reveal-rank', str(c.rank));
+    $('reveal-score-box').hidden = c.score === undefined;
+    $('reveal-rank-box').hidden = c.rank === undefined;
+    $('reveal-result').hidden = true;
+    $('reveal').hidden = false;
+    document.body.dataset.reveal = 'marks';
+    // The drops first, then the result: a third of the time, at most two seconds.
+    timers.push(setTimeout(() => {
+      $('reveal-result').hidden = false;
+      document.body.dataset.reveal = 'result';
+    }, Math.min(2000, ms / 3)));
+    timers.push(setTimeout(endReveal, ms));
+  }
+
   function render(s) {
     theme(s.board || {});
     const c = s.current || {};
@@ -38,23 +95,17 @@
     text('unit', str(c.unit));
     const marks = $('marks');
     marks.textContent = '';
-    list(c.marks).forEach((m, i) => {
-      const chip = document.createElement('div');
-      const mark = str((m || {}).mark);
-      chip.className = 'mark' + (mark ? '' : ' empty');
-      const h = document.createElement('span');
-      h.className = 'h';
-      h.textContent = str((m || {}).heading) || `评委${i + 1}`;
-      const v = document.createElement('span');
-      v.className = 'v';
-      v.textContent = mark || '—';
-      chip.append(h, v);
-      marks.appendChild(chip);
-    });
-    const computed = c.score !== undefined || c.rank !== undefined;
-    $('result').hidden = !computed;
+    list(c.marks).forEach((m, i) => marks.appendChild(chip(m, i, false)));
+    $('result').hidden = c.score === undefined && c.rank === undefined;
     text('score', str(c.score));
     text('rank', str(c.rank));
+    const computed = !!c.computed;
+    if (seen && n > 0 && n === seen.n && computed && !seen.computed && int(s.revealMs) > 0) {
+      reveal(c, int(s.revealMs));
+    } else if (!seen || n !== seen.n || !computed) {
+      endReveal();
+    }
+    seen = { n, computed };
     place();
     document.body.dataset.rendered = String(Number(document.body.dataset.rendered || 0) + 1);
   }
