@@ -283,3 +283,65 @@ TEST(UdpTerminals, APortTakenByAnotherProgramIsRetriedAtEveryHandshake) {
     EXPECT_TRUE(terminals.listening());
     EXPECT_EQ(status.count(), 2);
 }
+
+// A hall's flood on a real socket: votes by the hundred, many more than one read takes, with
+// the board's own broadcasts coming back among them as they do on its port. Every vote is
+// counted and confirmed, in order, and the board's own messages are not read back.
+TEST(UdpTerminals, ABurstOfVotesLargerThanOneReadIsAllCountedAndConfirmed) {
+    sbtest::TempSettings dir;
+    dir.write(sbtest::g("[表头参数]\r\n全评委数=3\r\n显示数值2OOXX1=A\r\n"));
+    SettingsStore store(dir.path());
+    store.load();
+    ContestEngine engine(store);
+    engine.start();
+    const quint16 port = freePort();
+    UdpTerminals terminals(engine, port, loopbackOnly);
+    terminals.start();
+    ASSERT_TRUE(terminals.listening());
+    engine.apply(SelectContestant{1}, Origin{});
+    const int supportColumn = engine.state().judges() + 3;
+
+    // A terminal beside the board hears its broadcasts on the loopback broadcast address.
+    const int hall = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int on = 1;
+    ::setsockopt(hall, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    at.sin_addr.s_addr = htonl(kLoopbackBroadcast);
+    ASSERT_EQ(::bind(hall, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    timeval wait{2, 0};
+    ::setsockopt(hall, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const QByteArray confirmed = sbtest::g("电脑:确认支持成功:");
+    std::vector<int> confirmations;
+    const auto hear = [&](size_t count) {
+        char buffer[2048];
+        while (confirmations.size() < count) {
+            const ssize_t n = ::recv(hall, buffer, sizeof buffer, 0);
+            if (n < 0)
+                return;
+            const QByteArray heard(buffer, n);
+            if (heard.startsWith(confirmed))
+                confirmations.push_back(heard.mid(confirmed.size()).toInt());
+        }
+    };
+
+    PlainSocket terminal;
+    const int kRounds = 10;
+    const int kPerRound = 200; // the kernel's queue holds a round; one read takes 32
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = round * kPerRound; i < (round + 1) * kPerRound; ++i) {
+            terminal.sendTo(port, sbtest::g("观众:支持选手:") + QByteArray::number(i));
+            terminal.sendTo(port, confirmed + QByteArray::number(i)); // as the board's own
+        }
+        const QByteArray expected = QByteArray::number((round + 1) * kPerRound);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.state().cell(2, supportColumn).text, expected, 5000);
+        hear(static_cast<size_t>((round + 1) * kPerRound));
+    }
+    ::close(hall);
+    EXPECT_EQ(terminals.lastDatagram(), sbtest::g("观众:支持选手:1999"))
+        << "the board's own messages are dropped before they are read";
+    ASSERT_EQ(confirmations.size(), size_t{kRounds * kPerRound});
+    for (size_t i = 0; i < confirmations.size(); ++i)
+        ASSERT_EQ(confirmations[i], static_cast<int>(i)) << "confirmed in the order voted";
+}

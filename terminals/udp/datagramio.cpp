@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #ifdef Q_OS_WIN
-#include <winsock2.h>
 #include <mswsock.h>
+#include <winsock2.h>
 #else
 #include <arpa/inet.h>
 #include <cerrno>
+#include <linux/filter.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -66,6 +67,8 @@ void close(Handle socket) {
     ::closesocket(static_cast<SOCKET>(socket));
 }
 
+void dropStartingWith(Handle, QByteArrayView) {}
+
 int receive(Handle socket, char* buffers, std::size_t slotSize, int count, Received* out) {
     int n = 0;
     while (n < count) {
@@ -121,6 +124,46 @@ Handle openBound(quint16 port) {
 
 void close(Handle socket) {
     ::close(static_cast<int>(socket));
+}
+
+void dropStartingWith(Handle socket, QByteArrayView prefix) {
+    // A classic socket filter, run by the kernel on each datagram before it is queued. On a
+    // UDP socket the filter sees the 8-byte UDP header first, then the payload.
+    constexpr quint32 kHeader = 8;
+    const auto size = static_cast<quint32>(prefix.size());
+    if (size == 0 || size > 32)
+        return;
+    std::vector<sock_filter> program;
+    // Shorter than the prefix: kept. Every failed comparison jumps to the last instruction.
+    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_LEN, 0));
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, kHeader + size, 0, 0));
+    std::vector<size_t> keeps{program.size() - 1};
+    for (quint32 at = 0; at < size;) {
+        const auto byte = [&](quint32 i) { return static_cast<quint8>(prefix[i]); };
+        if (size - at >= 4) {
+            program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kHeader + at));
+            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K,
+                                       quint32{byte(at)} << 24 | quint32{byte(at + 1)} << 16 |
+                                           quint32{byte(at + 2)} << 8 | byte(at + 3),
+                                       0, 0));
+            at += 4;
+        } else {
+            program.push_back(BPF_STMT(BPF_LD | BPF_B | BPF_ABS, kHeader + at));
+            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, byte(at), 0, 0));
+            at += 1;
+        }
+        keeps.push_back(program.size() - 1);
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, 0));          // the prefix: dropped
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFF)); // anything else: kept whole
+    const size_t keep = program.size() - 1;
+    for (size_t i : keeps) {
+        // A length check jumps when short (its "false"); a comparison when different.
+        sock_filter& jump = program[i];
+        jump.jf = static_cast<quint8>(keep - i - 1);
+    }
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    ::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter);
 }
 
 int receive(Handle socket, char* buffers, std::size_t slotSize, int count, Received* out) {

@@ -3,6 +3,7 @@
 // the same everywhere. Linux takes and sends many datagrams per call (recvmmsg, sendmmsg);
 // Windows has no such calls and loops over recvfrom and sendto on a non-blocking socket.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 #include <cstddef>
 #include <vector>
@@ -26,6 +27,11 @@ struct Received {
     quint32 ipv4 = 0; // the sender, in host byte order
     quint16 port = 0;
 };
+
+// Datagrams that begin with `prefix` are dropped before they are queued, where the system
+// can do so (Linux, with a socket filter); elsewhere they still arrive. The board hears its
+// own broadcasts on its own port: one for every vote confirmed.
+void dropStartingWith(Handle socket, QByteArrayView prefix);
 
 // Takes up to `count` waiting datagrams, the i-th into buffers + i * slotSize, and describes
 // them in out[0..n). Returns n; 0 when nothing is waiting.

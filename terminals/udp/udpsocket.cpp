@@ -1,5 +1,7 @@
 #include "udpsocket.h"
 
+#include "terminals/hallnet/messages.h"
+
 #include <QFile>
 #include <QNetworkInterface>
 #include <QtEndian>
@@ -35,8 +37,35 @@ UdpSocket::UdpSocket(DatagramSink& sink, AddressLister addresses, QObject* paren
 
 UdpSocket::~UdpSocket() {
     notifier_.reset();
+    stopSending();
     if (bound())
         datagram::close(socket_);
+}
+
+void UdpSocket::stopSending() {
+    if (!sender_.joinable())
+        return;
+    {
+        std::lock_guard lock(sendMutex_);
+        sendStop_ = true;
+    }
+    sendWake_.notify_one();
+    sender_.join();
+}
+
+void UdpSocket::sendQueued() {
+    std::unique_lock lock(sendMutex_);
+    for (;;) {
+        sendWake_.wait(lock, [this] { return sendStop_ || !sendQueue_.empty(); });
+        if (sendQueue_.empty())
+            return; // stopping, and everything queued is sent
+        std::deque<Outgoing> taken;
+        taken.swap(sendQueue_);
+        lock.unlock();
+        for (const Outgoing& out : taken)
+            datagram::sendAll(socket_, out.payloads, out.targets, port_);
+        lock.lock();
+    }
 }
 
 QString Sender::text() const {
@@ -75,17 +104,25 @@ bool UdpSocket::bind(quint16 port) {
     socket_ = datagram::openBound(port);
     if (!bound())
         return false;
+    // The board's own broadcasts come back to this port, one for every vote confirmed; they
+    // are never commands, and need not be read to be ignored.
+    datagram::dropStartingWith(socket_, msg::computer() + ':');
     notifier_ = std::make_unique<QSocketNotifier>(socket_, QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &UdpSocket::readPending);
+    sender_ = std::thread([this] { sendQueued(); });
     return true;
 }
 
 void UdpSocket::sendAll(const std::vector<QByteArray>& payloads) {
-    if (!bound())
+    if (!bound() || payloads.empty())
         return;
     if (sinceRefresh_.elapsed() > 5000)
         refreshInterfaces();
-    datagram::sendAll(socket_, payloads, broadcasts_, port_);
+    {
+        std::lock_guard lock(sendMutex_);
+        sendQueue_.push_back({payloads, broadcasts_});
+    }
+    sendWake_.notify_one();
 }
 
 bool UdpSocket::allowed(quint32 from) {

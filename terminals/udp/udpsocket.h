@@ -12,8 +12,12 @@
 #include <QNetworkAddressEntry>
 #include <QObject>
 #include <QSocketNotifier>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace sb {
@@ -49,6 +53,9 @@ class UdpSocket : public QObject, public Transport {
     // False while the port cannot be bound (another program holds it); try again later.
     bool bind(quint16 port);
     bool bound() const { return socket_ != datagram::kNoSocket; }
+    // Queued in order and sent by a thread of the socket's own, so that the next batch is read
+    // and committed while one batch's replies go out. Whatever is queued is sent before the
+    // socket closes.
     void sendAll(const std::vector<QByteArray>& payloads) override;
     // Re-reads the interfaces (addresses, subnets, broadcast addresses).
     void refreshInterfaces();
@@ -60,6 +67,14 @@ class UdpSocket : public QObject, public Transport {
   private:
     void readPending();
     bool allowed(quint32 from);
+    void sendQueued();
+    void stopSending();
+
+    // One event's messages and where they go, as they were when it was queued.
+    struct Outgoing {
+        std::vector<QByteArray> payloads;
+        std::vector<quint32> targets;
+    };
 
     DatagramSink& sink_;
     AddressLister addresses_;
@@ -72,6 +87,11 @@ class UdpSocket : public QObject, public Transport {
     QElapsedTimer sinceRefresh_;
     quint32 lastAllowed_ = 0; // the sender that passed the check last, so a burst is checked once
     std::unique_ptr<char[]> buffers_; // kReceiveChunk slots of kSlotSize bytes, touched on use
+    std::mutex sendMutex_;
+    std::condition_variable sendWake_;
+    std::deque<Outgoing> sendQueue_; // guarded by sendMutex_
+    bool sendStop_ = false;          // guarded by sendMutex_
+    std::thread sender_;
 };
 
 } // namespace sb
