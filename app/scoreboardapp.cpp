@@ -109,11 +109,8 @@ bool ScoreboardApp::chooseScreen(const QString& requested, QString* error) {
 void ScoreboardApp::start(std::optional<quint16> webPort) {
     record_.openExisting();
     engine_.start();
-    // The terminals are asked for the current contestant as soon as the contest is read: the
-    // board's layout (styles, fonts, the fitting of every cell) is no part of their answer,
-    // which waits in the socket until the board is on screen.
-    terminals_->start();
     window_->start();
+    terminals_->start();
     if (webPort) {
         QString error;
         if (!links_.load(&error))

@@ -24,8 +24,8 @@ class ScoreboardApp {
     // last time, else a secondary screen, else the primary. A screen asked for is remembered.
     // False, with what is wrong, when the screen asked for is not there.
     bool chooseScreen(const QString& requested, QString* error);
-    // Reads the contest, opens the socket and asks the terminals for the current contestant,
-    // then reads the styles and lays the board out. With a web port (0: any free one), the browser
+    // Reads the contest and the styles, lays the board out, opens the socket and asks the
+    // terminals for the current contestant. With a web port (0: any free one), the browser
     // terminals are served on it too.
     void start(std::optional<quint16> webPort = std::nullopt);
 
