@@ -51,6 +51,11 @@ void ContestEngine::end() {
         observer->eventsDelivered();
 }
 
+void ContestEngine::retrySave() {
+    // The end of any transaction saves what is pending, an empty one included.
+    Transaction retry(*this);
+}
+
 void ContestEngine::report(Event event, bool needsSave) {
     Transaction transaction(*this);
     events_.push_back({std::move(event), needsSave});
