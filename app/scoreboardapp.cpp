@@ -4,6 +4,7 @@
 #include "app/boardfeed.h"
 #include "board/screenchoice.h"
 #include "board/styles.h"
+#include "contest/columnmap.h"
 #include "core/convert.h"
 #include "core/gbk.h"
 #include "terminals/hallnet/hallnet.h"
@@ -160,7 +161,7 @@ QList<TerminalLink> ScoreboardApp::terminalLinks() const {
                              webUrl("/host/" + links_.token(LinkId{0}), host)}};
     const ContestState& s = engine_.state();
     for (int j = 1; j <= s.judges(); ++j)
-        out.append({Role::Judge, j, gbk::decode(s.cell(1, judgeColumn(j)).text),
+        out.append({Role::Judge, j, gbk::decode(s.cell(1, BoardColumns::judge(j)).text),
                     webUrl("/judge/" + links_.token(LinkId{j}), host)});
     out.append({Role::Audience, 0, QString::fromUtf8("观众"), webUrl("/audience", host)});
     // The board again, for a second screen and for a stream's browser source.

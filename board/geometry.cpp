@@ -1,5 +1,6 @@
 #include "geometry.h"
 
+#include "contest/columnmap.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -7,8 +8,7 @@
 namespace sb {
 
 int columnCountOf(const CompetitionSettings& s) {
-    return judgesOf(s) + isOn(s.showSupport) + isOn(s.showScore) + isOn(s.showRank) +
-           isOn(s.showUnit) + 1;
+    return ColumnMap(s).count();
 }
 
 LayoutGeometry computeLayout(int W, int H, const CompetitionSettings& s) {

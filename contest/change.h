@@ -1,6 +1,7 @@
 #pragma once
 // One accepted change to the contest as the record keeps it: who, when, what arrived, and
 // each settings key it changed with the value before and after.
+#include "contest/columnmap.h"
 #include "core/gbk.h"
 
 #include <QByteArray>
@@ -47,9 +48,10 @@ inline bool undoableKind(const QString& kind) {
 // The judge of a mark as people read it: the heading, or the judge's place when the heading
 // is empty (a new board's judges have no names yet).
 inline QByteArray judgeOf(const RecordedChange& c) {
-    if (!c.judge.isEmpty() || c.column < 3)
+    const int judge = BoardColumns::judgeNumberOf(c.column);
+    if (!c.judge.isEmpty() || judge == 0)
         return c.judge;
-    return GBK("评委") + QByteArray::number(c.column - 2);
+    return GBK("评委") + QByteArray::number(judge);
 }
 
 } // namespace sb

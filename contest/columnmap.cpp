@@ -1,27 +1,27 @@
 #include "columnmap.h"
 
+#include "core/gbk.h"
 #include "core/text.h"
 
 namespace sb {
 
-ColumnMap::ColumnMap(const CompetitionSettings& s) {
-    const int J = judgesOf(s);
+ColumnMap::ColumnMap(const CompetitionSettings& s) : columns_(s) {
     auto add = [this](int boardColumn) {
         ++count_;
         toTable_[static_cast<size_t>(boardColumn)] = count_;
         toBoard_[static_cast<size_t>(count_)] = boardColumn;
     };
-    add(1);
+    add(BoardColumns::kContestant);
     if (isOn(s.showUnit))
-        add(2);
-    for (int b = 3; b <= J + 2; ++b)
+        add(BoardColumns::kUnit);
+    for (int b = BoardColumns::kFirstJudge; b <= columns_.lastJudge(); ++b)
         add(b);
     if (isOn(s.showSupport))
-        add(J + 3);
+        add(columns_.support());
     if (isOn(s.showScore))
-        add(J + 4);
+        add(columns_.score());
     if (isOn(s.showRank))
-        add(J + 5);
+        add(columns_.rank());
 }
 
 int ColumnMap::tablePosition(int boardColumn) const {
@@ -42,24 +42,39 @@ bool editableInPlace(const CompetitionSettings& settings, int tableRow, int tabl
 
 int judgeColumnNamed(const ContestState& state, QByteArrayView heading) {
     const ColumnMap map(state.settings);
-    for (int b = 3; b <= state.judges() + 2; ++b)
-        if (map.tablePosition(b) != 0 && wireField(state.cell(1, b).text) == heading)
+    for (int b = BoardColumns::kFirstJudge; b <= map.columns().lastJudge(); ++b)
+        if (map.shows(b) && wireField(state.cell(1, b).text) == heading)
             return b;
     return 0;
 }
 
-std::vector<int> indistinctJudges(const ContestState& state) {
-    std::vector<int> out;
-    const int J = state.judges();
-    for (int j = 1; j <= J; ++j) {
-        const QByteArray heading = wireField(state.cell(1, j + 2).text);
-        bool indistinct = heading.trimmed().isEmpty(); // a heading of spaces names nobody
-        for (int k = 1; k <= J && !indistinct; ++k)
-            indistinct = k != j && wireField(state.cell(1, k + 2).text) == heading;
-        if (indistinct)
-            out.push_back(j);
+std::vector<UnnamedJudge> unnamedJudges(const QList<QByteArray>& headings) {
+    QList<QByteArray> onWire;
+    for (const QByteArray& heading : headings)
+        onWire.append(wireField(heading));
+    std::vector<UnnamedJudge> out;
+    for (qsizetype j = 0; j < onWire.size(); ++j) {
+        const int judge = static_cast<int>(j) + 1;
+        // What shows as blank names nobody, whichever spaces it is made of.
+        if (gbk::decode(onWire[j]).trimmed().isEmpty()) {
+            out.push_back({judge, 0});
+            continue;
+        }
+        for (qsizetype k = 0; k < onWire.size(); ++k)
+            if (k != j && onWire[k] == onWire[j]) {
+                out.push_back({judge, static_cast<int>(k) + 1});
+                break;
+            }
     }
     return out;
+}
+
+std::vector<UnnamedJudge> unnamedJudges(const ContestState& state) {
+    const BoardColumns columns(state.settings);
+    QList<QByteArray> headings;
+    for (int j = 1; j <= columns.judges(); ++j)
+        headings.append(state.cell(1, BoardColumns::judge(j)).text);
+    return unnamedJudges(headings);
 }
 
 } // namespace sb

@@ -1,24 +1,65 @@
 #pragma once
-// Which table column shows which board column: shown columns packed from the left in the
-// fixed order contestant, unit, judges, audience support, score, rank.
+// The board's columns and which table column shows each: every column number the board uses
+// is worked out here.
 #include "contest/state.h"
 
+#include <QList>
 #include <array>
 #include <vector>
 
 namespace sb {
 
+// The board's columns, numbered from 1 in the fixed order contestant, unit, one for each judge,
+// audience support, score, rank. With the most judges the rank is the board's last column.
+// A column keeps its number whether the table shows it or not.
+class BoardColumns {
+  public:
+    static constexpr int kContestant = 1;
+    static constexpr int kUnit = 2;
+    static constexpr int kFirstJudge = 3;
+
+    constexpr explicit BoardColumns(int judges) : judges_(judges) {}
+    explicit BoardColumns(const CompetitionSettings& settings) : BoardColumns(judgesOf(settings)) {}
+
+    // The column of a judge (from 1).
+    static constexpr int judge(int judge) { return kFirstJudge - 1 + judge; }
+    // The judge (from 1) a column belongs to when the board has judges enough, else 0: what
+    // a recorded column says after the number of judges has changed.
+    static constexpr int judgeNumberOf(int column) {
+        return column >= kFirstJudge ? column - kFirstJudge + 1 : 0;
+    }
+
+    constexpr int judges() const { return judges_; }
+    // The last judge's column; before the first judge's when there are no judges.
+    constexpr int lastJudge() const { return judge(judges_); }
+    constexpr bool isJudge(int column) const {
+        return column >= kFirstJudge && column <= lastJudge();
+    }
+    constexpr int support() const { return lastJudge() + 1; }
+    constexpr int score() const { return lastJudge() + 2; }
+    constexpr int rank() const { return lastJudge() + 3; }
+
+  private:
+    int judges_ = 0;
+};
+static_assert(BoardColumns(kMaxJudges).rank() <= kBoardSize);
+
+// Which table column shows which board column: shown columns packed from the left in the
+// board's order.
 class ColumnMap {
   public:
     explicit ColumnMap(const CompetitionSettings& settings);
 
     // 1-based table position of a board column, or 0 when the table does not show it.
     int tablePosition(int boardColumn) const;
+    bool shows(int boardColumn) const { return tablePosition(boardColumn) != 0; }
     // 1-based board column shown at a table position, or 0 when there is none.
     int boardColumn(int tablePosition) const;
     int count() const { return count_; }
+    const BoardColumns& columns() const { return columns_; }
 
   private:
+    BoardColumns columns_;
     std::array<int, kBoardSize + 1> toTable_{};
     std::array<int, kBoardSize + 1> toBoard_{};
     int count_ = 0;
@@ -34,8 +75,18 @@ bool editableInPlace(const CompetitionSettings& settings, int tableRow, int tabl
 // board's settings file holds with ":" is reached as the terminals see it, with "：".
 int judgeColumnNamed(const ContestState& state, QByteArrayView heading);
 
-// The judges (from 1) whose heading is blank or the same as another judge's: a UDP judge
-// terminal addresses its column by the heading, so it cannot reach such a column.
-std::vector<int> indistinctJudges(const ContestState& state);
+// A judge whom a UDP judge terminal cannot reach, as it addresses a judge's column by the
+// heading: the heading names nobody (it is empty or only spaces, ideographic ones too), or
+// another judge has the same one on the wire.
+struct UnnamedJudge {
+    int judge = 0;  // from 1
+    int sameAs = 0; // the first other judge with this heading; 0 when it names nobody
+
+    bool operator==(const UnnamedJudge&) const = default;
+};
+// headings: the judges' headings (GBK), judge 1's first.
+std::vector<UnnamedJudge> unnamedJudges(const QList<QByteArray>& headings);
+// The judges of the board's heading row.
+std::vector<UnnamedJudge> unnamedJudges(const ContestState& state);
 
 } // namespace sb

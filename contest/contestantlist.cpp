@@ -232,10 +232,10 @@ bool hasRoundEntries(const ContestState& state, int contestant) {
     const size_t slot = static_cast<size_t>(r);
     // A score of nothing (every contestant's once the host computes) was given to no one.
     if (state.droppedHighest[slot] != 0.0f || state.droppedLowest[slot] != 0.0f ||
-        convert::toDouble(state.cell(r, 1).score) != 0.0)
+        convert::toDouble(state.cell(r, BoardColumns::kContestant).score) != 0.0)
         return true;
     // The judges' marks and the votes after them.
-    for (int c = 3; c <= std::min(state.judges() + 3, kBoardSize); ++c)
+    for (int c = BoardColumns::kFirstJudge; c <= BoardColumns(state.settings).support(); ++c)
         if (!state.cell(r, c).text.trimmed().isEmpty())
             return true;
     return false;
@@ -244,7 +244,7 @@ bool hasRoundEntries(const ContestState& state, int contestant) {
 QString contestantsNamed(const ContestState& state, const std::vector<int>& contestants) {
     QStringList named;
     for (const int n : contestants) {
-        const QByteArray& name = state.cell(n + 1, 1).text;
+        const QByteArray& name = state.cell(n + 1, BoardColumns::kContestant).text;
         named << (name.isEmpty() ? QString::fromUtf8("%1 号").arg(n)
                                  : QString::fromUtf8("%1 号 %2").arg(n).arg(gbk::decode(name)));
     }
@@ -280,22 +280,22 @@ ImportPlan planImport(const ContestantList& list, const ContestState& state,
     // field later never brings back names, or marks, of an earlier list.
     int last = plan.contestantsAfter;
     for (int n = plan.contestantsAfter + 1; n <= kMaxContestants; ++n)
-        if (!state.cell(n + 1, 1).text.isEmpty() || !state.cell(n + 1, 2).text.isEmpty() ||
-            hasRoundEntries(state, n))
+        if (!state.cell(n + 1, BoardColumns::kContestant).text.isEmpty() ||
+            !state.cell(n + 1, BoardColumns::kUnit).text.isEmpty() || hasRoundEntries(state, n))
             last = n;
     for (int n = 1; n <= last; ++n) {
         ImportPlan::Row row;
         row.number = n;
-        row.nameBefore = state.cell(n + 1, 1).text;
-        row.unitBefore = state.cell(n + 1, 2).text;
+        row.nameBefore = state.cell(n + 1, BoardColumns::kContestant).text;
+        row.unitBefore = state.cell(n + 1, BoardColumns::kUnit).text;
         const bool listed = n <= plan.contestantsAfter;
         const ContestantList::Entry* entry = listed ? &list.entries[n - 1] : nullptr;
         row.nameAfter = entry ? entry->name : QByteArray();
         row.unitAfter = entry ? entry->unit.value_or(row.unitBefore) : QByteArray();
         if (row.nameAfter != row.nameBefore)
-            plan.cells.push_back({n + 1, 1, row.nameAfter});
+            plan.cells.push_back({n + 1, BoardColumns::kContestant, row.nameAfter});
         if (row.unitAfter != row.unitBefore)
-            plan.cells.push_back({n + 1, 2, row.unitAfter});
+            plan.cells.push_back({n + 1, BoardColumns::kUnit, row.unitAfter});
         if ((!listed || row.nameAfter != row.nameBefore) && hasRoundEntries(state, n))
             plan.cleared.push_back(n);
         plan.rows.append(std::move(row));
@@ -350,7 +350,8 @@ PastePlan planPaste(const ContestState& state, int tableRow, int tableColumn,
                 continue;
             }
             plan.cells.push_back({r + 1, b, block[i][j]});
-            if (b == 1 && r >= 1 && state.cell(r + 1, 1).text != block[i][j] &&
+            if (b == BoardColumns::kContestant && r >= 1 &&
+                state.cell(r + 1, BoardColumns::kContestant).text != block[i][j] &&
                 hasRoundEntries(state, r) &&
                 std::find(plan.cleared.begin(), plan.cleared.end(), r) == plan.cleared.end())
                 plan.cleared.push_back(r);

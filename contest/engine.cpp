@@ -51,6 +51,11 @@ void ContestEngine::end() {
         observer->eventsDelivered();
 }
 
+void ContestEngine::retrySave() {
+    // The end of any transaction saves what is pending, an empty one included.
+    Transaction retry(*this);
+}
+
 void ContestEngine::report(Event event, bool needsSave) {
     Transaction transaction(*this);
     events_.push_back({std::move(event), needsSave});
@@ -113,14 +118,14 @@ void ContestEngine::restoreScores() {
     // A kept score that no compute could have given (not a number, or past what the board's
     // marks and votes allow) was not given by one, and is read as not computed.
     const QList<QByteArray> scores = store_.read(keys::shownScores()).split(',');
-    const int scoreColumn = state_.judges() + 4;
+    const int scoreColumn = BoardColumns(state_.settings).score();
     const ScoreRange possible = possibleScores(state_);
     for (int r = 2; r <= kBoardSize; ++r) {
         QByteArray score = scores.value(r - 2);
         if (!possible.holds(score))
             score.clear();
-        state_.cell(r, 1).score = score;
-        if (!score.isEmpty() && scoreColumn <= kBoardSize)
+        state_.cell(r, BoardColumns::kContestant).score = score;
+        if (!score.isEmpty())
             state_.cell(r, scoreColumn).text = score;
     }
 }
@@ -131,8 +136,9 @@ void ContestEngine::keepScores() {
     for (int r = 2; r <= state_.rows(); ++r) {
         if (r > 2)
             scores += ',';
-        scores += state_.cell(r, 1).score;
-        any = any || !state_.cell(r, 1).score.isEmpty();
+        const QByteArray& score = state_.cell(r, BoardColumns::kContestant).score;
+        scores += score;
+        any = any || !score.isEmpty();
     }
     set(keys::shownScores(), any ? scores : QByteArray());
 }
@@ -145,18 +151,14 @@ void ContestEngine::closeMarking(bool closed) {
 }
 
 void ContestEngine::refresh() {
-    const CompetitionSettings& s = state_.settings;
-    const int J = state_.judges();
+    // Every shown heading but the judges' names carries the marker.
+    const ColumnMap map(state_.settings);
+    const BoardColumns& columns = map.columns();
     const QByteArray& marker = GBK("↓↓↓");
-    state_.cell(1, 1).text = marker;
-    if (isOn(s.showUnit))
-        state_.cell(1, 2).text = marker;
-    if (isOn(s.showSupport))
-        state_.cell(1, J + 3).text = marker;
-    if (isOn(s.showScore))
-        state_.cell(1, J + 4).text = marker;
-    if (isOn(s.showRank))
-        state_.cell(1, J + 5).text = marker;
+    for (const int b : {BoardColumns::kContestant, BoardColumns::kUnit, columns.support(),
+                        columns.score(), columns.rank()})
+        if (map.shows(b))
+            state_.cell(1, b).text = marker;
     report([](ContestObserver& o) { o.boardRefreshed(); });
 }
 
@@ -234,8 +236,10 @@ void ContestEngine::run(const Command& command, const Origin& origin) {
 
 void ContestEngine::sendContestantInfo() {
     const int row = state_.currentRow;
-    report([row, name = state_.cell(row + 1, 1).text, maxMark = state_.settings.maxMark](
-               ContestObserver& o) { o.contestantInfoReady(row, name, maxMark); });
+    report([row, name = state_.cell(row + 1, BoardColumns::kContestant).text,
+            maxMark = state_.settings.maxMark](ContestObserver& o) {
+        o.contestantInfoReady(row, name, maxMark);
+    });
 }
 
 void ContestEngine::announceContestants() {
@@ -317,8 +321,8 @@ void ContestEngine::markDroppedMark(int row, float value, DropKind kind) {
     // The first shown cell holding the named mark is struck out; the support and score
     // columns are searched too, as the terminals have always seen it.
     const ColumnMap map(state_.settings);
-    for (int b = 3; b <= state_.judges() + 4; ++b) {
-        if (map.tablePosition(b) == 0)
+    for (int b = BoardColumns::kFirstJudge; b <= map.columns().score(); ++b) {
+        if (!map.shows(b))
             continue;
         if (saturatedFloat(convert::toDouble(state_.cell(row + 1, b).text)) != value)
             continue;
@@ -354,7 +358,8 @@ void ContestEngine::resetAnswers() {
 }
 
 void ContestEngine::clearEntries(int r) {
-    for (int c = 3; c <= kBoardSize; ++c) {
+    // The judges' columns and every one after them.
+    for (int c = BoardColumns::kFirstJudge; c <= kBoardSize; ++c) {
         BoardCell& cell = state_.cell(r, c);
         cell.text.clear();
         cell.highest.clear();
@@ -364,7 +369,7 @@ void ContestEngine::clearEntries(int r) {
         set(keys::cellValue(r, c), {});
     }
     // The contestant's computed results go too, so no stale score or rank survives.
-    BoardCell& contestant = state_.cell(r, 1);
+    BoardCell& contestant = state_.cell(r, BoardColumns::kContestant);
     contestant.highest.clear();
     contestant.lowest.clear();
     contestant.score.clear();
@@ -429,11 +434,9 @@ int ContestEngine::judgeColumnOf(const JudgeMark& command) const {
     // Only the judges' columns take marks: the support column after them holds the votes,
     // whatever its heading says.
     const ColumnMap map(state_.settings);
-    const int last = state_.judges() + 2;
     if (command.column != 0)
-        return command.column >= 3 && command.column <= last && map.tablePosition(command.column)
-                   ? command.column
-                   : 0;
+        return map.columns().isJudge(command.column) && map.shows(command.column) ? command.column
+                                                                                  : 0;
     return judgeColumnNamed(state_, command.heading);
 }
 
@@ -444,7 +447,7 @@ void ContestEngine::vote(const Vote& command) {
         return;
     }
     const int r = s.currentRow + 1;
-    const int column = s.judges() + 3;
+    const int column = BoardColumns(s.settings).support();
     BoardCell& cell = s.cell(r, column);
     cell.text = convert::intText(int64_t{convert::toInt(cell.text)} + 1);
     set(keys::cellValue(r, column), cell.text);

@@ -129,6 +129,10 @@ class ContestEngine {
     // Writes the settings file now, and tells the record which changes it holds.
     void flushMirror();
 
+    // Saves again what a failed save left in memory, as the end of every transaction does: for
+    // a tick that applies no command.
+    void retrySave();
+
     // Commands applied inside one transaction are saved together, and their events are
     // delivered after that save. Transactions nest.
     class Transaction {

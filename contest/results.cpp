@@ -1,5 +1,6 @@
 #include "results.h"
 
+#include "contest/columnmap.h"
 #include "contest/scoring.h"
 #include "core/convert.h"
 
@@ -13,7 +14,8 @@ int droppedJudge(const ContestState& state, int row, float dropped) {
     if (dropped == 0.0f)
         return -1;
     for (int j = 0; j < state.judges(); ++j)
-        if (saturatedFloat(convert::toDouble(state.cell(row, j + 3).text)) == dropped)
+        if (saturatedFloat(convert::toDouble(state.cell(row, BoardColumns::judge(j + 1)).text)) ==
+            dropped)
             return j;
     return -1;
 }
@@ -24,29 +26,33 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
     RoundResult result;
     result.round = round;
     result.title = title;
-    const int J = state.judges();
+    const BoardColumns columns(state.settings);
+    const int J = columns.judges();
     // Before the host computes, every contestant shows rank 1: that is no ranking.
     bool computed = false;
     for (int r = 2; r <= state.rows(); ++r)
-        computed = computed || !state.cell(r, 1).score.isEmpty();
+        computed = computed || !state.cell(r, BoardColumns::kContestant).score.isEmpty();
     result.computed = computed;
     result.highestMark = state.settings.maxMark;
-    for (int b = 3; b <= J + 2; ++b)
-        result.judges.append(state.cell(1, b).text);
+    for (int j = 1; j <= J; ++j)
+        result.judges.append(state.cell(1, BoardColumns::judge(j)).text);
     for (int r = 2; r <= state.rows(); ++r) {
         ContestantResult c;
         c.number = r - 1;
-        c.name = state.cell(r, 1).text;
-        c.unit = state.cell(r, 2).text;
+        c.name = state.cell(r, BoardColumns::kContestant).text;
+        c.unit = state.cell(r, BoardColumns::kUnit).text;
         const size_t slot = static_cast<size_t>(r);
         const int highest = droppedJudge(state, r, state.droppedHighest[slot]);
         const int lowest = droppedJudge(state, r, state.droppedLowest[slot]);
         for (int j = 0; j < J; ++j)
-            c.marks.append({state.cell(r, j + 3).text, j == highest, j == lowest});
-        c.votes = state.cell(r, J + 3).text;
+            c.marks.append(
+                {state.cell(r, BoardColumns::judge(j + 1)).text, j == highest, j == lowest});
+        c.votes = state.cell(r, columns.support()).text;
         // A row no compute has scored shows none, whatever its cell was left holding.
-        c.score = state.cell(r, 1).score.isEmpty() ? QByteArray() : state.cell(r, J + 4).text;
-        c.rank = computed ? state.cell(r, J + 5).text : QByteArray();
+        c.score = state.cell(r, BoardColumns::kContestant).score.isEmpty()
+                      ? QByteArray()
+                      : state.cell(r, columns.score()).text;
+        c.rank = computed ? state.cell(r, columns.rank()).text : QByteArray();
         result.contestants.append(c);
     }
     return result;

@@ -1,5 +1,6 @@
 #include "scoring.h"
 
+#include "contest/columnmap.h"
 #include "core/convert.h"
 #include "core/text.h"
 
@@ -35,7 +36,7 @@ RowMarks readMarks(const ContestState& state, int row) {
     RowMarks marks;
     marks.count = state.judges();
     for (int j = 0; j < marks.count; ++j)
-        marks.value[static_cast<size_t>(j)] = markAt(state, row, j + 3);
+        marks.value[static_cast<size_t>(j)] = markAt(state, row, BoardColumns::judge(j + 1));
     return marks;
 }
 
@@ -47,7 +48,7 @@ void highestOf(ContestState& state, int row, const RowMarks& marks) {
             highest = saturatedFloat(v);
     }
     state.rowHighest = highest;
-    state.cell(row, 1).highest = convert::floatText(highest);
+    state.cell(row, BoardColumns::kContestant).highest = convert::floatText(highest);
 }
 
 void lowestOf(ContestState& state, int row, const RowMarks& marks) {
@@ -58,12 +59,13 @@ void lowestOf(ContestState& state, int row, const RowMarks& marks) {
             lowest = saturatedFloat(v);
     }
     state.rowLowest = lowest;
-    state.cell(row, 1).lowest = convert::floatText(lowest);
+    state.cell(row, BoardColumns::kContestant).lowest = convert::floatText(lowest);
 }
 
 void scoreOf(ContestState& state, int row, const RowMarks& marks) {
     const CompetitionSettings& s = state.settings;
     const int J = marks.count;
+    const BoardColumns columns(J);
     float total = 0.0f;
     for (int j = 0; j < J; ++j)
         total = saturatedFloat(static_cast<double>(total) + marks.value[static_cast<size_t>(j)]);
@@ -83,10 +85,10 @@ void scoreOf(ContestState& state, int row, const RowMarks& marks) {
                                                          : static_cast<double>(total);
     double score = base;
     if (isOn(s.supportCounts))
-        score = base + markAt(state, row, J + 3) * static_cast<double>(s.supportWeight);
+        score = base + markAt(state, row, columns.support()) * static_cast<double>(s.supportWeight);
     const QByteArray text = convert::scoreText(score);
-    state.cell(row, 1).score = text;
-    state.cell(row, J + 4).text = text;
+    state.cell(row, BoardColumns::kContestant).score = text;
+    state.cell(row, columns.score()).text = text;
 }
 
 } // namespace
@@ -100,17 +102,18 @@ bool ScoreRange::holds(const QByteArray& score) const {
 }
 
 ScoreRange possibleScores(const ContestState& state) {
-    const int J = state.judges();
+    const BoardColumns columns(state.settings);
+    const int J = columns.judges();
     double lowestMark = 0.0;
     double highestMark = std::max(0.0, static_cast<double>(state.settings.maxMark));
     double mostVotes = 0.0;
     for (int r = 2; r <= state.rows(); ++r) {
         for (int j = 0; j < J; ++j) {
-            const double mark = markAt(state, r, j + 3);
+            const double mark = markAt(state, r, BoardColumns::judge(j + 1));
             lowestMark = std::min(lowestMark, mark);
             highestMark = std::max(highestMark, mark);
         }
-        mostVotes = std::max(mostVotes, std::fabs(markAt(state, r, J + 3)));
+        mostVotes = std::max(mostVotes, std::fabs(markAt(state, r, columns.support())));
     }
     const double votes =
         isOn(state.settings.supportCounts)
@@ -131,11 +134,12 @@ void computeRowScore(ContestState& state, int row) {
 
 void rankContestants(ContestState& state) {
     const int R = state.rows();
-    const int J = state.judges();
+    const int rankColumn = BoardColumns(state.settings).rank();
     std::vector<float> list;
     list.reserve(static_cast<size_t>(R));
     for (int r = 2; r <= R; ++r)
-        list.push_back(saturatedFloat(convert::toDouble(state.cell(r, 1).score)));
+        list.push_back(
+            saturatedFloat(convert::toDouble(state.cell(r, BoardColumns::kContestant).score)));
     std::vector<float> ranked = list;
     std::sort(ranked.begin(), ranked.end(), std::greater<float>());
     for (size_t j = 0; j + 1 < ranked.size(); ++j)
@@ -148,8 +152,8 @@ void rankContestants(ContestState& state) {
         const auto rank =
             (at == ranked.end() ? ranked.size() : static_cast<size_t>(at - ranked.begin())) + 1;
         const QByteArray text = convert::intText(static_cast<int64_t>(rank));
-        state.cell(r, 1).rank = text;
-        state.cell(r, J + 5).text = text;
+        state.cell(r, BoardColumns::kContestant).rank = text;
+        state.cell(r, rankColumn).text = text;
     }
     state.computeRequested = 0;
 }
@@ -157,7 +161,7 @@ void rankContestants(ContestState& state) {
 void recomputeBoard(ContestState& state) {
     const int R = state.rows();
     for (int r = 2; r <= R; ++r) {
-        BoardCell& contestant = state.cell(r, 1);
+        BoardCell& contestant = state.cell(r, BoardColumns::kContestant);
         contestant.name = contestant.text;
         const RowMarks marks = readMarks(state, r);
         highestOf(state, r, marks);
@@ -170,7 +174,7 @@ void recomputeBoard(ContestState& state) {
     QByteArray summary;
     summary.reserve(R * 48);
     for (int r = 2; r <= R; ++r) {
-        const BoardCell& c = state.cell(r, 1);
+        const BoardCell& c = state.cell(r, BoardColumns::kContestant);
         summary += kFieldSeparator;
         summary += convert::intText(r - 1);
         // The name is the operator's text; the rest are numbers the board writes.

@@ -2,6 +2,8 @@
 
 #include "board/qrcode.h"
 #include "choosers.h"
+#include "contest/columnmap.h"
+#include "core/gbk.h"
 #include "linksheet.h"
 #include "operatordesk.h"
 #include "placement.h"
@@ -117,22 +119,27 @@ class LinkRow : public QFrame {
 
 namespace {
 
+// The judges' headings as the links carry them (GBK), judge 1's first.
+QList<QByteArray> judgeHeadings(const QList<TerminalLink>& links) {
+    QList<QByteArray> headings;
+    for (const TerminalLink& link : links)
+        if (link.role == TerminalLink::Role::Judge && link.judge >= 1) {
+            if (headings.size() < link.judge)
+                headings.resize(link.judge);
+            headings[link.judge - 1] = gbk::encode(link.heading);
+        }
+    return headings;
+}
+
 // What is wrong with a judge column's heading: the UDP terminals address a column by its
 // heading, so an empty one or one shared with another column cannot be told apart.
-QString headingProblem(const QList<TerminalLink>& links, qsizetype i) {
-    const TerminalLink& link = links[i];
-    if (link.role != TerminalLink::Role::Judge)
-        return {};
-    if (link.heading.trimmed().isEmpty())
+QString headingProblem(const UnnamedJudge& unnamed) {
+    if (unnamed.sameAs == 0)
         return QString::fromUtf8("这一列还没有评委姓名：请先在表格标题行填写。没有姓名的列，"
                                  "UDP 评委终端无法区分。");
-    for (qsizetype j = 0; j < links.size(); ++j)
-        if (j != i && links[j].role == TerminalLink::Role::Judge &&
-            links[j].heading == link.heading)
-            return QString::fromUtf8("与第 %1 列评委同名：UDP 评委终端无法区分这两列，"
-                                     "请改成不同的姓名。")
-                .arg(links[j].judge);
-    return {};
+    return QString::fromUtf8("与第 %1 列评委同名：UDP 评委终端无法区分这两列，"
+                             "请改成不同的姓名。")
+        .arg(unnamed.sameAs);
 }
 
 } // namespace
@@ -288,13 +295,16 @@ void TerminalsWindow::refresh() {
         row->setParent(nullptr);
         row->deleteLater();
     }
-    bool unnamed = false;
+    const std::vector<UnnamedJudge> unnamed = unnamedJudges(judgeHeadings(links_));
     for (qsizetype i = 0; i < links_.size(); ++i) {
-        rows_[i]->setLink(links_[i], headingProblem(links_, i));
-        unnamed = unnamed || (links_[i].role == TerminalLink::Role::Judge &&
-                              links_[i].heading.trimmed().isEmpty());
+        const TerminalLink& link = links_[i];
+        const auto problem = std::find_if(unnamed.begin(), unnamed.end(), [&](const auto& u) {
+            return link.role == TerminalLink::Role::Judge && u.judge == link.judge;
+        });
+        rows_[i]->setLink(link, problem == unnamed.end() ? QString() : headingProblem(*problem));
     }
-    order_->setVisible(unnamed);
+    order_->setVisible(std::any_of(unnamed.begin(), unnamed.end(),
+                                   [](const UnnamedJudge& u) { return u.sameAs == 0; }));
 
     const QSignalBlocker quietInterval(voteInterval_);
     voteInterval_->setValue((access.voteIntervalMs ? access.voteIntervalMs() : 1000) / 1000.0);

@@ -45,8 +45,9 @@ const char* const kSchemaSteps[kRecordSchema] = {
     R"(ALTER TABLE changes ADD COLUMN judge_column INTEGER)",
 };
 
-// The log's room: its checkpoint comes at 1,000 pages, and a batch of votes adds some more.
-constexpr qint64 kLogRoomBytes = 1100 * 4096;
+// The size the write-ahead log is given at open: its checkpoint comes at 1,000 pages, and a
+// batch of votes adds some more.
+constexpr qint64 kPresizedLogBytes = 1100 * 4096;
 
 } // namespace
 
@@ -328,7 +329,7 @@ bool ContestRecord::ensureOpen(bool create) {
         failed_ = true;
         return schema_ > 0;
     }
-    makeLogRoom();
+    presizeWriteAheadLog();
     return true;
 }
 
@@ -354,7 +355,7 @@ bool ContestRecord::bringUpToDate() {
     return true;
 }
 
-void ContestRecord::makeLogRoom() {
+void ContestRecord::presizeWriteAheadLog() {
     // A new write-ahead log grows with every commit until its first checkpoint, and syncing a
     // file that grew writes its size as well: a second write to the disk for each commit.
     // The log is given its room at once instead, by a transaction that spills the pages to it
@@ -362,7 +363,7 @@ void ContestRecord::makeLogRoom() {
     // do once a checkpoint has started the log again. Nothing is committed, so nothing of it
     // survives a crash. It costs a few milliseconds here, and 4.5 MB that the system writes
     // out at leisure, or the first commit's sync does.
-    if (QFileInfo(path_ + QLatin1String("-wal")).size() >= kLogRoomBytes)
+    if (QFileInfo(path_ + QLatin1String("-wal")).size() >= kPresizedLogBytes)
         return;
     QSqlDatabase db = db_->db();
     QSqlQuery q(db);
@@ -370,8 +371,8 @@ void ContestRecord::makeLogRoom() {
     const QString cacheSize = q.next() ? q.value(0).toString() : QStringLiteral("-2000");
     q.exec(QStringLiteral("PRAGMA cache_size=16"));
     if (db.transaction()) {
-        q.exec(
-            QStringLiteral("INSERT INTO meta VALUES('log room', zeroblob(%1))").arg(kLogRoomBytes));
+        q.exec(QStringLiteral("INSERT INTO meta VALUES('log room', zeroblob(%1))")
+                   .arg(kPresizedLogBytes));
         db.rollback();
     }
     q.exec(QStringLiteral("PRAGMA cache_size=") + cacheSize);

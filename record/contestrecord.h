@@ -70,7 +70,8 @@ class ContestRecord : public ContestJournal {
     class Connection;
     bool ensureOpen(bool create);
     bool bringUpToDate();
-    void makeLogRoom();
+    // Gives a new write-ahead log its full size at open, so that early commits do not grow it.
+    void presizeWriteAheadLog();
     QSqlDatabase database() const;
     void moveAside(const QString& why);
 

@@ -763,7 +763,7 @@ TEST_F(Import, NoOperatorTextAddsAFieldToAUdpMessage) {
         EXPECT_EQ(fields.size(), summaryFields);
         EXPECT_EQ(u(fields.value(4)), "A：B");
         EXPECT_EQ(fields.value(5), "9") << "contestant 1's highest mark";
-        EXPECT_TRUE(indistinctJudges(state()).empty());
+        EXPECT_TRUE(unnamedJudges(state()).empty());
     }
     // A browser pad's mark is recorded as the datagram a UDP judge would send.
     EXPECT_EQ(msg::judgeMark("X:Y", "9"), g("评委:得分:X：Y:9"));

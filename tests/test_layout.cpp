@@ -184,6 +184,58 @@ TEST(ColumnMap, PacksShownColumnsAndPlacesHeaderBoxes) {
     }
 }
 
+TEST(ColumnMap, NumbersEveryBoardColumnWhetherTheTableShowsItOrNot) {
+    const struct {
+        int judges;
+        int lastJudge, support, score, rank;
+    } cases[] = {
+        {0, 2, 3, 4, 5},    {1, 3, 4, 5, 6},      {2, 4, 5, 6, 7},      {3, 5, 6, 7, 8},
+        {7, 9, 10, 11, 12}, {14, 16, 17, 18, 19}, {15, 17, 18, 19, 20},
+    };
+    for (const auto& c : cases) {
+        for (const int shown : {0, 1}) {
+            SCOPED_TRACE(std::to_string(c.judges) + " judges, other columns " +
+                         (shown ? "shown" : "hidden"));
+            CompetitionSettings s;
+            s.judgeCount = c.judges;
+            s.showUnit = s.showSupport = s.showScore = s.showRank = shown;
+            const ColumnMap map(s);
+            const BoardColumns& columns = map.columns();
+            EXPECT_EQ(columns.judges(), c.judges);
+            EXPECT_EQ(BoardColumns::kContestant, 1);
+            EXPECT_EQ(BoardColumns::kUnit, 2);
+            EXPECT_EQ(BoardColumns::judge(1), 3);
+            EXPECT_EQ(columns.lastJudge(), c.lastJudge);
+            EXPECT_EQ(columns.support(), c.support);
+            EXPECT_EQ(columns.score(), c.score);
+            EXPECT_EQ(columns.rank(), c.rank);
+            for (int b = 1; b <= kBoardSize; ++b) {
+                const bool judge = b >= 3 && b <= c.lastJudge;
+                EXPECT_EQ(columns.isJudge(b), judge) << "column " << b;
+                EXPECT_EQ(BoardColumns::judgeNumberOf(b), b >= 3 ? b - 2 : 0) << "column " << b;
+                if (judge) {
+                    EXPECT_EQ(BoardColumns::judge(b - 2), b);
+                }
+            }
+            // Hidden columns keep their numbers; only the table leaves them out.
+            EXPECT_TRUE(map.shows(BoardColumns::kContestant));
+            for (int j = 1; j <= c.judges; ++j)
+                EXPECT_TRUE(map.shows(BoardColumns::judge(j))) << "judge " << j;
+            for (const int b : {int(BoardColumns::kUnit), c.support, c.score, c.rank})
+                EXPECT_EQ(map.shows(b), shown == 1) << "column " << b;
+            EXPECT_EQ(map.tablePosition(c.rank), shown ? c.judges + 5 : 0);
+            EXPECT_EQ(map.count(), shown ? c.judges + 5 : c.judges + 1);
+        }
+    }
+    // The stored number of judges is clamped: no column runs past the board.
+    CompetitionSettings tooMany;
+    tooMany.judgeCount = 99;
+    EXPECT_EQ(BoardColumns(tooMany).rank(), kBoardSize);
+    CompetitionSettings negative;
+    negative.judgeCount = -4;
+    EXPECT_EQ(BoardColumns(negative).support(), 3);
+}
+
 TEST(Layout, TheTableEndsAboveTheCornerCodeOnlyWhereTheyWouldOverlap) {
     const LayoutGeometry g = computeLayout(1920, 1080, defaults()); // final table 135..928
     const struct {

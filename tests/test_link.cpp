@@ -180,6 +180,19 @@ TEST_F(Contest, NoVoteIsConfirmedWhileTheFileCannotBeWritten) {
     EXPECT_EQ(stored(keys::cellValue(3, 3)), "9");
 }
 
+TEST_F(Contest, AVoteKeptWhileTheFileCannotBeWrittenIsSavedByTheNextTick) {
+    select(2);
+    const QString folder = dir->dir();
+    ASSERT_TRUE(QDir().rename(folder, folder + "-away"));
+    EXPECT_EQ(receive("观众:支持选手:7"), Texts{});
+    ASSERT_TRUE(QDir().rename(folder + "-away", folder));
+    // No terminal sends anything more: the board's tick saves the vote on its own.
+    transport.clear();
+    terminals->handshake();
+    EXPECT_EQ(stored(keys::cellValue(3, 6)), "1");
+    EXPECT_EQ(sent(), Texts{"电脑:握手"}) << "a vote refused at the time stays unconfirmed";
+}
+
 TEST_F(Contest, TypedSettingsShapeNothingUntilTheNextLayout) {
     select(2);
     CompetitionSettings typed = engine->storedSettings();

@@ -1,15 +1,18 @@
 // The terminals' window on a real main window, over a fake set of links.
 #include "board/qrcode.h"
 #include "boardfixture.h"
+#include "contest/columnmap.h"
 #include "core/version.h"
 #include "operator/competitionsettingswindow.h"
 #include "operator/linksheet.h"
 #include "operator/operatordesk.h"
 #include "operator/terminalswindow.h"
+#include "terminals/web/snapshots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -362,6 +365,9 @@ TEST_F(Terminals, WarnsOfJudgeColumnsTheUdpTerminalsCannotTellApartAndGivesTheOr
         {"a blank name is no name", {"甲", "  ", "丙"}, {"", "empty", ""}, true},
         {"two with one name", {"甲", "丙", "丙"}, {"", "3", "2"}, false},
         {"names differing only in case are apart", {"Li", "li", "LI"}, {"", "", ""}, false},
+        {"ideographic spaces are no name", {"甲", "　　", "丙"}, {"", "empty", ""}, true},
+        {"one name on the wire, whichever colon", {"甲:乙", "丙", "甲：乙"}, {"3", "", "1"}, false},
+        {"Chinese names alike in sound are apart", {"王", "汪", "王"}, {"3", "", "1"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,6 +404,40 @@ TEST_F(Terminals, WarnsOfJudgeColumnsTheUdpTerminalsCannotTellApartAndGivesTheOr
             EXPECT_GT(next, at) << step;
             at = next;
         }
+        w->close();
+        flushDeletes();
+    }
+}
+
+TEST_F(Terminals, TheHostConsoleWarnsOfTheSameJudgesAsThisWindow) {
+    const std::vector<const char*> cases[] = {
+        {"甲", "乙", "丙"}, {"", "乙", "丙"},          {"甲", "  ", "丙"}, {"甲", "　　", "丙"},
+        {"甲", "\t", "丙"}, {"甲:乙", "丙", "甲：乙"}, {"王", "汪", "王"}, {"Li", "li", "LI"},
+    };
+    const int judges = contest().judges(); // a new board's: those after the cases have no name
+    for (const auto& headings : cases) {
+        SCOPED_TRACE(headings[0] + std::string(" ") + headings[1] + " " + headings[2]);
+        for (size_t j = 0; j < headings.size(); ++j)
+            app->engine().editCell(1, BoardColumns::judge(int(j) + 1), sbtest::g(headings[j]));
+        // The links carry the headings as the board gives them.
+        links = {link(Role::Host, 0, "主持人", "host/h0st7oken")};
+        for (int j = 1; j <= judges; ++j)
+            links.append({Role::Judge, j,
+                          gbk::decode(contest().cell(1, BoardColumns::judge(j)).text),
+                          QUrl(QStringLiteral("http://192.168.1.10:23532/judge/t%1").arg(j))});
+        TerminalsWindow* w = openTerminals();
+        ASSERT_NE(w, nullptr);
+        w->refresh();
+        QJsonArray warnedHere;
+        for (int i = 1; i <= judges; ++i)
+            if (inRow(i, "标题警告")->isVisibleTo(w))
+                warnedHere.append(i);
+        const QJsonArray onConsole =
+            hostSnapshot(contest(), {}, {}).value(QStringLiteral("indistinctJudges")).toArray();
+        EXPECT_EQ(onConsole, warnedHere)
+            << QJsonDocument(onConsole).toJson(QJsonDocument::Compact).toStdString() << " / "
+            << QJsonDocument(warnedHere).toJson(QJsonDocument::Compact).toStdString();
+        EXPECT_GE(warnedHere.size(), judges - 3) << "the judges without a name";
         w->close();
         flushDeletes();
     }

@@ -7,6 +7,7 @@
 //   sbshowcase [format|competition|terminals] [SCREEN.png]
 #include "app/scoreboardapp.h"
 #include "board/fonts.h"
+#include "contest/columnmap.h"
 #include "core/convert.h"
 #include "core/gbk.h"
 #include "operator/terminalswindow.h"
@@ -35,15 +36,16 @@ void writeSample(sb::SettingsStore& store) {
     store.write(keys::styleText(2), GBK("第五届校园歌手大赛"));
     const char* judges[] = {"王老师", "李老师", "张老师", "赵老师", "陈老师"};
     for (int j = 0; j < 5; ++j)
-        store.write(keys::cellValue(1, j + 3), gbk::fromUtf8(judges[j]));
+        store.write(keys::cellValue(1, BoardColumns::judge(j + 1)), gbk::fromUtf8(judges[j]));
     const char* names[] = {"林小雨", "周杰", "吴敏", "郑浩", "孙丽", "何晨"};
     const char* units[] = {"一班", "二班", "三班", "四班", "五班", "六班"};
     for (int r = 0; r < 6; ++r) {
-        store.write(keys::cellValue(r + 2, 1), gbk::fromUtf8(names[r]));
-        store.write(keys::cellValue(r + 2, 2), gbk::fromUtf8(units[r]));
+        store.write(keys::cellValue(r + 2, BoardColumns::kContestant), gbk::fromUtf8(names[r]));
+        store.write(keys::cellValue(r + 2, BoardColumns::kUnit), gbk::fromUtf8(units[r]));
         if (r < 3)
             for (int j = 0; j < 5; ++j)
-                store.write(keys::cellValue(r + 2, j + 3), convert::intText(7 + (r + j) % 4));
+                store.write(keys::cellValue(r + 2, BoardColumns::judge(j + 1)),
+                            convert::intText(7 + (r + j) % 4));
     }
 }
 
@@ -56,7 +58,8 @@ QList<sb::TerminalLink> sampleLinks(const sb::ContestState& contest) {
     const char* tokens[] = {"e5a0c3917b4d28f6", "3f82d6b1c09e4a57", "9b4e17a3d2c0f865",
                             "c6d25f08a91e3b74", "18f7a4e2b6c93d05"};
     for (int j = 1; j <= 5; ++j)
-        links.append({Role::Judge, j, sb::gbk::decode(contest.cell(1, j + 2).text),
+        links.append({Role::Judge, j,
+                      sb::gbk::decode(contest.cell(1, sb::BoardColumns::judge(j)).text),
                       QUrl(base + "judge/" + tokens[j - 1])});
     links.append({Role::Audience, 0, QString::fromUtf8("观众"), QUrl(base + "audience")});
     return links;

@@ -37,7 +37,7 @@ void UdpTerminals::start() {
 
 void UdpTerminals::handshake() {
     // The tick also retries a save that failed, as every transaction's end does.
-    { ContestEngine::Transaction retry(engine_); }
+    engine_.retrySave();
     checkSocket(true);
     transport_->send(msg::handshake());
 }

@@ -53,14 +53,14 @@ QJsonObject current(const ContestState& s) {
     if (n < 1 || n >= s.rows())
         return {};
     const int r = n + 1;
-    const int J = s.judges();
     const ColumnMap map(s.settings);
+    const BoardColumns& columns = map.columns();
     // Which marks are dropped, as the results and the board strike them out.
     const ContestantResult result = resultsOf(s, 0, {}).contestants.value(n - 1);
     QJsonArray marks;
-    for (int j = 1; j <= J; ++j) {
-        QJsonObject mark{{QStringLiteral("heading"), text(s.cell(1, j + 2).text)},
-                         {QStringLiteral("mark"), text(s.cell(r, j + 2).text)}};
+    for (int j = 1; j <= columns.judges(); ++j) {
+        QJsonObject mark{{QStringLiteral("heading"), text(s.cell(1, BoardColumns::judge(j)).text)},
+                         {QStringLiteral("mark"), text(s.cell(r, BoardColumns::judge(j)).text)}};
         const ContestantResult::Mark given = result.marks.value(j - 1);
         if (given.droppedHighest || given.droppedLowest)
             mark.insert(QStringLiteral("dropped"), given.droppedHighest ? QStringLiteral("highest")
@@ -71,15 +71,15 @@ QJsonObject current(const ContestState& s) {
                   {QStringLiteral("name"), text(s.cell(r, 1).text)},
                   {QStringLiteral("marks"), marks},
                   {QStringLiteral("computed"), s.markingClosed}};
-    if (map.tablePosition(2) > 0)
-        o.insert(QStringLiteral("unit"), text(s.cell(r, 2).text));
+    if (map.shows(BoardColumns::kUnit))
+        o.insert(QStringLiteral("unit"), text(s.cell(r, BoardColumns::kUnit).text));
     // Score and rank only once computed for this contestant: before that the cells still hold
     // the last computation's.
     if (s.markingClosed) {
-        if (map.tablePosition(J + 4) > 0)
-            o.insert(QStringLiteral("score"), text(s.cell(r, J + 4).text));
-        if (map.tablePosition(J + 5) > 0)
-            o.insert(QStringLiteral("rank"), text(s.cell(r, J + 5).text));
+        if (map.shows(columns.score()))
+            o.insert(QStringLiteral("score"), text(s.cell(r, columns.score()).text));
+        if (map.shows(columns.rank()))
+            o.insert(QStringLiteral("rank"), text(s.cell(r, columns.rank()).text));
     }
     return o;
 }

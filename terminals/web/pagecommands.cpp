@@ -1,5 +1,6 @@
 // The browser terminals' commands: throttled and decoded as they arrive, applied together
 // once per turn of the event loop, confirmed once saved.
+#include "contest/columnmap.h"
 #include "contest/scoring.h"
 #include "terminals/hallnet/messages.h"
 #include "terminals/web/webpage.h"
@@ -140,7 +141,7 @@ std::optional<QString> WebTerminals::refusalNow(const Page* page, PageCommand& c
         if (s.markingClosed)
             return QStringLiteral("已计算得分，不能再修改");
         // The pad's link names its column: headings may be empty or equal.
-        mark->column = judgeColumn(judge);
+        mark->column = BoardColumns::judge(judge);
         mark->heading = s.cell(1, mark->column).text;
         c.wire = msg::judgeMark(mark->heading, mark->mark);
     }

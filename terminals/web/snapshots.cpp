@@ -61,7 +61,7 @@ QJsonObject audienceSnapshot(const ContestState& state, const BoardHeading& head
 
 QJsonObject judgeSnapshot(const ContestState& state, const BoardHeading& heading, int judge) {
     QJsonObject o = common(state, heading);
-    const int column = judgeColumn(judge);
+    const int column = BoardColumns::judge(judge);
     const bool present = hasJudge(state, judge);
     o.insert(QStringLiteral("judge"), judge);
     o.insert(QStringLiteral("heading"), present ? text(state.cell(1, column).text) : QString());
@@ -80,37 +80,39 @@ QJsonObject judgeSnapshot(const ContestState& state, const BoardHeading& heading
 QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
                          const QList<TerminalSeen>& terminals) {
     QJsonObject o = common(state, heading);
-    const int J = state.judges();
+    const BoardColumns columns(state.settings);
+    const int J = columns.judges();
     QJsonArray judges;
     for (int j = 1; j <= J; ++j)
-        judges.append(
-            QJsonObject{{QStringLiteral("j"), j},
-                        {QStringLiteral("heading"), text(state.cell(1, judgeColumn(j)).text)}});
+        judges.append(QJsonObject{
+            {QStringLiteral("j"), j},
+            {QStringLiteral("heading"), text(state.cell(1, BoardColumns::judge(j)).text)}});
     o.insert(QStringLiteral("judges"), judges);
     QJsonArray indistinct;
-    for (int j : indistinctJudges(state))
-        indistinct.append(j);
+    for (const UnnamedJudge& unnamed : unnamedJudges(state))
+        indistinct.append(unnamed.judge);
     o.insert(QStringLiteral("indistinctJudges"), indistinct);
     o.insert(QStringLiteral("dropHighest"), isOn(state.settings.dropHighest));
     o.insert(QStringLiteral("dropLowest"), isOn(state.settings.dropLowest));
     o.insert(QStringLiteral("computed"), state.markingClosed);
     o.insert(QStringLiteral("audienceStandings"),
              static_cast<int>(audienceStandingsOf(state.settings)));
+    const int supportAt = columns.support(), scoreAt = columns.score(), rankAt = columns.rank();
     QJsonArray rows;
     for (int r = 2; r <= state.rows(); ++r) {
         const BoardCell& c = state.cell(r, 1);
         QJsonArray marks;
         for (int j = 1; j <= J; ++j)
-            marks.append(text(state.cell(r, judgeColumn(j)).text));
+            marks.append(text(state.cell(r, BoardColumns::judge(j)).text));
         rows.append(QJsonObject{{QStringLiteral("n"), r - 1},
                                 {QStringLiteral("name"), text(c.text)},
                                 {QStringLiteral("unit"), text(state.cell(r, 2).text)},
                                 {QStringLiteral("marks"), marks},
-                                {QStringLiteral("support"), text(state.cell(r, J + 3).text)},
+                                {QStringLiteral("support"), text(state.cell(r, supportAt).text)},
                                 {QStringLiteral("highest"), text(c.highest)},
                                 {QStringLiteral("lowest"), text(c.lowest)},
-                                {QStringLiteral("score"), text(state.cell(r, J + 4).text)},
-                                {QStringLiteral("rank"), text(state.cell(r, J + 5).text)},
+                                {QStringLiteral("score"), text(state.cell(r, scoreAt).text)},
+                                {QStringLiteral("rank"), text(state.cell(r, rankAt).text)},
                                 {QStringLiteral("droppedHighest"),
                                  droppedText(state.droppedHighest[static_cast<size_t>(r)])},
                                 {QStringLiteral("droppedLowest"),

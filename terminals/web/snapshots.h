@@ -28,10 +28,7 @@ QJsonObject judgeSnapshot(const ContestState& state, const BoardHeading& heading
 QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
                          const QList<TerminalSeen>& terminals);
 
-// The board column of a judge (from 1), and whether the contest has that judge.
-inline int judgeColumn(int judge) {
-    return judge + 2;
-}
+// Whether the contest has the judge (from 1).
 bool hasJudge(const ContestState& state, int judge);
 
 } // namespace sb

@@ -2,6 +2,7 @@
 
 #include "terminals/web/webpage.h"
 
+#include "contest/columnmap.h"
 #include "core/filelimit.h"
 #include "core/freedmemory.h"
 #include "core/gbk.h"
@@ -409,8 +410,9 @@ QList<TerminalSeen> WebTerminals::terminalsSeen() const {
         const bool open = std::any_of(pages_.begin(), pages_.end(), [&](const auto& p) {
             return p->role() == PageRole::Judge && p->judge() == it.key();
         });
-        const QString heading =
-            hasJudge(s, it.key()) ? gbk::decode(s.cell(1, judgeColumn(it.key())).text) : QString();
+        const QString heading = hasJudge(s, it.key())
+                                    ? gbk::decode(s.cell(1, BoardColumns::judge(it.key())).text)
+                                    : QString();
         out.append({QStringLiteral("pad"),
                     heading.isEmpty() ? QStringLiteral("评委%1").arg(it.key()) : heading, open,
                     it.value()});
