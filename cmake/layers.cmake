@@ -1,0 +1,109 @@
+# Which of the board's libraries may use which: the one place the folders' boundaries are set.
+#
+# Each row is a library, its folder, the board's libraries it may link and the Qt modules it
+# may use. A row may only name libraries of rows above it, so the graph has no cycle.
+# sb_enforce_layers(), called once every folder is read, then
+#   - gives each library an include folder that holds only its own folder (a link to it), so a
+#     file can include headers of its own library and of those it links, and nothing else;
+#   - fails the configure on a target_link_libraries() that the table does not allow.
+# Tests, fuzz targets, benchmarks and tools are not rows: they link what they need.
+#
+# A new library: add_library() in its folder, add_subdirectory() in the top CMakeLists.txt, and
+# a row here. A new edge between two libraries is a change to this table, made on purpose.
+
+set(SB_LAYER_LIBRARIES "")
+
+# sb_layer(<library> FOLDER <folder> [USES <library>...] QT <module>...)
+function(sb_layer library)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "USES;QT")
+  foreach(used IN LISTS arg_USES)
+    if(NOT used IN_LIST SB_LAYER_LIBRARIES)
+      message(FATAL_ERROR "layers: ${library} uses ${used}, which is not a row above it; "
+                          "the libraries' graph must have no cycle")
+    endif()
+  endforeach()
+  set(SB_LAYER_LIBRARIES ${SB_LAYER_LIBRARIES} ${library} PARENT_SCOPE)
+  set(SB_LAYER_${library}_FOLDER ${arg_FOLDER} PARENT_SCOPE)
+  set(SB_LAYER_${library}_USES ${arg_USES} PARENT_SCOPE)
+  set(SB_LAYER_${library}_QT ${arg_QT} PARENT_SCOPE)
+endfunction()
+
+sb_layer(sb_core     FOLDER core              QT Core)
+sb_layer(sb_contest  FOLDER contest           USES sb_core QT Core)
+sb_layer(sb_record   FOLDER record            USES sb_contest QT Core Sql)
+sb_layer(sb_export   FOLDER export            USES sb_contest QT Core Gui)
+sb_layer(sb_hallnet  FOLDER terminals/hallnet USES sb_core QT Core Network)
+sb_layer(sb_udp      FOLDER terminals/udp     USES sb_hallnet sb_contest QT Core Network)
+sb_layer(sb_web      FOLDER terminals/web     USES sb_hallnet sb_contest QT Core Network)
+sb_layer(sb_board    FOLDER board             USES sb_contest QT Core Gui Widgets)
+sb_layer(sb_operator FOLDER operator          USES sb_board sb_export QT Core Gui Widgets)
+sb_layer(sb_app      FOLDER app
+         USES sb_operator sb_udp sb_web sb_record sb_export QT Core Gui Widgets Network Sql)
+
+# The links among <items> (a library's link items) that the table refuses <library>, as text,
+# into <out>; empty when every link is allowed. Links to anything other than the board's
+# libraries and Qt (system libraries, pkg-config's, Qt's own resource objects) are not judged.
+function(sb_layer_refusals library items out)
+  set(refusals "")
+  foreach(item IN LISTS items)
+    # A static library's private links reach its users as $<LINK_ONLY:...>.
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item IN_LIST SB_LAYER_LIBRARIES)
+      if(NOT item IN_LIST SB_LAYER_${library}_USES AND NOT item STREQUAL library)
+        list(APPEND refusals "${library} may not link ${item}")
+      endif()
+    elseif(item MATCHES "^Qt6?::(.*)$")
+      if(NOT CMAKE_MATCH_1 IN_LIST SB_LAYER_${library}_QT)
+        list(APPEND refusals "${library} may not use Qt's ${CMAKE_MATCH_1}")
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${refusals}" PARENT_SCOPE)
+endfunction()
+
+# Every row's include folder and link check; call after the last add_subdirectory().
+function(sb_enforce_layers)
+  set(all_refusals "")
+  foreach(library IN LISTS SB_LAYER_LIBRARIES)
+    if(NOT TARGET ${library})
+      message(FATAL_ERROR "layers: ${library} is a row of cmake/layers.cmake but no library")
+    endif()
+    # <build>/include/<library>/<folder> links to the source folder, so the headers keep
+    # their "folder/header.h" names and edits need no copy step.
+    set(folder ${SB_LAYER_${library}_FOLDER})
+    set(include_root ${PROJECT_BINARY_DIR}/include/${library})
+    set(link ${include_root}/${folder})
+    set(target ${PROJECT_SOURCE_DIR}/${folder})
+    set(current "")
+    if(IS_SYMLINK ${link})
+      file(READ_SYMLINK ${link} current)
+    endif()
+    if(NOT current STREQUAL target)
+      get_filename_component(parent ${link} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(REMOVE ${link})
+      file(CREATE_LINK ${target} ${link} SYMBOLIC RESULT failed)
+      if(failed)
+        message(FATAL_ERROR "layers: cannot link ${link} to ${target}: ${failed}")
+      endif()
+    endif()
+    target_include_directories(${library} PUBLIC ${include_root})
+
+    get_target_property(links ${library} LINK_LIBRARIES)
+    get_target_property(interface_links ${library} INTERFACE_LINK_LIBRARIES)
+    set(items "")
+    foreach(list IN ITEMS links interface_links)
+      if(${list})
+        list(APPEND items ${${list}})
+      endif()
+    endforeach()
+    sb_layer_refusals(${library} "${items}" refusals)
+    list(APPEND all_refusals ${refusals})
+  endforeach()
+  if(all_refusals)
+    list(REMOVE_DUPLICATES all_refusals)
+    list(JOIN all_refusals "\n  " text)
+    message(FATAL_ERROR "layers: links that cmake/layers.cmake does not allow:\n  ${text}\n"
+                        "Use the library through one that may, or change the table on purpose.")
+  endif()
+endfunction()

@@ -1,0 +1,37 @@
+# Builds each include probe and checks it against its row: "builds", or "refused" because the
+# header is not found (so a probe broken another way does not pass). Prints the compiler's
+# words for each refusal. Run as: cmake -DBUILD=<build folder> -DCASES=<cases.txt> -P this
+cmake_minimum_required(VERSION 3.25)
+file(STRINGS "${CASES}" rows)
+set(failures "")
+foreach(row IN LISTS rows)
+  string(REPLACE " " ";" row "${row}")
+  list(GET row 0 probe)
+  list(GET row 1 expected)
+  list(GET row 2 library)
+  list(GET row 3 header)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build "${BUILD}" --target ${probe}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REGEX REPLACE "^<(.*)>$" "\\1" name "${header}")
+  string(REGEX REPLACE "([.+])" "\\\\\\1" name "${name}")
+  # GCC: "fatal error: record/contestrecord.h: No such file or directory";
+  # clang: "fatal error: 'record/contestrecord.h' file not found".
+  set(not_found "[^\n]*error: '?${name}'?:? (No such file or directory|file not found)[^\n]*")
+  if(expected STREQUAL "builds")
+    if(result EQUAL 0)
+      message(STATUS "${library} may include ${header}: builds")
+    else()
+      list(APPEND failures "${library} including ${header} should build:\n${output}")
+    endif()
+  elseif(result EQUAL 0)
+    list(APPEND failures "${library} including ${header} should not build, but it does")
+  elseif(output MATCHES "${not_found}")
+    message(STATUS "${library} may not include ${header}: ${CMAKE_MATCH_0}")
+  else()
+    list(APPEND failures "${library} including ${header} failed, not for want of it:\n${output}")
+  endif()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
