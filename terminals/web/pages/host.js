@@ -9,7 +9,7 @@
   let message = { text: '', kind: '' };
   let shownTable = '';
 
-  const link = SB.connect('/ws/host/' + encodeURIComponent(SB.token()), {
+  const link = SB.connect(SB.socket(), {
     handlers: {
       state: onState,
       confirmed(cmd) {

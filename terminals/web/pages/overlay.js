@@ -61,5 +61,5 @@
 
   window.addEventListener('resize', place);
   place();
-  SB.connect('/ws/board', { handlers: { state: render } });
+  SB.connect(SB.socket(), { handlers: { state: render } });
 })();
