@@ -97,21 +97,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArray out;
     {
         WebSocketConnection link(socket, upgradeRequest(), kMaxMessage);
-        QObject::connect(
-            &link, &WebSocketConnection::textMessageReceived, &link, [&link](const QByteArray& text) {
-                check(text.size() <= kMaxMessage);
-                // What the link passes on as text is whole, valid UTF-8.
-                QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-                static_cast<void>(utf8.decode(text));
-                check(!utf8.hasError());
-                link.sendUtf8Text(text);
-            });
+        QObject::connect(&link, &WebSocketConnection::textMessageReceived, &link,
+                         [&link](const QByteArray& text) {
+                             check(text.size() <= kMaxMessage);
+                             // What the link passes on as text is whole, valid UTF-8.
+                             QStringDecoder utf8(QStringDecoder::Utf8,
+                                                 QStringConverter::Flag::Stateless);
+                             static_cast<void>(utf8.decode(text));
+                             check(!utf8.hasError());
+                             link.sendUtf8Text(text);
+                         });
         QObject::connect(&link, &WebSocketConnection::binaryMessageReceived, &link,
                          [&link](const QByteArray& bytes) {
                              check(bytes.size() <= kMaxMessage);
                              link.ping();
                          });
-        QObject::connect(&link, &WebSocketConnection::disconnected, &link, [&gone] { gone = true; });
+        QObject::connect(&link, &WebSocketConnection::disconnected, &link,
+                         [&gone] { gone = true; });
         const auto drain = [&] {
             char buffer[4096];
             for (ssize_t got; (got = ::read(client, buffer, sizeof buffer)) > 0;)

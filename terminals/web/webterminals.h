@@ -2,8 +2,9 @@
 // The browser terminals' adapter: the board serves the host console, the judge pads and the
 // audience page over HTTP, and each page keeps one WebSocket. Three parts: the page codec
 // (pagecodec.h) reads a page's messages and writes the answers; the sessions here route the
-// requests, check links, tokens and cookies, admit pages within the hall's limits, throttle
-// them and apply their commands together; the publisher (publisher.h) keeps every page's
+// requests by the table of pages (pageroutes.h), check tokens and cookies, keep a PageSession
+// for each open page, admit pages within the hall's limits, throttle them and apply their
+// commands together; the publisher (publisher.h) keeps every page's
 // snapshot up to date. A page's command becomes the engine's command exactly as its UDP
 // terminal's datagram would, and is confirmed to its page once it is saved.
 #include "contest/engine.h"
