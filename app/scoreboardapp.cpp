@@ -5,9 +5,11 @@
 #include "board/screenchoice.h"
 #include "board/styles.h"
 #include "contest/columnmap.h"
+#include "core/boardsettings.h"
 #include "core/convert.h"
 #include "core/gbk.h"
 #include "terminals/hallnet/hallnet.h"
+#include "terminals/web/pageroutes.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -57,15 +59,15 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
                                          error + u')');
                              web_->renewed(id);
                          },
-                         [this] { return convert::toInt(store_.read(keys::voteInterval())); },
+                         [this] { return readBoardNumber(store_, BoardSettingName::VoteInterval); },
                          [this](int ms) {
-                             store_.write(keys::voteInterval(), convert::intText(ms));
+                             writeBoardNumber(store_, BoardSettingName::VoteInterval, ms);
                              web_->setVoteInterval(ms);
                          },
-                         [this] { return convert::toInt(store_.read(keys::audienceQr())) == 1; },
+                         [this] { return readBoardSwitch(store_, BoardSettingName::AudienceQr); },
                          [this](bool on) {
-                             store_.write(keys::audienceQr(), on ? "1" : "0");
-                             window_->setAudienceQr(on ? webUrl("/audience") : QUrl());
+                             writeBoardSwitch(store_, BoardSettingName::AudienceQr, on);
+                             window_->setAudienceQr(on ? webUrl(cornerCodeRoute().path) : QUrl());
                              web_->boardViewChanged();
                          }});
     desk_->setHistory({[this] { return record_.changesNewestFirst(); },
@@ -95,7 +97,7 @@ bool ScoreboardApp::chooseScreen(const QString& requested, QString* error) {
     for (const QScreen* screen : screens)
         names << screen->name();
     const int primary = static_cast<int>(screens.indexOf(QGuiApplication::primaryScreen()));
-    const QString remembered = gbk::decode(store_.read(keys::boardScreen()));
+    const QString remembered = gbk::decode(readBoardText(store_, BoardSettingName::Screen));
     const ScreenChoice choice = sb::chooseScreen(names, primary, requested, remembered);
     if (choice.index < 0) {
         *error = choice.error;
@@ -121,11 +123,11 @@ void ScoreboardApp::start(std::optional<quint16> webPort) {
                                   "cannot be saved: they change at the next "
                                   "start): ") +
                     error);
-        web_->setVoteInterval(convert::toInt(store_.read(keys::voteInterval())));
+        web_->setVoteInterval(readBoardNumber(store_, BoardSettingName::VoteInterval));
         web_->start(*webPort);
         webStarted_ = true;
-        if (convert::toInt(store_.read(keys::audienceQr())) == 1)
-            window_->setAudienceQr(webUrl("/audience"));
+        if (readBoardSwitch(store_, BoardSettingName::AudienceQr))
+            window_->setAudienceQr(webUrl(cornerCodeRoute().path));
     }
     showTerminalStatus();
 }
@@ -152,25 +154,45 @@ QString ScoreboardApp::hallAddress() {
     return QStringLiteral("127.0.0.1");
 }
 
+TerminalLink terminalLink(const PageRoute& route, const PageLinkEntry& entry, int judge,
+                          const QString& heading, const QUrl& url) {
+    using Role = TerminalLink::Role;
+    const auto words = [judge](const char* text) {
+        return judge ? QString::fromUtf8(text).arg(judge) : QString::fromUtf8(text);
+    };
+    Role role = Role::Display;
+    if (route.access == PageAccess::HostToken)
+        role = Role::Host;
+    else if (route.access == PageAccess::JudgeToken)
+        role = Role::Judge;
+    else if (route.role == PageRole::Audience)
+        role = Role::Audience;
+    return {role, judge, heading, url, words(entry.purpose), words(entry.label)};
+}
+
 QList<TerminalLink> ScoreboardApp::terminalLinks() const {
     if (!webStarted_)
         return {};
-    using Role = TerminalLink::Role;
     const QString host = hallAddress(); // looked up once for every link
-    QList<TerminalLink> out{{Role::Host, 0, QString::fromUtf8("主持人"),
-                             webUrl("/host/" + links_.token(LinkId{0}), host)}};
     const ContestState& s = engine_.state();
-    for (int j = 1; j <= s.judges(); ++j)
-        out.append({Role::Judge, j, gbk::decode(s.cell(1, BoardColumns::judge(j)).text),
-                    webUrl("/judge/" + links_.token(LinkId{j}), host)});
-    out.append({Role::Audience, 0, QString::fromUtf8("观众"), webUrl("/audience", host)});
-    // The board again, for a second screen and for a stream's browser source.
-    QUrl overlay = webUrl("/board", host);
-    overlay.setQuery(QStringLiteral("overlay=1"));
-    out.append({Role::Display, 0, QString::fromUtf8("计分板 (大屏)"), webUrl("/board", host)});
-    out.append({Role::Display, 0, QString::fromUtf8("直播叠加 · 整块计分板 (透明背景)"), overlay});
-    out.append(
-        {Role::Display, 0, QString::fromUtf8("直播字幕条 (透明背景)"), webUrl("/overlay", host)});
+    QList<TerminalLink> out;
+    for (const PageRoute& route : kPageRoutes) {
+        for (const PageLinkEntry& entry : route.listed()) {
+            const auto url = [&](int judge) {
+                QUrl url = webUrl(pagePath(route, links_, LinkId{judge}), host);
+                if (entry.query)
+                    url.setQuery(QString::fromUtf8(entry.query));
+                return url;
+            };
+            if (route.access != PageAccess::JudgeToken) {
+                out.append(terminalLink(route, entry, 0, QString::fromUtf8(entry.label), url(0)));
+                continue;
+            }
+            for (int j = 1; j <= s.judges(); ++j)
+                out.append(terminalLink(
+                    route, entry, j, gbk::decode(s.cell(1, BoardColumns::judge(j)).text), url(j)));
+        }
+    }
     return out;
 }
 

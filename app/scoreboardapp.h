@@ -14,6 +14,14 @@
 
 namespace sb {
 
+struct PageRoute;
+struct PageLinkEntry;
+
+// A page's entry in the operator's list of links, in the words of its row; judge: the holder's
+// column for a judge's page, else 0.
+TerminalLink terminalLink(const PageRoute& route, const PageLinkEntry& entry, int judge,
+                          const QString& heading, const QUrl& url);
+
 class ScoreboardApp {
   public:
     // With a transport given (tests), no socket is opened.

@@ -3,6 +3,7 @@
 #include "contest/columnmap.h"
 #include "contest/results.h"
 #include "contest/scoring.h"
+#include "core/boardsettings.h"
 #include "core/convert.h"
 
 #include <QDateTime>
@@ -67,9 +68,9 @@ void ContestEngine::start() {
     state_.settings = stored_;
     // The contest resumes where it stood, after a crash as after a close. A contestant the
     // list does not hold is no contestant: no mark may land on a row nobody was chosen for.
-    const int current = convert::toInt(store_.read(keys::currentContestant()));
+    const int current = readBoardNumber(store_, BoardSettingName::CurrentContestant);
     state_.currentRow = current >= 1 && current < state_.rows() ? current : 0;
-    state_.markingClosed = isOn(convert::toInt(store_.read(keys::markingClosed())));
+    state_.markingClosed = readBoardSwitch(store_, BoardSettingName::MarkingClosed);
 }
 
 void ContestEngine::readStoredSettings() {

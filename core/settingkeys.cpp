@@ -1,5 +1,6 @@
 #include "settingkeys.h"
 
+#include "boardsettings.h"
 #include "competitionsettings.h"
 #include "convert.h"
 #include "gbk.h"
@@ -14,10 +15,6 @@ const QByteArray& styleSection() {
 }
 const QByteArray& cellSection() {
     return GBK("单元格参数");
-}
-const QByteArray& boardSection() {
-    static const QByteArray section("scoreboard");
-    return section;
 }
 
 QByteArray numbered(QByteArrayView word, int n) {
@@ -144,22 +141,22 @@ SettingKey cellStrikeout(int k) {
 }
 
 SettingKey boardScreen() {
-    return {boardSection(), "screen", {}};
+    return boardSetting(BoardSettingName::Screen).settingKey();
 }
 SettingKey voteInterval() {
-    return {boardSection(), "voteInterval", "1000"};
+    return boardSetting(BoardSettingName::VoteInterval).settingKey();
 }
 SettingKey audienceQr() {
-    return {boardSection(), "audienceQr", "0"};
+    return boardSetting(BoardSettingName::AudienceQr).settingKey();
 }
 SettingKey currentContestant() {
-    return {boardSection(), "currentContestant", "1"};
+    return boardSetting(BoardSettingName::CurrentContestant).settingKey();
 }
 SettingKey markingClosed() {
-    return {boardSection(), "markingClosed", "0"};
+    return boardSetting(BoardSettingName::MarkingClosed).settingKey();
 }
 SettingKey shownScores() {
-    return {boardSection(), "scores", {}};
+    return boardSetting(BoardSettingName::Scores).settingKey();
 }
 
 } // namespace sb::keys

@@ -62,7 +62,8 @@ SettingKey cellItalic(int k);
 SettingKey cellUnderline(int k);
 SettingKey cellStrikeout(int k);
 
-// Section scoreboard: this board's own settings, which the earlier board ignores.
+// Section scoreboard: this board's own settings, rows of boardsettings.h; these name them for
+// code that reads or writes one directly.
 SettingKey boardScreen();  // the name of the screen the board was last put on
 SettingKey voteInterval(); // ms an audience device waits between votes, 0 for no limit
 SettingKey audienceQr();   // 1 while the audience's QR code shows in the board's corner

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!it.key().contains(':') && !it.key().contains('\n'));
         check(!it.value().contains('\n'));
     }
-    if (const std::optional<HttpResponse> refused = WebSocketLink::refusal(*request)) {
+    if (const std::optional<HttpResponse> refused = WebSocketConnection::refusal(*request)) {
         check(refused->status == 400 || refused->status == 426);
         check(!HttpFront::reason(refused->status).isEmpty());
     } else {

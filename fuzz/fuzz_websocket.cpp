@@ -96,22 +96,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool gone = false;
     QByteArray out;
     {
-        WebSocketLink link(socket, upgradeRequest(), kMaxMessage);
-        QObject::connect(
-            &link, &WebSocketLink::textMessageReceived, &link, [&link](const QByteArray& text) {
-                check(text.size() <= kMaxMessage);
-                // What the link passes on as text is whole, valid UTF-8.
-                QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-                static_cast<void>(utf8.decode(text));
-                check(!utf8.hasError());
-                link.sendUtf8Text(text);
-            });
-        QObject::connect(&link, &WebSocketLink::binaryMessageReceived, &link,
+        WebSocketConnection link(socket, upgradeRequest(), kMaxMessage);
+        QObject::connect(&link, &WebSocketConnection::textMessageReceived, &link,
+                         [&link](const QByteArray& text) {
+                             check(text.size() <= kMaxMessage);
+                             // What the link passes on as text is whole, valid UTF-8.
+                             QStringDecoder utf8(QStringDecoder::Utf8,
+                                                 QStringConverter::Flag::Stateless);
+                             static_cast<void>(utf8.decode(text));
+                             check(!utf8.hasError());
+                             link.sendUtf8Text(text);
+                         });
+        QObject::connect(&link, &WebSocketConnection::binaryMessageReceived, &link,
                          [&link](const QByteArray& bytes) {
                              check(bytes.size() <= kMaxMessage);
                              link.ping();
                          });
-        QObject::connect(&link, &WebSocketLink::disconnected, &link, [&gone] { gone = true; });
+        QObject::connect(&link, &WebSocketConnection::disconnected, &link,
+                         [&gone] { gone = true; });
         const auto drain = [&] {
             char buffer[4096];
             for (ssize_t got; (got = ::read(client, buffer, sizeof buffer)) > 0;)

@@ -79,35 +79,14 @@ void drawCard(QPainter& p, const QRectF& card, const TerminalLink& link, qreal h
                 address);
 }
 
-// A link's heading when it has none of its own, and what it is for, by its role.
-struct RoleTexts {
-    QString heading;
-    QString purpose;
-};
-
-RoleTexts roleTexts(const TerminalLink& link) {
-    switch (link.role) {
-    case TerminalLink::Role::Host:
-        return {QString::fromUtf8("主持人"), QString::fromUtf8("主持人控制台 · 仅限本人")};
-    case TerminalLink::Role::Judge:
-        return {QString::fromUtf8("评委%1").arg(link.judge),
-                QString::fromUtf8("评委打分 · 第 %1 列 · 仅限本人").arg(link.judge)};
-    case TerminalLink::Role::Display:
-        return {QString::fromUtf8("计分板"), QString::fromUtf8("大屏或直播画面 · 只读 · 可以公开")};
-    case TerminalLink::Role::Audience:
-        break;
-    }
-    return {QString::fromUtf8("观众"), QString::fromUtf8("观众支持 · 可以公开")};
-}
-
 } // namespace
 
 QString linkHeading(const TerminalLink& link) {
-    return link.heading.isEmpty() ? roleTexts(link).heading : link.heading;
+    return link.heading.isEmpty() ? link.label : link.heading;
 }
 
 QString linkPurpose(const TerminalLink& link) {
-    return roleTexts(link).purpose;
+    return link.purpose;
 }
 
 QString linkText(const TerminalLink& link) {

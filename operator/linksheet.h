@@ -4,7 +4,7 @@
 
 namespace sb {
 
-// What the window and the sheet call a link: its heading ("评委N" for a judge without one)
+// What the window and the sheet call a link: its heading (its label, "评委N", without one)
 // and a line on what it is for and who may have it.
 QString linkHeading(const TerminalLink& link);
 QString linkPurpose(const TerminalLink& link);

@@ -10,10 +10,20 @@ namespace sb {
 
 struct TerminalLink {
     // Display: a read-only page that shows the board again (a second screen, a stream).
-    enum class Role { Host, Judge, Audience, Display } role;
+    enum class Role { Host, Judge, Audience, Display };
+
+    TerminalLink() = default;
+    TerminalLink(Role role, int judge, QString heading, QUrl url, QString purpose = {},
+                 QString label = {})
+        : role(role), judge(judge), heading(std::move(heading)), url(std::move(url)),
+          purpose(std::move(purpose)), label(std::move(label)) {}
+
+    Role role = Role::Host;
     int judge = 0;   // 1-based judge column for Role::Judge
     QString heading; // the judge's column heading (UTF-8), what the page is for otherwise
     QUrl url;        // the full link, e.g. http://10.23.0.1:23532/judge/<token>
+    QString purpose; // what the page is for and who may have the link
+    QString label;   // shown when the heading is empty (a judge's column without a name)
 };
 
 struct TerminalAccess {

@@ -3,6 +3,7 @@
 #include "board/qrcode.h"
 #include "choosers.h"
 #include "contest/columnmap.h"
+#include "core/boardsettings.h"
 #include "core/gbk.h"
 #include "linksheet.h"
 #include "operatordesk.h"
@@ -172,7 +173,8 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
     auto* audience = new QHBoxLayout;
     audience->addWidget(new QLabel(QString::fromUtf8("同一设备两次观众支持至少间隔"), this));
     voteInterval_ = new QDoubleSpinBox(this);
-    voteInterval_->setObjectName(QString::fromUtf8("观众投票间隔"));
+    voteInterval_->setObjectName(
+        QString::fromUtf8(boardSetting(BoardSettingName::VoteInterval).editor.widget));
     voteInterval_->setRange(0, 60);
     voteInterval_->setDecimals(1);
     voteInterval_->setSingleStep(0.5);
@@ -183,7 +185,8 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
     audience->addWidget(voteInterval_);
     audience->addStretch();
     audienceQr_ = new QCheckBox(QString::fromUtf8("在记分板角落显示观众二维码"), this);
-    audienceQr_->setObjectName(QString::fromUtf8("显示观众二维码"));
+    audienceQr_->setObjectName(
+        QString::fromUtf8(boardSetting(BoardSettingName::AudienceQr).editor.widget));
     audience->addWidget(audienceQr_);
 
     // Competition settings stored through the engine, so they are recorded like any change.

@@ -7,6 +7,7 @@
 #include "operator/linksheet.h"
 #include "operator/operatordesk.h"
 #include "operator/terminalswindow.h"
+#include "terminals/web/pageroutes.h"
 #include "terminals/web/snapshots.h"
 
 #include <QCheckBox>
@@ -67,9 +68,19 @@ class Terminals : public sbtest::BoardFixture {
              [this] { return qrShown; }, [this](bool shown) { qrWrites.push_back(shown); }});
     }
 
+    // A link as the board lists it, in the words of its page's row.
     static TerminalLink link(Role role, int judge, const char* heading, const char* path) {
-        return {role, judge, text(heading),
-                QUrl(QStringLiteral("http://192.168.1.10:23532/") + QLatin1String(path))};
+        const QUrl url(QStringLiteral("http://192.168.1.10:23532/") + QLatin1String(path));
+        for (const PageRoute& route : kPageRoutes)
+            if (QByteArray("/" + QByteArray(path)).startsWith(route.path) &&
+                !route.listed().empty()) {
+                const TerminalLink listed =
+                    terminalLink(route, route.listed().front(), judge, text(heading), url);
+                EXPECT_EQ(listed.role, role) << path;
+                return listed;
+            }
+        ADD_FAILURE() << "no page at " << path;
+        return {role, judge, text(heading), url};
     }
 
     // Opens the window from the panel's button.
@@ -457,4 +468,92 @@ TEST_F(Terminals, ANameTypedIntoTheHeadingRowClearsItsWarningWhileTheWindowIsOpe
     EXPECT_TRUE(sbtest::waitUntil([&] { return !inRow(1, "标题警告")->isVisibleTo(w); }));
     EXPECT_FALSE(inWindow<QLabel>("设置顺序")->isVisibleTo(w));
     EXPECT_EQ(inRow(1, "链接标题")->text(), text("甲"));
+}
+
+namespace {
+
+// A board started on a hall's settings file that holds the board's own section already.
+class BoardOwnSettings : public sbtest::BoardFixture {
+  protected:
+    static QByteArray fileWith(const char* section) {
+        return sbtest::g(
+                   "[表头参数]\r\n全评委数=2\r\n显示数值2OOXX1=张三\r\n显示数值3OOXX1=李四\r\n"
+                   "显示数值4OOXX1=王五\r\n[scoreboard]\r\n") +
+               sbtest::g(section);
+    }
+    // Starts the board again on this file and opens its terminals window from the panel.
+    void startOn(const QByteArray& file) {
+        settings.write(file);
+        startAgain();
+        rightPress(window, background());
+        auto* button = onPanel<QPushButton>("按钮_终端链接");
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_NE(desk().terminalsWindow(), nullptr);
+        interval = desk().terminalsWindow()->findChild<QDoubleSpinBox*>(text("观众投票间隔"));
+        qr = desk().terminalsWindow()->findChild<QCheckBox*>(text("显示观众二维码"));
+        ASSERT_TRUE(interval && qr);
+    }
+    QByteArray saved() {
+        app->engine().flushMirror();
+        return settings.read();
+    }
+    QDoubleSpinBox* interval = nullptr;
+    QCheckBox* qr = nullptr;
+};
+
+} // namespace
+
+TEST_F(BoardOwnSettings, AHallsSectionIsReadAsItStandsAndWrittenBackByteForByte) {
+    const QByteArray file = fileWith("screen=投影仪 2\r\nvoteInterval=2500\r\naudienceQr=1\r\n"
+                                     "currentContestant=3\r\nmarkingClosed=0\r\n");
+    startOn(file);
+    EXPECT_EQ(interval->value(), 2.5);
+    EXPECT_TRUE(qr->isChecked());
+    EXPECT_EQ(contest().currentRow, 3);
+    EXPECT_EQ(saved(), file) << "starting writes nothing";
+
+    interval->setValue(4);
+    EXPECT_TRUE(saved().contains("\r\nvoteInterval=4000\r\n"));
+    QTest::mouseClick(qr, Qt::LeftButton);
+    EXPECT_TRUE(saved().contains("\r\naudienceQr=0\r\n"));
+    interval->setValue(2.5);
+    QTest::mouseClick(qr, Qt::LeftButton);
+    EXPECT_EQ(saved(), file);
+
+    startOn(saved());
+    EXPECT_EQ(interval->value(), 2.5);
+    EXPECT_TRUE(qr->isChecked());
+    EXPECT_EQ(contest().currentRow, 3);
+}
+
+TEST_F(BoardOwnSettings, ValuesTheBoardCannotUseAreTakenAsTheyAlwaysWere) {
+    const struct {
+        const char* section;
+        double interval; // seconds, as the window shows it
+        bool qr;
+        int contestant; // 0: nobody is being scored
+        bool closed;
+    } cases[] = {
+        {"", 1, false, 1, false}, // no keys: the defaults
+        {"voteInterval=abc\r\naudienceQr=yes\r\ncurrentContestant=x\r\nmarkingClosed=on\r\n", 0,
+         false, 0, false},
+        {"voteInterval=-500\r\naudienceQr=2\r\ncurrentContestant=-1\r\nmarkingClosed=2\r\n", 0,
+         false, 0, false},
+        {"voteInterval=1500ms\r\naudienceQr=01\r\ncurrentContestant=2nd\r\nmarkingClosed=1x\r\n",
+         1.5, true, 2, true},
+        {"voteInterval=\r\naudienceQr=\r\ncurrentContestant=\r\nmarkingClosed=\r\n", 0, false, 0,
+         false},
+        {"voteInterval=99999999999\r\ncurrentContestant=11\r\n", 60, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const QByteArray file = fileWith(c.section);
+        startOn(file);
+        EXPECT_EQ(interval->value(), c.interval);
+        EXPECT_EQ(qr->isChecked(), c.qr);
+        EXPECT_EQ(contest().currentRow, c.contestant);
+        EXPECT_EQ(contest().markingClosed, c.closed);
+        EXPECT_EQ(saved(), file) << "a value the board cannot use is left as it is";
+    }
 }

@@ -7,9 +7,11 @@
 #include "core/filelimit.h"
 #include "core/freedmemory.h"
 #include "core/settingkeys.h"
+#include "operator/linksheet.h"
 #include "terminals/hallnet/messages.h"
 #include "terminals/udp/commandparser.h"
 #include "terminals/web/pagecodec.h"
+#include "terminals/web/pageroutes.h"
 #include "terminals/web/snapshots.h"
 #include "testutil.h"
 
@@ -1067,6 +1069,67 @@ TEST_F(Web, BoardPagesAreReadOnlyAndNeedNoToken) {
     viewer.send(cmd("select", "sel00001", {{"n", 2}}));
     EXPECT_EQ(viewer.answer("sel00001"), QString::fromUtf8("未知命令"));
     EXPECT_EQ(board->app.engine().state().currentRow, 1);
+}
+
+// Every page is where its row of the pages' table puts it: opened with its holder's token or
+// with none, told the socket its row names, that socket open to it, and in the operator's list
+// of links once per entry and holder, with the row's words.
+TEST_F(Web, EachPageIsServedOpenedAndListedAsItsRowSays) {
+    const quint16 port = board->port();
+    const LinkStore& links = board->app.links();
+    const int judges = board->app.engine().state().judges();
+    ASSERT_EQ(judges, 2);
+    const QList<TerminalLink> listed = board->app.desk().terminals().links();
+    qsizetype next = 0;
+    for (const PageRoute& route : kPageRoutes) {
+        SCOPED_TRACE(route.path);
+        // A token page is opened by its holder's link (the second judge's, the host's) only.
+        const LinkId holder{route.access == PageAccess::JudgeToken ? 2 : 0};
+        const QString path = QString::fromLatin1(pagePath(route, links, holder));
+        QByteArray body;
+        ASSERT_EQ(httpStatus(port, get(path), &body), 200);
+        QFile file(QStringLiteral(":/pages/") + QString::fromLatin1(route.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray told =
+            "<meta name=\"sb-socket\" content=\"" + socketPath(route, links, holder) + "\">";
+        if (route.needsToken()) {
+            const LinkId other{route.access == PageAccess::JudgeToken ? 0 : 1};
+            EXPECT_EQ(httpStatus(port, get(QString::fromLatin1(pagePath(route, links, other)))),
+                      404);
+        }
+        if (!route.socket) {
+            EXPECT_EQ(body, file.readAll());
+        } else {
+            EXPECT_TRUE(body.contains(told)) << body.left(300).toStdString();
+            EXPECT_EQ(QByteArray(body).replace("\n" + told, ""), file.readAll());
+            Page page(port, QString::fromLatin1(socketPath(route, links, holder)));
+            ASSERT_TRUE(page.open());
+            EXPECT_EQ(page.state().value("t").toString(), QStringLiteral("state"));
+        }
+        const int holders = route.access == PageAccess::JudgeToken ? judges : 1;
+        for (const PageLinkEntry& entry : route.listed()) {
+            for (int h = 1; h <= holders; ++h) {
+                ASSERT_LT(next, listed.size());
+                const TerminalLink& link = listed[next++];
+                const int judge = route.access == PageAccess::JudgeToken ? h : 0;
+                const auto words = [judge](const char* text) {
+                    return judge ? QString::fromUtf8(text).arg(judge) : QString::fromUtf8(text);
+                };
+                EXPECT_EQ(link.judge, judge);
+                EXPECT_EQ(link.url.path().toLatin1(), pagePath(route, links, LinkId{judge}));
+                EXPECT_EQ(link.url.query(), QString::fromUtf8(entry.query));
+                EXPECT_EQ(link.purpose, words(entry.purpose));
+                EXPECT_EQ(link.label, words(entry.label));
+                EXPECT_EQ(linkHeading(link),
+                          judge ? QString::fromUtf8(judge == 1 ? "甲" : "乙") : words(entry.label));
+                EXPECT_EQ(httpStatus(port, get(link.url.toString(QUrl::RemoveScheme |
+                                                                 QUrl::RemoveAuthority))),
+                          200)
+                    << link.url.toString().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(next, listed.size());
 }
 
 TEST_F(Web, BoardPageShowsTheBoardThroughMarksDropsComputeAndStyles) {

@@ -21,29 +21,29 @@ constexpr qsizetype kLimit = 300;
 struct EchoServer {
     EchoServer() { front.listen(QHostAddress::LocalHost, 0); }
     void take(QTcpSocket* socket, const HttpRequest& request) {
-        if (const auto refused = WebSocketLink::refusal(request)) {
+        if (const auto refused = WebSocketConnection::refusal(request)) {
             front.respond(socket, *refused);
             return;
         }
-        auto* link = new WebSocketLink(socket, request, kLimit);
+        auto* link = new WebSocketConnection(socket, request, kLimit);
         links.emplace_back(link);
         disconnects.push_back(0);
         const size_t index = links.size() - 1;
-        QObject::connect(link, &WebSocketLink::textMessageReceived, link,
+        QObject::connect(link, &WebSocketConnection::textMessageReceived, link,
                          [link](const QByteArray& text) { link->sendUtf8Text(text); });
-        QObject::connect(link, &WebSocketLink::binaryMessageReceived, link,
+        QObject::connect(link, &WebSocketConnection::binaryMessageReceived, link,
                          [link](const QByteArray& bytes) {
                              link->sendTextMessage(QStringLiteral("binary %1").arg(bytes.size()));
                          });
-        QObject::connect(link, &WebSocketLink::pong, link,
+        QObject::connect(link, &WebSocketConnection::pong, link,
                          [link] { link->sendTextMessage(QStringLiteral("pong heard")); });
-        QObject::connect(link, &WebSocketLink::disconnected, link,
+        QObject::connect(link, &WebSocketConnection::disconnected, link,
                          [this, index] { ++disconnects[index]; });
     }
     std::vector<int> disconnects; // of each link, in the order they opened
     HttpFront front{[this](QTcpSocket* s, const HttpRequest& r) { take(s, r); },
                     [](const QHostAddress&) { return true; }};
-    std::vector<std::unique_ptr<WebSocketLink>> links;
+    std::vector<std::unique_ptr<WebSocketConnection>> links;
 };
 
 struct Frame {
@@ -164,7 +164,7 @@ struct RawClient {
     QByteArray in;
 };
 
-TEST(WebSocketLink, HandshakeAnswersTheKeyAndRefusesBadRequests) {
+TEST(WebSocketConnection, HandshakeAnswersTheKeyAndRefusesBadRequests) {
     EchoServer server;
     {
         RawClient client(server.front.port());
@@ -219,7 +219,7 @@ enum Ending {
     ClosedOnAnswer,  // the server's close, answered by the client, ends it
     ClientMustClose, // the client's stream cannot be followed past the fault
 };
-constexpr int kPromptMs = WebSocketLink::kCloseWaitMs / 2;
+constexpr int kPromptMs = WebSocketConnection::kCloseWaitMs / 2;
 
 struct Row {
     std::string what;
@@ -264,7 +264,7 @@ void expectRows(EchoServer& server, const std::vector<Row>& rows) {
     }
 }
 
-TEST(WebSocketLink, FramesFromARawClient) {
+TEST(WebSocketConnection, FramesFromARawClient) {
     EchoServer server;
     expectRows(
         server,
@@ -326,7 +326,7 @@ TEST(WebSocketLink, FramesFromARawClient) {
 // What the usual server conformance suites check, beyond the rows above: framing at the
 // length boundaries, pings and pongs, reserved bits and opcodes, fragmentation, UTF-8 that is
 // refused at its first bad fragment, close codes and reasons, and the message limit.
-TEST(WebSocketLink, ConformanceOfTheServer) {
+TEST(WebSocketConnection, ConformanceOfTheServer) {
     EchoServer server;
     const QByteArray a125(125, 'a'), a126(126, 'a');
     const QByteArray mixed =
@@ -479,7 +479,7 @@ TEST(WebSocketLink, ConformanceOfTheServer) {
     expectRows(server, rows);
 }
 
-TEST(WebSocketLink, FrameArrivingByteByByte) {
+TEST(WebSocketConnection, FrameArrivingByteByByte) {
     EchoServer server;
     RawClient client(server.front.port());
     ASSERT_TRUE(client.open());
@@ -491,12 +491,12 @@ TEST(WebSocketLink, FrameArrivingByteByByte) {
     EXPECT_EQ(client.next(), (Frame{0x81, QByteArray(200, 'z')}));
 }
 
-TEST(WebSocketLink, ServerPingsClosesAndAborts) {
+TEST(WebSocketConnection, ServerPingsClosesAndAborts) {
     EchoServer server;
     RawClient answering(server.front.port()), silent(server.front.port()),
         dropped(server.front.port()), broken(server.front.port());
     ASSERT_TRUE(answering.open() && silent.open() && dropped.open() && broken.open());
-    WebSocketLink& a = *server.links[0];
+    WebSocketConnection& a = *server.links[0];
     a.ping();
     EXPECT_EQ(answering.next(), (Frame{0x89, ""}));
     answering.socket.write(frame(0x8A, ""));
@@ -517,7 +517,7 @@ TEST(WebSocketLink, ServerPingsClosesAndAborts) {
     broken.socket.write(frame(0x81, "hi", false) + frame(0x89, "x"));
     EXPECT_EQ(silent.next(), (Frame{0x88, be16(4008)}));
     EXPECT_EQ(broken.next(), (Frame{0x88, be16(1002)}));
-    EXPECT_TRUE(silent.ended(WebSocketLink::kCloseWaitMs + 5000));
+    EXPECT_TRUE(silent.ended(WebSocketConnection::kCloseWaitMs + 5000));
     EXPECT_TRUE(broken.ended());
     EXPECT_TRUE(broken.in.isEmpty());
 

@@ -11,6 +11,7 @@
 #include "core/convert.h"
 #include "core/gbk.h"
 #include "operator/terminalswindow.h"
+#include "terminals/web/pageroutes.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -51,17 +52,24 @@ void writeSample(sb::SettingsStore& store) {
 
 // A hall's links as the terminals' server would give them, with made-up tokens.
 QList<sb::TerminalLink> sampleLinks(const sb::ContestState& contest) {
-    using Role = sb::TerminalLink::Role;
-    const QString base = QStringLiteral("http://192.168.1.10:23532/");
+    const QString base = QStringLiteral("http://192.168.1.10:23532");
+    const auto listed = [&base](const char* path, int judge, const QString& heading,
+                                const QByteArray& token) {
+        for (const sb::PageRoute& route : sb::kPageRoutes)
+            if (QByteArrayView(route.path) == path)
+                return sb::terminalLink(route, route.listed().front(), judge, heading,
+                                        QUrl(base + QString::fromLatin1(path + token)));
+        return sb::TerminalLink{};
+    };
     QList<sb::TerminalLink> links{
-        {Role::Host, 0, QString::fromUtf8("主持人"), QUrl(base + "host/7c1e94b02fd86a35")}};
+        listed("/host/", 0, QString::fromUtf8("主持人"), "7c1e94b02fd86a35")};
     const char* tokens[] = {"e5a0c3917b4d28f6", "3f82d6b1c09e4a57", "9b4e17a3d2c0f865",
                             "c6d25f08a91e3b74", "18f7a4e2b6c93d05"};
     for (int j = 1; j <= 5; ++j)
-        links.append({Role::Judge, j,
-                      sb::gbk::decode(contest.cell(1, sb::BoardColumns::judge(j)).text),
-                      QUrl(base + "judge/" + tokens[j - 1])});
-    links.append({Role::Audience, 0, QString::fromUtf8("观众"), QUrl(base + "audience")});
+        links.append(listed("/judge/", j,
+                            sb::gbk::decode(contest.cell(1, sb::BoardColumns::judge(j)).text),
+                            tokens[j - 1]));
+    links.append(listed("/audience", 0, QString::fromUtf8("观众"), {}));
     return links;
 }
 

@@ -15,12 +15,6 @@ namespace sb {
 // Who a page is: each role has its own commands and its own snapshot.
 enum class PageRole { Host, Judge, Audience, Viewer }; // Viewer: /board and /overlay, read-only
 
-// Roles whose snapshots are coalesced: many pages whose screens need only a few changes a
-// second (the vote counts), where the host and the judges need each change at once.
-constexpr bool paced(PageRole role) {
-    return role == PageRole::Audience || role == PageRole::Viewer;
-}
-
 // A command taken from a page.
 struct PageCommand {
     QByteArray id;

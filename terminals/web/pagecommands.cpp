@@ -3,18 +3,19 @@
 #include "contest/columnmap.h"
 #include "contest/scoring.h"
 #include "terminals/hallnet/messages.h"
-#include "terminals/web/webpage.h"
+#include "terminals/web/pagesession.h"
+#include "terminals/web/webterminals.h"
 
 #include <QCoreApplication>
 #include <thread>
 
 namespace sb {
 
-void WebTerminals::received(Page* page, const QByteArray& utf8) {
+void WebTerminals::received(PageSession* page, const QByteArray& utf8) {
     heard(page);
     if (!withinBudget(page))
         return;
-    PageMessage decoded = decodePageMessage(page->role(), utf8, engine_.state().settings.maxMark);
+    PageMessage decoded = decodePageMessage(page->role, utf8, engine_.state().settings.maxMark);
     if (const auto* refusal = std::get_if<PageRefusal>(&decoded)) {
         refuse(page, refusal->id, refusal->reason);
         return;
@@ -26,7 +27,7 @@ void WebTerminals::received(Page* page, const QByteArray& utf8) {
         refuse(page, command->id, QStringLiteral("投票太频繁，请稍候"));
         return;
     }
-    if (page->role() == PageRole::Host || page->role() == PageRole::Judge) {
+    if (page->role == PageRole::Host || page->role == PageRole::Judge) {
         // A judge's mark or the host's command goes ahead of the audience's votes still
         // waiting in this turn: saved, confirmed and on the host console at once.
         {
@@ -41,11 +42,12 @@ void WebTerminals::received(Page* page, const QByteArray& utf8) {
     // Votes that arrive in one turn are applied together: one save, then the answers.
     if (!flushScheduled_) {
         flushScheduled_ = true;
-        QCoreApplication::postEvent(this, new QEvent(kFlushEvent), Qt::HighEventPriority);
+        QCoreApplication::postEvent(this, new QEvent(eventType(BoardEvent::WebVotesQueued)),
+                                    Qt::HighEventPriority);
     }
 }
 
-bool WebTerminals::withinBudget(Page* page) {
+bool WebTerminals::withinBudget(PageSession* page) {
     // A page may send a burst, then a steady few a second; a flood is refused, and a page
     // that keeps flooding is closed.
     const qint64 elapsed = clock_.elapsed();
@@ -55,7 +57,7 @@ bool WebTerminals::withinBudget(Page* page) {
     page->budgetMs = elapsed;
     if (page->budget < 1.0) {
         if (++page->strikes > kBurst)
-            page->link()->close(4008, QStringLiteral("too many messages"));
+            page->connection->close(4008, QStringLiteral("too many messages"));
         else
             refuse(page, {}, QStringLiteral("消息太频繁，请稍候"));
         return false;
@@ -65,7 +67,7 @@ bool WebTerminals::withinBudget(Page* page) {
     return true;
 }
 
-bool WebTerminals::voteAllowed(const Page* page, const PageCommand& command) {
+bool WebTerminals::voteAllowed(const PageSession* page, const PageCommand& command) {
     // One vote per device in each interval. A resend of a vote already counted is the same
     // vote, not a new one; any other vote waits its turn, whatever it claims.
     if (!std::holds_alternative<Vote>(command.command) || voteIntervalMs_ <= 0 ||
@@ -79,14 +81,14 @@ bool WebTerminals::voteAllowed(const Page* page, const PageCommand& command) {
     return true;
 }
 
-void WebTerminals::refuse(Page* page, const QByteArray& id, const QString& reason) {
+void WebTerminals::refuse(PageSession* page, const QByteArray& id, const QString& reason) {
     if (page)
         page->answer(refusedText(id, reason));
 }
 
 bool WebTerminals::event(QEvent* event) {
     // Ahead of the board's repaint and every other posted event: the answers wait for it.
-    if (event->type() != kFlushEvent)
+    if (event->type() != eventType(BoardEvent::WebVotesQueued))
         return QObject::event(event);
     flush();
     return true;
@@ -103,7 +105,8 @@ void WebTerminals::flush() {
     queue_.erase(queue_.begin(), share);
     if (!queue_.empty()) {
         flushScheduled_ = true;
-        QCoreApplication::postEvent(this, new QEvent(kFlushEvent), Qt::HighEventPriority);
+        QCoreApplication::postEvent(this, new QEvent(eventType(BoardEvent::WebVotesQueued)),
+                                    Qt::HighEventPriority);
     }
     ContestEngine::Transaction transaction(engine_);
     for (Queued& q : votes)
@@ -119,6 +122,8 @@ void WebTerminals::apply(Queued& q) {
             refuse(q.page, c.id, *reason);
             return;
         }
+        if (q.page)
+            markPadsColumn(*q.page, c);
     }
     if (q.page)
         awaiting_[c.id].append(q.page);
@@ -126,7 +131,8 @@ void WebTerminals::apply(Queued& q) {
     engine_.apply(c.command, origin);
 }
 
-std::optional<QString> WebTerminals::refusalNow(const Page* page, PageCommand& c) const {
+std::optional<QString> WebTerminals::refusalNow(const PageSession* page,
+                                                const PageCommand& c) const {
     const ContestState& s = engine_.state();
     const int current = s.currentRow >= 1 && s.currentRow < s.rows() ? s.currentRow : 0;
     if (c.contestant >= 0 && c.contestant != current)
@@ -134,29 +140,34 @@ std::optional<QString> WebTerminals::refusalNow(const Page* page, PageCommand& c
     if (const auto* select = std::get_if<SelectContestant>(&c.command);
         select && select->row >= s.rows())
         return QStringLiteral("没有这位选手");
-    if (auto* mark = std::get_if<JudgeMark>(&c.command)) {
-        const int judge = page ? page->judge() : 0;
-        if (!page || !hasJudge(s, judge))
+    if (std::holds_alternative<JudgeMark>(c.command)) {
+        if (!page || !hasJudge(s, page->judge))
             return QStringLiteral("此评委席位未启用");
         if (s.markingClosed)
             return QStringLiteral("已计算得分，不能再修改");
-        // The pad's link names its column: headings may be empty or equal.
-        mark->column = BoardColumns::judge(judge);
-        mark->heading = s.cell(1, mark->column).text;
-        c.wire = msg::judgeMark(mark->heading, mark->mark);
     }
     return std::nullopt;
 }
 
+void WebTerminals::markPadsColumn(const PageSession& page, PageCommand& c) const {
+    auto* mark = std::get_if<JudgeMark>(&c.command);
+    if (!mark)
+        return;
+    // The pad's link names its column: headings may be empty or equal.
+    mark->column = BoardColumns::judge(page.judge);
+    mark->heading = engine_.state().cell(1, mark->column).text;
+    c.wire = msg::judgeMark(mark->heading, mark->mark);
+}
+
 void WebTerminals::commandSettled(const QByteArray& clientId) {
-    const QList<Page*> waiting = awaiting_.take(clientId);
+    const QList<PageSession*> waiting = awaiting_.take(clientId);
     if (waiting.isEmpty())
         return;
     const QByteArray text = confirmedText(clientId);
     bool urgent = false;
-    for (Page* page : waiting) {
+    for (PageSession* page : waiting) {
         page->answer(text);
-        urgent = urgent || page->role() != PageRole::Audience;
+        urgent = urgent || page->role != PageRole::Audience;
     }
     // A console or pad on this same computer (a browser beside the board) is woken by its
     // answer onto this core, and the kernel queues it behind whatever the board does next:

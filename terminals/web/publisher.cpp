@@ -1,6 +1,6 @@
 #include "publisher.h"
 
-#include "terminals/web/websocket.h"
+#include "terminals/web/pagesession.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -17,16 +17,16 @@ Publisher::Publisher(Render render, QObject* parent) : QObject(parent), render_(
     sinceUrgent_.start();
 }
 
-void Publisher::add(Reader* reader) {
-    connect(reader->link, &WebSocketLink::written, this, [this, reader] { drain(reader); });
-    (paced(reader->role) ? paced_ : urgent_).push_back(reader);
-    offer(reader, compactJson(render_(reader->role, reader->judge)));
+void Publisher::add(PageSession* page) {
+    connect(page->connection, &WebSocketConnection::written, this, [this, page] { drain(page); });
+    (page->paced ? paced_ : urgent_).push_back(page);
+    offer(page, compactJson(render_(page->role, page->judge)));
 }
 
-void Publisher::remove(Reader* reader) {
-    reader->link->disconnect(this);
-    std::vector<Reader*>& list = paced(reader->role) ? paced_ : urgent_;
-    const auto at = std::find(list.begin(), list.end(), reader);
+void Publisher::remove(PageSession* page) {
+    page->connection->disconnect(this);
+    std::vector<PageSession*>& list = page->paced ? paced_ : urgent_;
+    const auto at = std::find(list.begin(), list.end(), page);
     if (at == list.end())
         return;
     // The round being written goes on with the page after it.
@@ -66,11 +66,12 @@ void Publisher::postUrgent() {
         return;
     }
     urgentPosted_ = true;
-    QCoreApplication::postEvent(this, new QEvent(kUrgentEvent), Qt::HighEventPriority);
+    QCoreApplication::postEvent(this, new QEvent(eventType(BoardEvent::UrgentSnapshots)),
+                                Qt::HighEventPriority);
 }
 
 bool Publisher::event(QEvent* event) {
-    if (event->type() == kUrgentEvent) {
+    if (event->type() == eventType(BoardEvent::UrgentSnapshots)) {
         urgentPosted_ = false;
         if (urgentStale_) {
             sinceUrgent_.restart();
@@ -78,7 +79,7 @@ bool Publisher::event(QEvent* event) {
         }
         return true;
     }
-    if (event->type() == kSliceEvent) {
+    if (event->type() == eventType(BoardEvent::PacedSlice)) {
         publishSlice();
         return true;
     }
@@ -88,11 +89,11 @@ bool Publisher::event(QEvent* event) {
 void Publisher::publishUrgent() {
     urgentStale_ = false;
     std::map<std::pair<PageRole, int>, QString> made;
-    for (Reader* reader : urgent_) {
-        QString& text = made[{reader->role, reader->judge}];
+    for (PageSession* page : urgent_) {
+        QString& text = made[{page->role, page->judge}];
         if (text.isEmpty())
-            text = compactJson(render_(reader->role, reader->judge));
-        offer(reader, text);
+            text = compactJson(render_(page->role, page->judge));
+        offer(page, text);
     }
 }
 
@@ -118,7 +119,8 @@ void Publisher::publishSlice() {
         offer(paced_[cursor_], snapshot(paced_[cursor_]->role, paced_[cursor_]->judge));
     if (cursor_ < paced_.size()) {
         // The rest in the next turn: what arrived meanwhile (a judge's mark) goes first.
-        QCoreApplication::postEvent(this, new QEvent(kSliceEvent), Qt::LowEventPriority);
+        QCoreApplication::postEvent(this, new QEvent(eventType(BoardEvent::PacedSlice)),
+                                    Qt::LowEventPriority);
         return;
     }
     writing_ = false;
@@ -133,29 +135,29 @@ const QString& Publisher::snapshot(PageRole role, int judge) {
     return text;
 }
 
-void Publisher::offer(Reader* reader, const QString& text) {
-    if (text == reader->sent) {
-        reader->pending.clear();
+void Publisher::offer(PageSession* page, const QString& text) {
+    if (text == page->sent) {
+        page->pending.clear();
         return;
     }
-    if (reader->link->bytesToWrite() > 0) {
-        reader->pending = text; // replaces any older one
+    if (page->connection->bytesToWrite() > 0) {
+        page->pending = text; // replaces any older one
         return;
     }
-    write(reader, text);
+    write(page, text);
 }
 
-void Publisher::write(Reader* reader, const QString& text) {
-    reader->link->sendTextMessage(text);
+void Publisher::write(PageSession* page, const QString& text) {
+    page->connection->sendTextMessage(text);
     // Written now, not when the event loop comes round after repainting the board.
-    reader->link->flush();
-    reader->sent = text;
-    reader->pending.clear();
+    page->connection->flush();
+    page->sent = text;
+    page->pending.clear();
 }
 
-void Publisher::drain(Reader* reader) {
-    if (!reader->pending.isEmpty() && reader->link->bytesToWrite() == 0)
-        write(reader, std::exchange(reader->pending, {}));
+void Publisher::drain(PageSession* page) {
+    if (!page->pending.isEmpty() && page->connection->bytesToWrite() == 0)
+        write(page, std::exchange(page->pending, {}));
 }
 
 } // namespace sb

@@ -4,6 +4,7 @@
 // coalesced, a few a second, and written a slice of pages at a time, so that a full hall never
 // holds up a judge's mark. A page holds at most one snapshot not yet written: a page that does
 // not read is sent the newest once it reads again, never a backlog.
+#include "core/boardevents.h"
 #include "terminals/web/pagecodec.h"
 
 #include <QElapsedTimer>
@@ -17,16 +18,7 @@
 
 namespace sb {
 
-class WebSocketLink;
-
-// One page as the publisher serves it.
-struct Reader {
-    WebSocketLink* link = nullptr;
-    PageRole role = PageRole::Audience;
-    int judge = 0;   // a judge pad's column, from 1
-    QString sent;    // the last snapshot written
-    QString pending; // the newest one, held while the page has not taken what it was sent
-};
+struct PageSession;
 
 class Publisher : public QObject {
     Q_OBJECT
@@ -42,8 +34,8 @@ class Publisher : public QObject {
     explicit Publisher(Render render, QObject* parent = nullptr);
 
     // A page joins and is sent its snapshot at once; a page leaves.
-    void add(Reader* reader);
-    void remove(Reader* reader);
+    void add(PageSession* page);
+    void remove(PageSession* page);
     // What the pages show changed: every snapshot is made again, the urgent ones in this turn.
     void changed();
     // The urgent round now, whatever the time since the last: after a judge's or the host's
@@ -61,21 +53,18 @@ class Publisher : public QObject {
     bool event(QEvent* event) override;
 
   private:
-    static constexpr QEvent::Type kUrgentEvent = QEvent::Type(QEvent::User + 24);
-    static constexpr QEvent::Type kSliceEvent = QEvent::Type(QEvent::User + 25);
-
     void postUrgent();
     void publishUrgent();
     void schedulePaced();
     void startRound();
     void publishSlice();
-    void offer(Reader* reader, const QString& text);
-    void write(Reader* reader, const QString& text);
-    void drain(Reader* reader);
+    void offer(PageSession* page, const QString& text);
+    void write(PageSession* page, const QString& text);
+    void drain(PageSession* page);
     const QString& snapshot(PageRole role, int judge);
 
     Render render_;
-    std::vector<Reader*> urgent_, paced_;
+    std::vector<PageSession*> urgent_, paced_;
     bool urgentPosted_ = false;
     bool urgentStale_ = false; // changed since the last urgent round
     QElapsedTimer sinceUrgent_;

@@ -84,7 +84,7 @@ bool Utf8Check::feed(QByteArrayView bytes) {
     return need_ >= 0;
 }
 
-std::optional<HttpResponse> WebSocketLink::refusal(const HttpRequest& request) {
+std::optional<HttpResponse> WebSocketConnection::refusal(const HttpRequest& request) {
     const auto bad = [](const QByteArray& why) {
         return HttpResponse{400, "text/plain", why + '\n', {}};
     };
@@ -105,17 +105,18 @@ std::optional<HttpResponse> WebSocketLink::refusal(const HttpRequest& request) {
     return std::nullopt;
 }
 
-WebSocketLink::WebSocketLink(QTcpSocket* socket, const HttpRequest& request, qsizetype maxMessage)
+WebSocketConnection::WebSocketConnection(QTcpSocket* socket, const HttpRequest& request,
+                                         qsizetype maxMessage)
     : socket_(socket), max_(maxMessage) {
     socket_->setParent(this);
     // Whatever a client sends, the socket holds no more than one largest frame.
     socket_->setReadBufferSize(max_ + kMaxHeader);
     closeWait_.setSingleShot(true);
     closeWait_.setInterval(kCloseWaitMs);
-    connect(&closeWait_, &QTimer::timeout, this, &WebSocketLink::abort);
-    connect(socket_, &QTcpSocket::readyRead, this, &WebSocketLink::readFrames);
-    connect(socket_, &QTcpSocket::disconnected, this, &WebSocketLink::gone);
-    connect(socket_, &QTcpSocket::bytesWritten, this, &WebSocketLink::written);
+    connect(&closeWait_, &QTimer::timeout, this, &WebSocketConnection::abort);
+    connect(socket_, &QTcpSocket::readyRead, this, &WebSocketConnection::readFrames);
+    connect(socket_, &QTcpSocket::disconnected, this, &WebSocketConnection::gone);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &WebSocketConnection::written);
     socket_->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
                    "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
                    acceptValue(request.header("sec-websocket-key")) + "\r\n\r\n");
@@ -132,30 +133,30 @@ WebSocketLink::WebSocketLink(QTcpSocket* socket, const HttpRequest& request, qsi
         Qt::QueuedConnection);
 }
 
-void WebSocketLink::sendTextMessage(const QString& text) {
+void WebSocketConnection::sendTextMessage(const QString& text) {
     if (state_ == State::Open)
         sendFrame(Text, text.toUtf8());
 }
 
-void WebSocketLink::sendUtf8Text(QByteArrayView utf8) {
+void WebSocketConnection::sendUtf8Text(QByteArrayView utf8) {
     if (state_ == State::Open)
         sendFrame(Text, utf8);
 }
 
-void WebSocketLink::ping() {
+void WebSocketConnection::ping() {
     if (state_ == State::Open)
         sendFrame(Ping, {});
 }
 
-void WebSocketLink::flush() {
+void WebSocketConnection::flush() {
     socket_->flush();
 }
 
-qint64 WebSocketLink::bytesToWrite() const {
+qint64 WebSocketConnection::bytesToWrite() const {
     return socket_->bytesToWrite();
 }
 
-void WebSocketLink::close(quint16 code, const QString& reason) {
+void WebSocketConnection::close(quint16 code, const QString& reason) {
     if (state_ != State::Open)
         return;
     QByteArray payload(2, '\0');
@@ -171,12 +172,12 @@ void WebSocketLink::close(quint16 code, const QString& reason) {
     closeWait_.start();
 }
 
-void WebSocketLink::abort() {
+void WebSocketConnection::abort() {
     socket_->abort();
     gone();
 }
 
-void WebSocketLink::gone() {
+void WebSocketConnection::gone() {
     if (gone_)
         return;
     gone_ = true;
@@ -187,7 +188,7 @@ void WebSocketLink::gone() {
 
 // Reads into frame_ until it holds `size` bytes; false while they have not all arrived. A
 // short read empties the socket's buffer, which is what lets it take in more.
-bool WebSocketLink::fill(qsizetype size) {
+bool WebSocketConnection::fill(qsizetype size) {
     const qsizetype have = frame_.size();
     if (have < size) {
         frame_.resize(size);
@@ -197,7 +198,7 @@ bool WebSocketLink::fill(qsizetype size) {
     return frame_.size() >= size;
 }
 
-void WebSocketLink::readFrames() {
+void WebSocketConnection::readFrames() {
     while (!gone_) {
         if (state_ == State::Ending) {
             // Read and dropped, not left unread: closing with unread bytes resets the
@@ -253,7 +254,7 @@ void WebSocketLink::readFrames() {
 // After a protocol error, the other side's frames are passed over by their headers alone,
 // masked or not, until its close answers ours: that ends the closing handshake, and the
 // connection with it. A stream that cannot be followed is dropped when the close wait ends.
-void WebSocketLink::skipFrames() {
+void WebSocketConnection::skipFrames() {
     while (!gone_ && state_ == State::Failed) {
         if (skip_ > 0) {
             const auto ready = std::min<quint64>(skip_, quint64(socket_->bytesAvailable()));
@@ -277,7 +278,7 @@ void WebSocketLink::skipFrames() {
     }
 }
 
-void WebSocketLink::handle(quint8 opcode, bool fin, const QByteArray& payload) {
+void WebSocketConnection::handle(quint8 opcode, bool fin, const QByteArray& payload) {
     switch (opcode) {
     case Ping:
         sendFrame(Pong, payload);
@@ -303,7 +304,7 @@ void WebSocketLink::handle(quint8 opcode, bool fin, const QByteArray& payload) {
     }
 }
 
-void WebSocketLink::finishMessage() {
+void WebSocketConnection::finishMessage() {
     const QByteArray message = std::exchange(message_, {});
     const quint8 type = std::exchange(messageType_, 0);
     if (type == Binary) {
@@ -318,7 +319,7 @@ void WebSocketLink::finishMessage() {
         emit textMessageReceived(message);
 }
 
-void WebSocketLink::peerClosed(const QByteArray& payload) {
+void WebSocketConnection::peerClosed(const QByteArray& payload) {
     // A bad close still ends the closing handshake: theirs came, ours says why.
     if (payload.size() == 1 ||
         (payload.size() >= 2 && !validCloseCode(qFromBigEndian<quint16>(payload.constData())))) {
@@ -337,20 +338,20 @@ void WebSocketLink::peerClosed(const QByteArray& payload) {
     end();
 }
 
-void WebSocketLink::end() {
+void WebSocketConnection::end() {
     state_ = State::Ending;
     closeWait_.start();
     socket_->disconnectFromHost();
 }
 
-void WebSocketLink::fail(quint16 code) {
+void WebSocketConnection::fail(quint16 code) {
     // The other side broke the protocol: it hears why, and is not listened to any more.
     close(code);
     state_ = State::Failed;
     message_.clear();
 }
 
-void WebSocketLink::sendFrame(Opcode opcode, QByteArrayView payload) {
+void WebSocketConnection::sendFrame(Opcode opcode, QByteArrayView payload) {
     // Server frames are never masked.
     QByteArray out;
     out.reserve(payload.size() + 10);
@@ -370,7 +371,7 @@ void WebSocketLink::sendFrame(Opcode opcode, QByteArrayView payload) {
     write(out);
 }
 
-void WebSocketLink::write(const QByteArray& out) {
+void WebSocketConnection::write(const QByteArray& out) {
 #ifdef Q_OS_UNIX
     // Straight to the system while nothing waits before it: a vote's confirmation is one
     // small frame, and the socket's own buffering (its notifiers woken and quieted, its

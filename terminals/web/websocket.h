@@ -26,7 +26,7 @@ class Utf8Check {
     quint8 low_ = 0x80, high_ = 0xBF;
 };
 
-class WebSocketLink : public QObject {
+class WebSocketConnection : public QObject {
     Q_OBJECT
   public:
     // How long the other side has to answer a close before the connection is dropped.
@@ -45,7 +45,7 @@ class WebSocketLink : public QObject {
 
     // Takes the socket of a good upgrade request, read up to the end of its head, and answers
     // it: the link is open. The socket is the link's from then on.
-    WebSocketLink(QTcpSocket* socket, const HttpRequest& request, qsizetype maxMessage);
+    WebSocketConnection(QTcpSocket* socket, const HttpRequest& request, qsizetype maxMessage);
 
     void sendTextMessage(const QString& text);
     void sendUtf8Text(QByteArrayView utf8); // a text message already in UTF-8

@@ -1,6 +1,7 @@
 #include "webterminals.h"
 
-#include "terminals/web/webpage.h"
+#include "terminals/web/pageroutes.h"
+#include "terminals/web/pagesession.h"
 
 #include "contest/columnmap.h"
 #include "core/filelimit.h"
@@ -78,11 +79,11 @@ WebTerminals::~WebTerminals() {
     // The pages' sockets belong to no parent: those still open, and those closed but not yet
     // deleted, go with the adapter.
     for (const auto& page : pages_) {
-        page->link()->disconnect(this);
-        delete page->link();
+        page->connection->disconnect(this);
+        delete page->connection;
     }
-    for (const QPointer<WebSocketLink>& link : closed_)
-        delete link.data();
+    for (const QPointer<WebSocketConnection>& connection : closed_)
+        delete connection.data();
 }
 
 void WebTerminals::start(quint16 port) {
@@ -123,25 +124,6 @@ void WebTerminals::setVoteInterval(int ms) {
 
 // -- HTTP -------------------------------------------------------------------------------------
 
-std::optional<std::pair<PageRole, int>> WebTerminals::roleOf(QByteArrayView path,
-                                                             QByteArrayView prefix) const {
-    if (path == prefix.toByteArray() + "audience")
-        return std::pair{PageRole::Audience, 0};
-    if (path == prefix.toByteArray() + "board")
-        return std::pair{PageRole::Viewer, 0};
-    for (const auto& [name, role] : {std::pair{QByteArrayView("judge/"), PageRole::Judge},
-                                     std::pair{QByteArrayView("host/"), PageRole::Host}}) {
-        const QByteArray start = prefix.toByteArray() + name.toByteArray();
-        if (!path.startsWith(start))
-            continue;
-        const std::optional<LinkId> id = links_.find(path.sliced(start.size()));
-        if (id && id->isHost() == (role == PageRole::Host))
-            return std::pair{role, id->judge};
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 void WebTerminals::handle(QTcpSocket* socket, const HttpRequest& request) {
     if (request.method != "GET") {
         front_->respond(socket, {405, "text/plain", "only GET\n", {{"Allow", "GET"}}});
@@ -155,50 +137,47 @@ void WebTerminals::handle(QTcpSocket* socket, const HttpRequest& request) {
         {"Cache-Control", "no-store"},
         {"Content-Security-Policy", "default-src 'self'; connect-src 'self' ws: wss:; "
                                     "img-src 'self' data:; style-src 'self' 'unsafe-inline'"}};
-    bool refused = false;
-    const QByteArray page = pageFor(request, headers, refused);
-    if (refused) {
+    if (request.path.startsWith("/static/")) {
+        // The pages' scripts and style, shared by them all.
+        static const QRegularExpression asset(
+            QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9-]+\\.(js|css)")));
+        const QByteArray name = request.path.mid(8);
+        if (!asset.match(QString::fromLatin1(name)).hasMatch() || !resources_.contains(name)) {
+            front_->respond(socket, {404, "text/plain", "not found\n", {}});
+            return;
+        }
+        front_->respond(socket, {200, contentTypeOf(name), resources_.value(name), headers});
+        return;
+    }
+    const RouteMatch match = matchPage(request.path, links_);
+    if (match.refused) {
         refuseToken(socket, request);
         return;
     }
-    if (page.isEmpty() || !resources_.contains(page)) {
+    if (!match.route || !resources_.contains(match.route->file)) {
         front_->respond(socket, {404, "text/plain", "not found\n", {}});
         return;
     }
-    front_->respond(socket, {200, contentTypeOf(page), resources_.value(page), headers});
+    const PageRoute& route = *match.route;
+    if (route.deviceCookie && cookieDevice(request.header("cookie")).isEmpty()) {
+        headers.append({"Set-Cookie", "sbdev=" + LinkStore::randomToken() +
+                                          "; Path=/; Max-Age=31536000; SameSite=Strict"});
+    }
+    front_->respond(socket,
+                    {200, contentTypeOf(route.file), pageText(route, match.holder), headers});
 }
 
-// The page a path names, with the headers it takes; refused: a link with a wrong token.
-QByteArray WebTerminals::pageFor(const HttpRequest& request,
-                                 QList<std::pair<QByteArray, QByteArray>>& headers, bool& refused) {
-    const QByteArray& path = request.path;
-    if (path == "/")
-        return "index.html";
-    if (path.startsWith("/static/")) {
-        static const QRegularExpression asset(
-            QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9-]+\\.(js|css)")));
-        const QByteArray name = path.mid(8);
-        return asset.match(QString::fromLatin1(name)).hasMatch() && resources_.contains(name)
-                   ? name
-                   : QByteArray();
-    }
-    if (path == "/audience") {
-        if (cookieDevice(request.header("cookie")).isEmpty()) {
-            headers.append({"Set-Cookie", "sbdev=" + LinkStore::randomToken() +
-                                              "; Path=/; Max-Age=31536000; SameSite=Strict"});
-        }
-        return "audience.html";
-    }
-    if (path == "/board" || path == "/overlay")
-        return path.mid(1) + ".html"; // read-only, like the audience page
-    if (path.startsWith("/judge/") || path.startsWith("/host/")) {
-        const auto role = roleOf(path, "/");
-        refused = !role;
-        if (!role)
-            return {};
-        return role->first == PageRole::Host ? "host.html" : "judge.html";
-    }
-    return {};
+QByteArray WebTerminals::pageText(const PageRoute& route, LinkId holder) const {
+    QByteArray html = resources_.value(route.file);
+    if (!route.socket)
+        return html;
+    // The page's script opens the socket its row names: no page knows another's paths.
+    static constexpr QByteArrayView head("<head>");
+    const qsizetype at = html.indexOf(head);
+    if (at >= 0)
+        html.insert(at + head.size(), "\n<meta name=\"sb-socket\" content=\"" +
+                                          socketPath(route, links_, holder) + "\">");
+    return html;
 }
 
 void WebTerminals::refuseToken(QTcpSocket* socket, const HttpRequest& request) {
@@ -219,8 +198,8 @@ void WebTerminals::refuseToken(QTcpSocket* socket, const HttpRequest& request) {
 }
 
 void WebTerminals::serveUpgrade(QTcpSocket* socket, const HttpRequest& request) {
-    const auto role = roleOf(request.path, "/ws/");
-    if (!role) {
+    const RouteMatch match = matchSocket(request.path, links_);
+    if (!match.route || match.refused) {
         refuseToken(socket, request);
         return;
     }
@@ -230,44 +209,47 @@ void WebTerminals::serveUpgrade(QTcpSocket* socket, const HttpRequest& request) 
         front_->respond(socket, {403, "text/plain", "forbidden\n", {}});
         return;
     }
-    if (const std::optional<HttpResponse> refused = WebSocketLink::refusal(request)) {
+    if (const std::optional<HttpResponse> refused = WebSocketConnection::refusal(request)) {
         front_->respond(socket, *refused);
         return;
     }
     // Answers go at once: a confirmation must not wait behind the last snapshot's ACK.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kPageSendBuffer);
-    auto* link = new WebSocketLink(socket, request, kMaxMessage);
+    auto* connection = new WebSocketConnection(socket, request, kMaxMessage);
     // The host and the judges are always served; the audience within the hall's maximum.
-    if (role->first == PageRole::Audience && audiencePages_ >= maxAudience_) {
-        turnAway(link);
+    if (match.route->role == PageRole::Audience && audiencePages_ >= maxAudience_) {
+        turnAway(connection);
         return;
     }
-    const QByteArray detail = role->first == PageRole::Judge
-                                  ? QByteArray::number(role->second)
-                                  : cookieDevice(request.header("cookie"));
-    connected(link, role->first, detail, request.peer.toString());
+    connected(connection, *match.route, match.holder.judge, cookieDevice(request.header("cookie")),
+              request.peer.toString());
 }
 
 // -- Pages ------------------------------------------------------------------------------------
 
-void WebTerminals::connected(WebSocketLink* link, PageRole role, const QByteArray& detail,
-                             const QString& address) {
-    auto owned = std::make_unique<Page>();
-    Page* page = owned.get();
-    page->reader = {link, role, role == PageRole::Judge ? detail.toInt() : 0, {}, {}};
+void WebTerminals::connected(WebSocketConnection* connection, const PageRoute& route, int judge,
+                             const QByteArray& device, const QString& address) {
+    auto owned = std::make_unique<PageSession>();
+    PageSession* page = owned.get();
+    const PageRole role = route.role;
+    page->connection = connection;
+    page->role = role;
+    page->judge = role == PageRole::Judge ? judge : 0;
+    page->paced = route.paced;
+    page->budget = kBurst;
     page->address = address;
     page->lastHeardMs = nowMs();
     page->budgetMs = clock_.elapsed();
     switch (role) {
     case PageRole::Audience:
-        page->device = QString::fromLatin1(detail) + u'@' + address;
+        page->device = QString::fromLatin1(device) + u'@' + address;
         page->source = QStringLiteral("web:audience@") + address;
         ++audiencePages_;
         break;
     case PageRole::Judge:
-        page->source = QStringLiteral("web:judge%1@%2").arg(page->judge()).arg(address);
-        padLastHeard_[page->judge()] = page->lastHeardMs;
+        page->source = QStringLiteral("web:judge%1@%2").arg(page->judge).arg(address);
+        padLastHeard_[page->judge] = page->lastHeardMs;
         publisher_.hostChanged(); // the host's list of pads
         break;
     case PageRole::Host:
@@ -277,36 +259,36 @@ void WebTerminals::connected(WebSocketLink* link, PageRole role, const QByteArra
         page->source = QStringLiteral("web:board@") + address;
         break;
     }
-    connect(link, &WebSocketLink::textMessageReceived, this,
+    connect(connection, &WebSocketConnection::textMessageReceived, this,
             [this, page](const QByteArray& message) { received(page, message); });
-    connect(link, &WebSocketLink::binaryMessageReceived, this,
+    connect(connection, &WebSocketConnection::binaryMessageReceived, this,
             [this, page] { refuse(page, {}, QStringLiteral("消息格式错误")); });
-    connect(link, &WebSocketLink::pong, this, [this, page] { heard(page); });
+    connect(connection, &WebSocketConnection::pong, this, [this, page] { heard(page); });
     // Queued: a write that finds the connection reset ends it at once, in the middle of a
     // turn that still holds this page (the other answers of its commands, a round of
     // snapshots); the page goes once that turn is over.
     connect(
-        link, &WebSocketLink::disconnected, this, [this, page] { closePage(page); },
+        connection, &WebSocketConnection::disconnected, this, [this, page] { closePage(page); },
         Qt::QueuedConnection);
     pages_.push_back(std::move(owned));
-    publisher_.add(&page->reader);
+    publisher_.add(page);
 }
 
-void WebTerminals::turnAway(WebSocketLink* link) {
+void WebTerminals::turnAway(WebSocketConnection* connection) {
     // Told why, so that the page says so and tries again later, instead of at once.
-    link->close(kFullCode, QStringLiteral("人数已满"));
-    connect(link, &WebSocketLink::disconnected, link, &QObject::deleteLater);
+    connection->close(kFullCode, QStringLiteral("人数已满"));
+    connect(connection, &WebSocketConnection::disconnected, connection, &QObject::deleteLater);
     closed_.removeAll(nullptr);
-    closed_.append(link);
+    closed_.append(connection);
 }
 
-void WebTerminals::heard(Page* page) {
+void WebTerminals::heard(PageSession* page) {
     page->lastHeardMs = nowMs();
-    if (page->role() == PageRole::Judge)
-        padLastHeard_[page->judge()] = page->lastHeardMs;
+    if (page->role == PageRole::Judge)
+        padLastHeard_[page->judge] = page->lastHeardMs;
 }
 
-void WebTerminals::closePage(Page* page) {
+void WebTerminals::closePage(PageSession* page) {
     for (auto it = awaiting_.begin(); it != awaiting_.end();) {
         it->removeAll(page);
         it = it->isEmpty() ? awaiting_.erase(it) : std::next(it);
@@ -318,15 +300,15 @@ void WebTerminals::closePage(Page* page) {
                                  [page](const auto& p) { return p.get() == page; });
     if (at == pages_.end())
         return;
-    publisher_.remove(&page->reader);
-    if (page->role() == PageRole::Judge)
+    publisher_.remove(page);
+    if (page->role == PageRole::Judge)
         publisher_.hostChanged();
-    if (page->role() == PageRole::Audience)
+    if (page->role == PageRole::Audience)
         --audiencePages_;
-    page->link()->disconnect(this);
-    page->link()->deleteLater();
+    page->connection->disconnect(this);
+    page->connection->deleteLater();
     closed_.removeAll(nullptr);
-    closed_.append(page->link());
+    closed_.append(page->connection);
     pages_.erase(at);
     if (++closedSinceRelease_ >= kReleaseAfter)
         releaseMemory_.start(); // again: the wave may not be over
@@ -352,15 +334,15 @@ void WebTerminals::tick() {
     retry();
     const qint64 now = nowMs();
     // A page that stopped answering (a phone gone to sleep, a half-open connection) is closed.
-    std::vector<WebSocketLink*> silent;
+    std::vector<WebSocketConnection*> silent;
     for (const auto& page : pages_) {
         if (now - page->lastHeardMs > kSilentMs)
-            silent.push_back(page->link());
+            silent.push_back(page->connection);
         else
-            page->link()->ping();
+            page->connection->ping();
     }
-    for (WebSocketLink* link : silent)
-        link->abort();
+    for (WebSocketConnection* connection : silent)
+        connection->abort();
     const qint64 elapsed = clock_.elapsed();
     for (auto it = lastVote_.begin(); it != lastVote_.end();)
         it = elapsed - it.value() > voteIntervalMs_ ? lastVote_.erase(it) : std::next(it);
@@ -371,13 +353,13 @@ void WebTerminals::tick() {
 }
 
 void WebTerminals::renewed(LinkId id) {
-    std::vector<WebSocketLink*> old;
+    std::vector<WebSocketConnection*> old;
     for (const auto& page : pages_)
-        if ((page->role() == PageRole::Host && id.isHost()) ||
-            (page->role() == PageRole::Judge && page->judge() == id.judge))
-            old.push_back(page->link());
-    for (WebSocketLink* link : old)
-        link->close(4001, QStringLiteral("link renewed"));
+        if ((page->role == PageRole::Host && id.isHost()) ||
+            (page->role == PageRole::Judge && page->judge == id.judge))
+            old.push_back(page->connection);
+    for (WebSocketConnection* connection : old)
+        connection->close(4001, QStringLiteral("connection renewed"));
 }
 
 void WebTerminals::udpJudgeHeard(const QString& sender, const QByteArray& heading) {
@@ -408,7 +390,7 @@ QList<TerminalSeen> WebTerminals::terminalsSeen() const {
     QList<TerminalSeen> out;
     for (auto it = padLastHeard_.cbegin(); it != padLastHeard_.cend(); ++it) {
         const bool open = std::any_of(pages_.begin(), pages_.end(), [&](const auto& p) {
-            return p->role() == PageRole::Judge && p->judge() == it.key();
+            return p->role == PageRole::Judge && p->judge == it.key();
         });
         const QString heading = hasJudge(s, it.key())
                                     ? gbk::decode(s.cell(1, BoardColumns::judge(it.key())).text)

@@ -2,8 +2,9 @@
 // The browser terminals' adapter: the board serves the host console, the judge pads and the
 // audience page over HTTP, and each page keeps one WebSocket. Three parts: the page codec
 // (pagecodec.h) reads a page's messages and writes the answers; the sessions here route the
-// requests, check links, tokens and cookies, admit pages within the hall's limits, throttle
-// them and apply their commands together; the publisher (publisher.h) keeps every page's
+// requests by the table of pages (pageroutes.h), check tokens and cookies, keep a PageSession
+// for each open page, admit pages within the hall's limits, throttle them and apply their
+// commands together; the publisher (publisher.h) keeps every page's
 // snapshot up to date. A page's command becomes the engine's command exactly as its UDP
 // terminal's datagram would, and is confirmed to its page once it is saved.
 #include "contest/engine.h"
@@ -27,7 +28,9 @@
 
 namespace sb {
 
-class WebSocketLink;
+class WebSocketConnection;
+struct PageRoute;
+struct PageSession;
 
 inline constexpr quint16 kWebPort = 23532;
 
@@ -109,39 +112,37 @@ class WebTerminals : public QObject, public ContestObserver {
     bool event(QEvent* event) override;
 
   private:
-    static constexpr QEvent::Type kFlushEvent = QEvent::Type(QEvent::User + 23);
-    struct Page;
     // A command taken from a page, applied with the others that arrived in the same turn.
     struct Queued {
-        Page* page = nullptr; // null once its page has gone: the command still counts
+        PageSession* page = nullptr; // null once its page has gone: the command still counts
         PageCommand command;
     };
 
     // Requests (webterminals.cpp).
     void handle(QTcpSocket* socket, const HttpRequest& request);
-    QByteArray pageFor(const HttpRequest& request,
-                       QList<std::pair<QByteArray, QByteArray>>& headers, bool& refused);
+    QByteArray pageText(const PageRoute& route, LinkId holder) const;
     void serveUpgrade(QTcpSocket* socket, const HttpRequest& request);
     void refuseToken(QTcpSocket* socket, const HttpRequest& request);
     bool admitted(const QHostAddress& peer) const;
-    std::optional<std::pair<PageRole, int>> roleOf(QByteArrayView path,
-                                                   QByteArrayView prefix) const;
     // Pages.
-    void connected(WebSocketLink* link, PageRole role, const QByteArray& detail,
-                   const QString& address);
-    void turnAway(WebSocketLink* link);
-    void closePage(Page* page);
-    void heard(Page* page);
+    void connected(WebSocketConnection* connection, const PageRoute& route, int judge,
+                   const QByteArray& device, const QString& address);
+    void turnAway(WebSocketConnection* connection);
+    void closePage(PageSession* page);
+    void heard(PageSession* page);
     QJsonObject snapshot(PageRole role, int judge) const;
     void tick();
     // Commands (pagecommands.cpp).
-    void received(Page* page, const QByteArray& utf8);
-    bool withinBudget(Page* page);
-    bool voteAllowed(const Page* page, const PageCommand& command);
-    void refuse(Page* page, const QByteArray& id, const QString& reason);
+    void received(PageSession* page, const QByteArray& utf8);
+    bool withinBudget(PageSession* page);
+    bool voteAllowed(const PageSession* page, const PageCommand& command);
+    void refuse(PageSession* page, const QByteArray& id, const QString& reason);
     void flush();
     void apply(Queued& q);
-    std::optional<QString> refusalNow(const Page* page, PageCommand& command) const;
+    // Why the contest as it is now refuses a command, or nothing.
+    std::optional<QString> refusalNow(const PageSession* page, const PageCommand& command) const;
+    // A pad's mark goes to the column its link names, recorded as its UDP terminal would send it.
+    void markPadsColumn(const PageSession& page, PageCommand& command) const;
 
     ContestEngine& engine_;
     LinkStore& links_;
@@ -157,14 +158,14 @@ class WebTerminals : public QObject, public ContestObserver {
     int audiencePages_ = 0;
 
     Publisher publisher_;
-    std::vector<std::unique_ptr<Page>> pages_;
-    QList<QPointer<WebSocketLink>> closed_; // deleted later, or with the adapter
+    std::vector<std::unique_ptr<PageSession>> pages_;
+    QList<QPointer<WebSocketConnection>> closed_; // deleted later, or with the adapter
     std::deque<Queued> queue_;
     // Votes applied in one transaction at most; the rest wait for the next turn.
     static constexpr int kVotesPerTurn = 500;
     bool flushScheduled_ = false;
     // Pages waiting for a command's confirmation, by client id.
-    QHash<QByteArray, QList<Page*>> awaiting_;
+    QHash<QByteArray, QList<PageSession*>> awaiting_;
     // Audience devices (cookie and address) and their last vote.
     QHash<QString, qint64> lastVote_;
     // Wrong tokens by address, to slow down guessing.

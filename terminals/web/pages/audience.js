@@ -10,7 +10,7 @@
   let waitTimer = 0;
   let message = { text: '', kind: '' };
 
-  const link = SB.connect('/ws/audience', {
+  const link = SB.connect(SB.socket(), {
     storeKey: 'sb.audience.pending',
     latestOnly: true,
     handlers: {

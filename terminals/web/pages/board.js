@@ -15,7 +15,7 @@
   let blinkOn = false;
   if (opts.overlay) document.documentElement.classList.add('overlay');
 
-  SB.connect('/ws/board', { handlers: { state: render } });
+  SB.connect(SB.socket(), { handlers: { state: render } });
   window.addEventListener('resize', place);
 
   function place() {

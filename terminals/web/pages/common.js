@@ -25,6 +25,12 @@ const SB = (() => {
     return decodeURIComponent(parts[parts.length - 1] || '');
   }
 
+  // The path of this page's socket, as the board wrote it into the page.
+  function socket() {
+    const meta = document.querySelector('meta[name="sb-socket"]');
+    return meta ? meta.content : '';
+  }
+
   function newId() {
     const bytes = new Uint8Array(16);
     crypto.getRandomValues(bytes);
@@ -295,5 +301,5 @@ const SB = (() => {
     };
   }
 
-  return { $, token, newId, text, str, int, list, clock, setTitle, connect };
+  return { $, token, socket, newId, text, str, int, list, clock, setTitle, connect };
 })();

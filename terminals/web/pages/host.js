@@ -10,7 +10,7 @@
   let shownTable = '';
   const STANDINGS = ['不显示', '每次计算得分后', '仅在本轮结束时'];
 
-  const link = SB.connect('/ws/host/' + encodeURIComponent(SB.token()), {
+  const link = SB.connect(SB.socket(), {
     handlers: {
       state: onState,
       confirmed(cmd) {

@@ -7,7 +7,7 @@
   let state = { contestant: 0, maxMark: 10, computed: false, marks: [] };
   let entry = '';
 
-  const link = SB.connect('/ws/judge/' + encodeURIComponent(token), {
+  const link = SB.connect(SB.socket(), {
     storeKey: 'sb.judge.' + token + '.pending',
     latestOnly: true,
     handlers: {

@@ -112,5 +112,5 @@
 
   window.addEventListener('resize', place);
   place();
-  SB.connect('/ws/board', { handlers: { state: render } });
+  SB.connect(SB.socket(), { handlers: { state: render } });
 })();
