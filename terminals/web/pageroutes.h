@@ -50,6 +50,9 @@ inline constexpr PageRoute kPageRoutes[] = {
      false, false, false, {{"评委%1", "评委打分 · 第 %1 列 · 仅限本人"}}},
     {"/audience",  "audience.html", PageAccess::Public,     PageRole::Audience, "/ws/audience",
      true,  true,  true,  {{"观众", "观众支持 · 可以公开"}}},
+    // The audience's standings, large, for a screen in the lobby: shown when the phones show them.
+    {"/standings", "standings.html", PageAccess::Public,    PageRole::Audience, "/ws/audience",
+     true,  false, false, {{"排名 (大屏)", "大堂或第二屏幕 · 只读 · 与观众端同时显示排名"}}},
     // The board again, for a second screen and for a stream's browser source.
     {"/board",     "board.html",    PageAccess::Public,     PageRole::Viewer,   "/ws/board",
      true,  false, false, {{"计分板 (大屏)", "大屏或直播画面 · 只读 · 可以公开"},

@@ -3,7 +3,8 @@ Chromium at 360 x 740 for the audience, each of the three settings of 观众端�
 console, after a compute and after the board is killed and started again; 19 contestants, one
 named with markup, scrolling down and never sideways. The stream's overlay reveals a compute
 for the contestant on stage: the dropped marks struck out, then score and rank, for the time
-the settings file gives. Run by web_standings.sh."""
+the settings file gives. The lobby's /standings shows what the phones show, or why not. Run by
+web_standings.sh."""
 import os
 import sys
 
@@ -69,6 +70,9 @@ def play(hall):
     overlay = Page('overlay', chrome(1280, 720)).open(f'{url}/overlay')
     hall.pages.append(overlay)
     overlay.wait(lambda: overlay.el('body').get_attribute('data-rendered'), 'the overlay')
+    # The lobby's screen: the same standings, large, whenever the phones have them.
+    lobby = Page('lobby', chrome(1280, 720)).open(f'{url}/standings')
+    hall.pages.append(lobby)
     hall.udp('host', 'join')
     hall.udp('judge', 'join')
 
@@ -113,6 +117,8 @@ def play(hall):
     wait_standings(fans, 'no standings while off', None)
     if fans.shown('standings-later'):
         raise Failed('while off, the page promises no standings')
+    lobby.wait(lambda: lobby.shown('standings-closed'), 'the lobby saying the ranks are closed')
+    wait_standings(lobby, 'no standings in the lobby while off', None)
 
     # After each compute: every contestant scored, by the board's ranks; this phone's marked.
     choose(host, 1)
@@ -126,6 +132,9 @@ def play(hall):
     fits_a_phone(fans)
     if fans.all('#standings-list b'):
         raise Failed('a name became markup in the standings')
+    wait_standings(lobby, 'the lobby\'s standings', [line[:5] + (False,) for line in standings(fans)])
+    if lobby.all('#standings-list b') or lobby.shown('standings-closed'):
+        raise Failed('the lobby shows a name as markup, or says the ranks are closed')
     tall = fans.d.execute_script('return document.documentElement.scrollHeight - window.innerHeight')
     if tall <= 0:
         raise Failed('19 contestants must scroll down on a phone')
@@ -166,6 +175,8 @@ def play(hall):
     board.wait_setting('观众端显示排名', '2')
     wait_standings(fans, 'no standings mid-round', None)
     fans.wait(lambda: fans.shown('standings-later'), 'the promise of standings at the round\'s end')
+    lobby.wait(lambda: lobby.shown('standings-later') and not lobby.shown('standings'),
+               'the lobby promising the standings at the round\'s end')
     compute(hall, 19)
     fans.wait_text('contestant', '19')
     wait_standings(fans, 'the standings at the round\'s end', tie)

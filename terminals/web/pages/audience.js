@@ -102,7 +102,8 @@
       status.className = 'status';
     }
 
-    renderStandings(s, supported);
+    // The contestant this phone supported in this round is marked in the standings.
+    SB.renderStandings(s, supported && supported.round === int(s.round) ? int(supported.n) : 0);
 
     clearTimeout(waitTimer);
     if (left > 0 && n > 0 && !waiting) {
@@ -110,40 +111,6 @@
       waitTimer = setTimeout(render, Math.min(left, 250));
     } else {
       text('wait', '');
-    }
-  }
-
-  // Rank, number, name (with the unit under it) and score, one line per contestant scored;
-  // the one this phone supported in this round is marked. Names are text, never markup.
-  let shownStandings = '';
-  function renderStandings(s, supported) {
-    const lines = Array.isArray(s.standings) ? s.standings : null;
-    $('standings').hidden = !lines;
-    $('standings-later').hidden = !!lines || !s.standingsLater;
-    const mine = supported && supported.round === int(s.round) ? int(supported.n) : 0;
-    const key = JSON.stringify([lines, mine]);
-    if (!lines || key === shownStandings) return;
-    shownStandings = key;
-    $('standings-empty').hidden = lines.length > 0;
-    const ol = $('standings-list');
-    ol.textContent = '';
-    for (const line of lines) {
-      const n = int(line.n);
-      const li = document.createElement('li');
-      li.className = 'standing' + (n === mine ? ' mine' : '');
-      li.dataset.n = String(n);
-      const cell = (cls, value) => {
-        const span = document.createElement('span');
-        span.className = cls;
-        span.textContent = value;
-        return span;
-      };
-      const who = cell('who', '');
-      who.append(cell('name', str(line.name)));
-      if (line.unit !== undefined) who.append(cell('unit', str(line.unit)));
-      if (n === mine) who.append(cell('mine-note', '我支持的选手'));
-      li.append(cell('rank', str(line.rank)), cell('num', `${n}号`), who, cell('score', str(line.score)));
-      ol.appendChild(li);
     }
   }
 

@@ -301,5 +301,40 @@ const SB = (() => {
     };
   }
 
-  return { $, token, socket, newId, text, str, int, list, clock, setTitle, connect };
+  // The standings the board lets the audience see: rank, number, name (with the unit under it)
+  // and score, one line per contestant scored, `mine` marked. Names are text, never markup.
+  // Fills the page's #standings section; null lines hide it, and #standings-later says when they
+  // come if the board says so. False when nothing changed since the last call.
+  let shownStandings = '';
+  function renderStandings(s, mine) {
+    const lines = Array.isArray(s.standings) ? s.standings : null;
+    $('standings').hidden = !lines;
+    $('standings-later').hidden = !!lines || !s.standingsLater;
+    const key = JSON.stringify([lines, mine]);
+    if (!lines || key === shownStandings) return;
+    shownStandings = key;
+    $('standings-empty').hidden = lines.length > 0;
+    const ol = $('standings-list');
+    ol.textContent = '';
+    for (const line of lines) {
+      const n = int(line.n);
+      const li = document.createElement('li');
+      li.className = 'standing' + (n === mine ? ' mine' : '');
+      li.dataset.n = String(n);
+      const cell = (cls, value) => {
+        const span = document.createElement('span');
+        span.className = cls;
+        span.textContent = value;
+        return span;
+      };
+      const who = cell('who', '');
+      who.append(cell('name', str(line.name)));
+      if (line.unit !== undefined) who.append(cell('unit', str(line.unit)));
+      if (n === mine) who.append(cell('mine-note', '我支持的选手'));
+      li.append(cell('rank', str(line.rank)), cell('num', `${n}号`), who, cell('score', str(line.score)));
+      ol.appendChild(li);
+    }
+  }
+
+  return { $, token, socket, newId, text, str, int, list, clock, setTitle, connect, renderStandings };
 })();
