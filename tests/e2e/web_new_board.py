@@ -45,10 +45,13 @@ def agree(hall, host, want):
     """Host console, UDP update, results export and settings file agree with `want`:
     {number: (marks by judge, votes, score, rank)}."""
     board = hall.board
-    exported = results(board)
+    # The host console shows a change only once it is saved: the export comes after, or it may
+    # read the contest from before a compute the test has only just asked for.
     for n, (marks, votes, score, rank) in want.items():
         host.wait_row(n, f'contestant {n}', marks=marks + [''] * (JUDGES - len(marks)),
                       support=votes, score=score, rank=rank)
+    exported = results(board)
+    for n, (marks, votes, score, rank) in want.items():
         hall_heard = summary(hall)
         if hall_heard[n][2:] != (score, rank):
             raise Failed(f'the UDP terminal heard {hall_heard[n]} for {n}, not {score}, {rank}')
