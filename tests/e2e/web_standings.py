@@ -61,6 +61,13 @@ def choose(host, mode):
     host.wait(lambda: host.el('#standings-mode').get_attribute('value') == str(mode), 'the mode')
 
 
+def restart(board, page):
+    """Kills the board, starts it again and waits until `page` is connected to it again."""
+    board.kill()
+    board.start()
+    page.wait(lambda: not page.shown('banner'), f'{page.name} back after the restart', timeout=20)
+
+
 def play(hall):
     board, url = hall.board, hall.args.url
     board.start()
@@ -164,9 +171,7 @@ def play(hall):
     fits_a_phone(fans)
 
     # Killed and started again: the setting and the scores are kept.
-    board.kill()
-    board.start()
-    fans.wait(lambda: not fans.shown('banner'), 'the audience back after the restart', timeout=20)
+    restart(board, fans)
     wait_standings(fans, 'the standings after a restart', tie)
 
     # At the end of the round only: hidden, promised, until the last contestant is computed.
@@ -181,9 +186,7 @@ def play(hall):
     fans.wait_text('contestant', '19')
     wait_standings(fans, 'the standings at the round\'s end', tie)
     fits_a_phone(fans)
-    board.kill()
-    board.start()
-    fans.wait(lambda: not fans.shown('banner'), 'the audience back after the restart', timeout=20)
+    restart(board, fans)
     wait_standings(fans, 'the round still over after a restart', tie)
     hall.udp('host', 'select', '5')
     fans.wait_text('contestant', '5')
@@ -195,9 +198,7 @@ def play(hall):
     board.wait_setting('观众端显示排名', '0')
     compute(hall, 19)
     host.wait(lambda: host.text('contestant') == '19', 'the last contestant')
-    board.kill()
-    board.start()
-    fans.wait(lambda: not fans.shown('banner'), 'the audience back after the restart', timeout=20)
+    restart(board, fans)
     fans.wait_text('contestant', '19')
     wait_standings(fans, 'no standings while off, after a restart', None)
     if fans.shown('standings-later'):
