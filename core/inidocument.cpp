@@ -5,6 +5,8 @@
 namespace sb {
 namespace {
 
+constexpr QByteArrayView kBom = "\xEF\xBB\xBF";
+
 bool isBlank(char ch) {
     return ch == ' ' || ch == '\t';
 }
@@ -36,35 +38,56 @@ qsizetype findGbk(QByteArrayView text, qsizetype from, char target) {
 
 } // namespace
 
-IniDocument IniDocument::parse(QByteArrayView bytes) {
+QByteArrayView IniDocument::bytesOf(Eol eol) {
+    switch (eol) {
+    case Eol::Cr:
+        return "\r";
+    case Eol::Lf:
+        return "\n";
+    case Eol::CrLf:
+        return "\r\n";
+    case Eol::None:
+        break;
+    }
+    return {};
+}
+
+QByteArrayView IniDocument::keep(QByteArray name) {
+    added_.push_back(std::move(name));
+    return added_.back();
+}
+
+IniDocument IniDocument::parse(const QByteArray& source) {
     IniDocument doc;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        doc.bom_ = bytes.first(3).toByteArray();
-        bytes = bytes.sliced(3);
+    doc.source_ = source;
+    QByteArrayView bytes = doc.source_;
+    if (bytes.startsWith(kBom)) {
+        doc.bom_ = true;
+        bytes = bytes.sliced(kBom.size());
     }
     doc.sections_.emplace_back();
     bool eolKnown = false;
     qsizetype pos = 0;
     while (pos < bytes.size()) {
-        qsizetype nl = bytes.indexOf('\n', pos);
+        const qsizetype nl = bytes.indexOf('\n', pos);
         Line line;
         if (nl < 0) {
-            line.raw = bytes.sliced(pos).toByteArray();
+            line.read = bytes.sliced(pos);
             pos = bytes.size();
             // A bare CR ending the file belongs to the line ending, not to the value.
-            if (line.raw.endsWith('\r')) {
-                line.raw.chop(1);
-                line.eol = "\r";
+            if (line.read.endsWith('\r')) {
+                line.read.chop(1);
+                line.eol = Eol::Cr;
             }
         } else {
             qsizetype end = nl;
             if (end > pos && bytes[end - 1] == '\r') {
                 --end;
-                line.eol = "\r\n";
+                line.eol = Eol::CrLf;
             } else {
-                line.eol = "\n";
+                line.eol = Eol::Lf;
             }
-            line.raw = bytes.sliced(pos, end - pos).toByteArray();
+            line.read = bytes.sliced(pos, end - pos);
             pos = nl + 1;
             if (!eolKnown) {
                 doc.defaultEol_ = line.eol;
@@ -72,12 +95,12 @@ IniDocument IniDocument::parse(QByteArrayView bytes) {
             }
         }
 
-        const QByteArrayView content = trimmed(line.raw);
+        const QByteArrayView content = trimmed(line.read);
         if (content.startsWith('[')) {
             const qsizetype close = findGbk(content, 1, ']');
             if (close > 0) {
                 Section section;
-                section.name = trimmed(content.sliced(1, close - 1)).toByteArray();
+                section.name = trimmed(content.sliced(1, close - 1));
                 section.hasHeader = true;
                 section.header = std::move(line);
                 doc.sectionIndex_.insert(section.name, static_cast<int>(doc.sections_.size()));
@@ -95,59 +118,62 @@ IniDocument IniDocument::parse(QByteArrayView bytes) {
 
 void IniDocument::indexKeyLine(Section& section, int lineIndex) {
     Line& line = section.lines[static_cast<size_t>(lineIndex)];
-    const qsizetype eq = line.raw.indexOf('=');
+    const QByteArrayView text = line.text();
+    const qsizetype eq = text.indexOf('=');
     if (eq < 0)
         return;
-    const QByteArrayView key = trimmed(QByteArrayView(line.raw).first(eq));
+    const QByteArrayView key = trimmed(text.first(eq));
     if (key.isEmpty())
         return;
     line.valueOffset = static_cast<int>(eq + 1);
     if (!section.hasHeader)
         return; // keys before any section belong to none
-    const QByteArray keyBytes = key.toByteArray();
-    if (!section.keyIndex.contains(keyBytes))
-        section.keyIndex.insert(keyBytes, lineIndex);
+    if (!section.keyIndex.contains(key))
+        section.keyIndex.insert(key, lineIndex);
 }
 
 QByteArray IniDocument::serialize() const {
     // One exact allocation and plain copies: this runs for every save of the file.
-    qsizetype size = bom_.size();
+    qsizetype size = bom_ ? kBom.size() : 0;
     for (const Section& s : sections_) {
         if (s.hasHeader)
-            size += s.header.raw.size() + s.header.eol.size();
+            size += s.header.text().size() + bytesOf(s.header.eol).size();
         for (const Line& l : s.lines)
-            size += l.raw.size() + l.eol.size();
+            size += l.text().size() + bytesOf(l.eol).size();
     }
     QByteArray out(size, Qt::Uninitialized);
     char* p = out.data();
-    auto put = [&p](const QByteArray& bytes) {
-        std::memcpy(p, bytes.constData(), static_cast<size_t>(bytes.size()));
+    auto put = [&p](QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return;
+        std::memcpy(p, bytes.data(), static_cast<size_t>(bytes.size()));
         p += bytes.size();
     };
-    put(bom_);
+    if (bom_)
+        put(kBom);
     for (const Section& s : sections_) {
         if (s.hasHeader) {
-            put(s.header.raw);
-            put(s.header.eol);
+            put(s.header.text());
+            put(bytesOf(s.header.eol));
         }
         for (const Line& l : s.lines) {
-            put(l.raw);
-            put(l.eol);
+            put(l.text());
+            put(bytesOf(l.eol));
         }
     }
     return out;
 }
 
 std::optional<QByteArrayView> IniDocument::value(QByteArrayView section, QByteArrayView key) const {
-    const auto s = sectionIndex_.constFind(QByteArray::fromRawData(section.data(), section.size()));
+    const auto s = sectionIndex_.constFind(section);
     if (s == sectionIndex_.cend())
         return std::nullopt;
     const Section& sec = sections_[static_cast<size_t>(*s)];
-    const auto k = sec.keyIndex.constFind(QByteArray::fromRawData(key.data(), key.size()));
+    const auto k = sec.keyIndex.constFind(key);
     if (k == sec.keyIndex.cend())
         return std::nullopt;
     const Line& line = sec.lines[static_cast<size_t>(*k)];
-    return QByteArrayView(line.raw).sliced(line.valueOffset);
+    return line.text().sliced(line.valueOffset);
 }
 
 QByteArray IniDocument::sanitizeValue(QByteArrayView value) {
@@ -159,10 +185,10 @@ QByteArray IniDocument::sanitizeValue(QByteArrayView value) {
 }
 
 void IniDocument::terminate(Line& line) const {
-    if (line.eol.isEmpty())
+    if (line.eol == Eol::None)
         line.eol = defaultEol_;
-    else if (line.eol == "\r")
-        line.eol = "\r\n";
+    else if (line.eol == Eol::Cr)
+        line.eol = Eol::CrLf;
 }
 
 IniDocument::Line& IniDocument::lastLine() {
@@ -179,30 +205,34 @@ IniDocument::Line& IniDocument::lastLine() {
 
 bool IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
     const QByteArray clean = sanitizeValue(value);
-    const QByteArray sectionName(section.data(), section.size());
-    const QByteArray keyName(key.data(), key.size());
 
-    auto s = sectionIndex_.constFind(sectionName);
+    auto s = sectionIndex_.constFind(section);
     if (s == sectionIndex_.cend()) {
         terminate(lastLine());
         Section fresh;
-        fresh.name = sectionName;
+        fresh.name = keep(section.toByteArray());
         fresh.hasHeader = true;
-        fresh.header.raw = "[" + sectionName + "]";
+        fresh.header.own = "[" + fresh.name.toByteArray() + "]";
+        fresh.header.changed = true;
         fresh.header.eol = defaultEol_;
-        sectionIndex_.insert(sectionName, static_cast<int>(sections_.size()));
+        s = sectionIndex_.insert(fresh.name, static_cast<int>(sections_.size()));
         sections_.push_back(std::move(fresh));
-        s = sectionIndex_.constFind(sectionName);
     }
     Section& sec = sections_[static_cast<size_t>(*s)];
 
-    const auto k = sec.keyIndex.constFind(keyName);
+    const auto k = sec.keyIndex.constFind(key);
     if (k != sec.keyIndex.cend()) {
         Line& line = sec.lines[static_cast<size_t>(*k)];
-        if (QByteArrayView(line.raw).sliced(line.valueOffset) == QByteArrayView(clean))
+        const QByteArrayView text = line.text();
+        if (text.sliced(line.valueOffset) == QByteArrayView(clean))
             return false;
-        line.raw.truncate(line.valueOffset);
-        line.raw += clean;
+        if (line.changed) {
+            line.own.truncate(line.valueOffset);
+        } else {
+            line.own = text.first(line.valueOffset).toByteArray();
+            line.changed = true;
+        }
+        line.own += clean;
         return true;
     }
 
@@ -215,8 +245,10 @@ bool IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArra
             break;
         }
     terminate(insertAt > 0 ? sec.lines[static_cast<size_t>(insertAt - 1)] : sec.header);
+    const QByteArrayView keyName = keep(key.toByteArray());
     Line line;
-    line.raw = keyName + "=" + clean;
+    line.own = keyName.toByteArray() + "=" + clean;
+    line.changed = true;
     line.valueOffset = static_cast<int>(keyName.size() + 1);
     // The new line is the last of the file only if it follows an unterminated last line.
     line.eol = defaultEol_;

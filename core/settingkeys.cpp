@@ -5,6 +5,9 @@
 #include "convert.h"
 #include "gbk.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace sb::keys {
 
 const QByteArray& competitionSection() {
@@ -17,18 +20,35 @@ const QByteArray& cellSection() {
     return GBK("单元格参数");
 }
 
-QByteArray numbered(QByteArrayView word, int n) {
-    QByteArray key(word.data(), word.size());
-    key += convert::intText(n);
+namespace {
+// A key of a word and numbers, in one allocation: a layout builds thousands of them.
+QByteArray joined(std::initializer_list<QByteArrayView> parts) {
+    qsizetype size = 0;
+    for (QByteArrayView part : parts)
+        size += part.size();
+    QByteArray key(size, Qt::Uninitialized);
+    char* p = key.data();
+    for (QByteArrayView part : parts) {
+        std::memcpy(p, part.data(), static_cast<size_t>(part.size()));
+        p += part.size();
+    }
     return key;
 }
 
+struct Digits {
+    explicit Digits(int n) : length(std::to_chars(text, text + sizeof text, n).ptr - text) {}
+    QByteArrayView view() const { return {text, length}; }
+    char text[12];
+    qsizetype length;
+};
+} // namespace
+
+QByteArray numbered(QByteArrayView word, int n) {
+    return joined({word, Digits(n).view()});
+}
+
 QByteArray cellKey(QByteArrayView word, int r, int c) {
-    QByteArray key(word.data(), word.size());
-    key += convert::intText(r);
-    key += "OOXX";
-    key += convert::intText(c);
-    return key;
+    return joined({word, Digits(r).view(), "OOXX", Digits(c).view()});
 }
 
 int cellNumber(int r, int c) {
