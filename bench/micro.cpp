@@ -84,6 +84,25 @@ void BM_LayoutPass(benchmark::State& st) {
 }
 BENCHMARK(BM_LayoutPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// Reading the full settings file as the board does at every start.
+void BM_SettingsLoad(benchmark::State& st) {
+    Folder folder;
+    for (auto _ : st) {
+        sb::SettingsStore store(folder.path());
+        store.load();
+        benchmark::DoNotOptimize(&store);
+    }
+}
+BENCHMARK(BM_SettingsLoad)->Unit(benchmark::kMicrosecond);
+
+// The 400 cells' stored styles, read at every layout.
+void BM_LoadCellStyles(benchmark::State& st) {
+    Board b;
+    for (auto _ : st)
+        b.table.loadCellStyles();
+}
+BENCHMARK(BM_LoadCellStyles)->Unit(benchmark::kMicrosecond);
+
 void BM_RecomputeBoard(benchmark::State& st) {
     Board b;
     sb::ContestState state = b.engine.state();
