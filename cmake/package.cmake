@@ -66,6 +66,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded by Qt at run time, so not found by dpkg-shlibdeps: the SQLite driver of the record and
 # the platform plugins that show the board (X11, Wayland).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
+# Loaded by the board itself when it writes its first workbook (export/xlsxwriterlibrary.h):
+# the package that holds that library, as dpkg knows it.
+if(SB_XLSXWRITER_LOADED)
+  execute_process(COMMAND dpkg-query -S "${SB_XLSXWRITER_LOADED}" OUTPUT_VARIABLE owner
+                  ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX MATCH "^[^:]+" xlsxwriter_package "${owner}")
+  if(NOT xlsxwriter_package)
+    message(WARNING "package: no Debian package holds ${SB_XLSXWRITER_LOADED}: the package will not name it")
+  endif()
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${xlsxwriter_package}")
+endif()
 # The faces the board's Chinese texts are drawn in.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk")
 include(CPack)

@@ -1,6 +1,7 @@
 // The results as an Excel workbook, written with libxlsxwriter.
 #include "exports.h"
 #include "exporttext.h"
+#include "xlsxwriterlibrary.h"
 
 #include "core/durablefile.h"
 
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
-#include <xlsxwriter.h>
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -36,46 +36,48 @@ QByteArray folderName(const QString& folder) {
 
 class Sheet {
   public:
-    explicit Sheet(lxw_worksheet* sheet) : sheet_(sheet) {}
+    Sheet(const XlsxWriterLibrary& lxw, lxw_worksheet* sheet) : lxw_(lxw), sheet_(sheet) {}
 
     void text(int row, int column, const QString& text, lxw_format* format = nullptr) {
         if (text.isEmpty() && !format)
             return;
-        worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
-                               format);
+        lxw_.worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column),
+                                    text.toUtf8().constData(), format);
     }
     // A number when the whole text is one (a mark, a score, votes), else the text.
     void value(int row, int column, const QString& shown, lxw_format* format = nullptr) {
         bool number = false;
         const double v = shown.trimmed().toDouble(&number);
         if (number && std::isfinite(v))
-            worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), v, format);
+            lxw_.worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), v, format);
         else
             text(row, column, shown, format);
     }
     void number(int row, int column, double v) {
-        worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), v, nullptr);
+        lxw_.worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), v, nullptr);
     }
     void note(int row, int column, const QString& text) {
-        worksheet_write_comment(sheet_, lxw_row_t(row), lxw_col_t(column),
-                                text.toUtf8().constData());
+        lxw_.worksheet_write_comment(sheet_, lxw_row_t(row), lxw_col_t(column),
+                                     text.toUtf8().constData());
     }
     void headings(const QStringList& headings, lxw_format* bold) {
         for (int c = 0; c < headings.size(); ++c)
             text(0, c, headings[c], bold);
-        worksheet_freeze_panes(sheet_, 1, 0);
+        lxw_.worksheet_freeze_panes(sheet_, 1, 0);
     }
     void width(int first, int last, double characters) {
-        worksheet_set_column(sheet_, lxw_col_t(first), lxw_col_t(last), characters, nullptr);
+        lxw_.worksheet_set_column(sheet_, lxw_col_t(first), lxw_col_t(last), characters, nullptr);
     }
 
   private:
+    const XlsxWriterLibrary& lxw_;
     lxw_worksheet* sheet_;
 };
 
-void writeRound(lxw_workbook* book, const RoundResult& r, lxw_format* bold, lxw_format* dropped) {
+void writeRound(const XlsxWriterLibrary& lxw, lxw_workbook* book, const RoundResult& r,
+                lxw_format* bold, lxw_format* dropped) {
     const QString name = QString::fromUtf8("第%1轮").arg(r.round);
-    Sheet sheet(workbook_add_worksheet(book, name.toUtf8().constData()));
+    Sheet sheet(lxw, lxw.workbook_add_worksheet(book, name.toUtf8().constData()));
     qsizetype judges = r.judges.size();
     for (const ContestantResult& c : r.contestants)
         judges = std::max(judges, c.marks.size());
@@ -113,8 +115,9 @@ void writeRound(lxw_workbook* book, const RoundResult& r, lxw_format* bold, lxw_
     }
 }
 
-void writeHistory(lxw_workbook* book, QList<RecordedChange> changes, lxw_format* bold) {
-    Sheet sheet(workbook_add_worksheet(book, "历史记录"));
+void writeHistory(const XlsxWriterLibrary& lxw, lxw_workbook* book, QList<RecordedChange> changes,
+                  lxw_format* bold) {
+    Sheet sheet(lxw, lxw.workbook_add_worksheet(book, "历史记录"));
     sheet.headings(historyHeadings(), bold);
     sheet.width(1, 1, 25);
     sheet.width(7, 7, 30);
@@ -141,6 +144,10 @@ void writeHistory(lxw_workbook* book, QList<RecordedChange> changes, lxw_format*
 
 bool writeResultsXlsx(const QList<RoundResult>& rounds, const QList<RecordedChange>& changes,
                       const QString& path, QString* error) {
+    QString unavailable;
+    const XlsxWriterLibrary* lxw = xlsxWriterLibrary(&unavailable);
+    if (!lxw)
+        return failed(error, cannotWrite(path, unavailable));
     // Written in a folder of its own, then put in place whole, as every export is.
     QTemporaryDir scratch;
     if (!scratch.isValid())
@@ -150,20 +157,20 @@ bool writeResultsXlsx(const QList<RoundResult>& rounds, const QList<RecordedChan
     const QByteArray fileName = tmpdir + QDir::separator().toLatin1() + "results.xlsx";
     lxw_workbook_options options{};
     options.tmpdir = tmpdir.data();
-    lxw_workbook* book = workbook_new_opt(fileName.constData(), &options);
+    lxw_workbook* book = lxw->workbook_new_opt(fileName.constData(), &options);
     if (!book)
         return failed(error, cannotWrite(path, QStringLiteral("libxlsxwriter")));
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    lxw_format* dropped = workbook_add_format(book);
-    format_set_font_strikeout(dropped);
-    format_set_font_color(dropped, LXW_COLOR_RED);
+    lxw_format* bold = lxw->workbook_add_format(book);
+    lxw->format_set_bold(bold);
+    lxw_format* dropped = lxw->workbook_add_format(book);
+    lxw->format_set_font_strikeout(dropped);
+    lxw->format_set_font_color(dropped, LXW_COLOR_RED);
     for (const RoundResult& r : rounds)
-        writeRound(book, r, bold, dropped);
-    writeHistory(book, changes, bold);
-    const lxw_error closed = workbook_close(book);
+        writeRound(*lxw, book, r, bold, dropped);
+    writeHistory(*lxw, book, changes, bold);
+    const lxw_error closed = lxw->workbook_close(book);
     if (closed != LXW_NO_ERROR)
-        return failed(error, cannotWrite(path, QString::fromUtf8(lxw_strerror(closed))));
+        return failed(error, cannotWrite(path, QString::fromUtf8(lxw->lxw_strerror(closed))));
     QFile written(file);
     if (!written.open(QIODevice::ReadOnly))
         return failed(error, cannotWrite(path, written.errorString()));

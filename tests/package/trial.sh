@@ -2,7 +2,8 @@
 # Tries the Debian package on this machine: lintian finds no error in it; it installs with
 # apt; the programs answer --version and --help; the board starts offscreen in a private
 # network namespace, as a user with no settings file, keeps its files in that user's data
-# folder and answers a host's join; the package removes cleanly.
+# folder and answers a host's join; a workbook of the results is written; the package removes
+# cleanly.
 # Usage: tests/package/trial.sh PATH.deb   (as root: it installs and removes the package)
 set -euo pipefail
 deb="$(realpath "${1:?usage: $0 PATH.deb}")"
@@ -13,6 +14,8 @@ version="$(dpkg-deb -f "$deb" Version)"
 
 lintian --fail-on error "$deb" >&2 \
   || fail "lintian reports errors"
+dpkg-deb -f "$deb" Depends | grep -q xlsxwriter \
+  || fail "the package does not depend on the spreadsheet writer it loads: $(dpkg-deb -f "$deb" Depends)"
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq "$deb" >/dev/null
@@ -52,6 +55,10 @@ unshare -n bash -euo pipefail -c '
 grep -q '^主持人:允许加入:' "$work/heard" \
   || fail "the host's join was not answered; heard: $(cat "$work/heard"); board: $(cat "$work/board.log")"
 [ -d "$HOME/.local/share/scoreboard" ] || fail "the board did not use the user's data folder"
+# The spreadsheet writer is loaded only when a workbook is written: the package must bring it.
+QT_QPA_PLATFORM=offscreen scoreboard --results "$work/results.xlsx" >"$work/export.log" 2>&1 \
+  || fail "scoreboard --results results.xlsx: $(cat "$work/export.log")"
+[ "$(head -c 2 "$work/results.xlsx")" = "PK" ] || fail "results.xlsx is not a workbook"
 ls /usr/bin | grep -q '写配置项' && fail "the board wrote beside the program in /usr/bin"
 
 apt-get remove -y -qq scoreboard >/dev/null
