@@ -7,13 +7,28 @@
 #include "core/gbk.h"
 #include "core/text.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
 
 namespace sb {
 namespace {
+
+// The table's style: the application's, with white grid lines. A style sheet would do the
+// same at a third of a millisecond of every start.
+class WhiteGridStyle : public QProxyStyle {
+  public:
+    WhiteGridStyle() : QProxyStyle(QApplication::style()->name()) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_Table_GridLineColor)
+            return static_cast<int>(qRgb(0xFF, 0xFF, 0xFF));
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 // The notices mix Chinese and English: one face draws them as one text.
 void useMixedTextFace(QLabel* label) {
@@ -57,6 +72,9 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
 
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("高级表格1"));
+    auto* gridStyle = new WhiteGridStyle;
+    gridStyle->setParent(table_);
+    table_->setStyle(gridStyle);
     table_->setModel(&grid());
     table_->setItemDelegate(new FittingDelegate(table_));
     table_->setWordWrap(false);
@@ -77,10 +95,7 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
     warning_ =
         new QLabel(QString::fromUtf8("设置未能保存到文件 (settings are not being saved)"), this);
     warning_->setObjectName(QStringLiteral("settingsWarning"));
-    useMixedTextFace(warning_);
-    warning_->setStyleSheet(QStringLiteral(
-        "background: rgba(120,0,0,200); color: white; padding: 4px 8px; border-radius: 4px;"));
-    warning_->hide();
+    warning_->hide(); // styled when first shown: a style sheet costs every start a third of a ms
     audienceQr_ = new AudienceQrBadge(this);
     store_.setStatusListener([this](bool ok) {
         QMetaObject::invokeMethod(
@@ -248,7 +263,6 @@ void MainWindow::layoutTable(const LayoutGeometry& g) {
         table_->setColumnWidth(c, g.columnWidth);
     for (int r = 0; r < g.rowCount; ++r)
         table_->setRowHeight(r, g.rowHeight);
-    table_->setStyleSheet(QStringLiteral("QTableView { gridline-color: #FFFFFF; }"));
 }
 
 void MainWindow::placeTable() {
@@ -340,6 +354,11 @@ void MainWindow::cellEdited(int row, int column) {
 }
 
 void MainWindow::setWarningVisible(bool visible) {
+    if (visible && warning_->styleSheet().isEmpty()) {
+        useMixedTextFace(warning_);
+        warning_->setStyleSheet(QStringLiteral(
+            "background: rgba(120,0,0,200); color: white; padding: 4px 8px; border-radius: 4px;"));
+    }
     warning_->setVisible(visible);
     placeNotices();
 }
@@ -368,11 +387,13 @@ void MainWindow::placeNotices() {
     QList<QLabel*> labels{warning_};
     labels += notices_;
     for (QLabel* label : labels) {
+        // A hidden one is placed when it is shown, which comes here again.
+        if (!label->isVisibleTo(this))
+            continue;
         label->adjustSize();
         label->move(8, bottom - label->height());
         label->raise();
-        if (label->isVisibleTo(this))
-            bottom -= label->height() + 4;
+        bottom -= label->height() + 4;
     }
 }
 

@@ -31,10 +31,6 @@ void setPixelSize(QWidget* widget, int pixels, bool bold = false) {
 
 AudienceQrBadge::AudienceQrBadge(QWidget* board) : QFrame(board) {
     setObjectName(QString::fromUtf8("观众二维码"));
-    // White all round, so the code's quiet zone holds on any board colour.
-    setStyleSheet(
-        QStringLiteral("sb--AudienceQrBadge { background: white; border: 2px solid #808080;"
-                       " border-radius: 6px; } QLabel { color: black; }"));
     code_ = new QLabel(this);
     code_->setAlignment(Qt::AlignCenter);
     caption_ = new QLabel(QString::fromUtf8("扫码支持选手"), this);
@@ -52,6 +48,13 @@ void AudienceQrBadge::setUrl(const QUrl& url) {
         return;
     url_ = url;
     scale_ = 0;
+    // Styled when first shown: most boards never show it, and a style sheet costs a start.
+    if (!url_.isEmpty() && styleSheet().isEmpty()) {
+        // White all round, so the code's quiet zone holds on any board colour.
+        setStyleSheet(
+            QStringLiteral("sb--AudienceQrBadge { background: white; border: 2px solid #808080;"
+                           " border-radius: 6px; } QLabel { color: black; }"));
+    }
     setVisible(!url_.isEmpty());
 }
 

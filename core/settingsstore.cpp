@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -54,9 +55,16 @@ bool SettingsStore::besideProgram(const QString& programFolder, bool writable,
 void SettingsStore::removeLeftovers() const {
     const QFileInfo file(path_);
     QDir folder = file.absoluteDir();
-    const QStringList leftovers = folder.entryList(
-        {file.fileName() + QStringLiteral(".tmp"), file.fileName() + QStringLiteral(".tmp-*")},
-        QDir::Files | QDir::Hidden | QDir::System);
+    // Compared by hand: name filters compile a pattern each, a part of every start.
+    const QString left = file.fileName() + QStringLiteral(".tmp");
+    const QString numbered = left + u'-';
+    QStringList leftovers;
+    QDirIterator names(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
+    while (names.hasNext()) {
+        const QString name = QFileInfo(names.next()).fileName();
+        if (name == left || name.startsWith(numbered))
+            leftovers.append(name);
+    }
     for (const QString& name : leftovers)
         folder.remove(name);
 }

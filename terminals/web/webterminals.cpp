@@ -9,9 +9,9 @@
 #include "core/gbk.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QResource>
 #include <QTcpSocket>
 
 namespace sb {
@@ -56,11 +56,18 @@ WebTerminals::WebTerminals(ContestEngine& engine, LinkStore& links, AddressListe
           [this](const QHostAddress& peer) { return admitted(peer); })),
       maxAudience_(audienceLimit(openFileLimit())),
       publisher_([this](PageRole role, int judge) { return snapshot(role, judge); }) {
+    // The pages' bytes where the program holds them, not copies: nothing is read until a
+    // page is asked for, and the board starts sooner and smaller.
     const QDir pages(QStringLiteral(":/pages"));
     for (const QString& name : pages.entryList(QDir::Files)) {
-        QFile file(pages.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            resources_.insert(name.toUtf8(), file.readAll());
+        const QResource resource(pages.filePath(name));
+        if (!resource.isValid())
+            continue;
+        resources_.insert(name.toUtf8(), resource.compressionAlgorithm() == QResource::NoCompression
+                                             ? QByteArray::fromRawData(
+                                                   reinterpret_cast<const char*>(resource.data()),
+                                                   static_cast<qsizetype>(resource.size()))
+                                             : resource.uncompressedData());
     }
     ticker_.setInterval(kPingMs);
     connect(&ticker_, &QTimer::timeout, this, &WebTerminals::tick);
