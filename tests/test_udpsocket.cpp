@@ -8,7 +8,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <arpa/inet.h>
+#include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -87,6 +90,38 @@ QList<LocalAddress> loopbackOnly() {
     return {address("127.0.0.1", 8, false)};
 }
 
+// This thread in a network of its own whose loopback sends as slowly as a hall's Wi-Fi sends
+// broadcasts, so that a burst fills a socket's send queue; back in the machine's network at
+// the end. Sockets made meanwhile stay in the slow one. Needs root and the tc command.
+class SlowLoopback {
+  public:
+    SlowLoopback() : home_(::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC)) {
+        if (home_ < 0 || ::unshare(CLONE_NEWNET) != 0) {
+            why = "no network namespace of its own here (needs root)";
+            return;
+        }
+        entered_ = true;
+        if (std::system("ip link set lo up && tc qdisc add dev lo root tbf rate 2mbit "
+                        "burst 1600 limit 4000000 2>/dev/null") != 0) {
+            why = "no tc, or no token bucket filter, here";
+            return;
+        }
+        ok = true;
+    }
+    ~SlowLoopback() {
+        if (entered_)
+            ::setns(home_, CLONE_NEWNET);
+        if (home_ >= 0)
+            ::close(home_);
+    }
+    bool ok = false;
+    std::string why;
+
+  private:
+    int home_;
+    bool entered_ = false;
+};
+
 } // namespace
 
 TEST(UdpSocket, DatagramsOnLoopbackArriveWholeInBatches) {
@@ -106,6 +141,32 @@ TEST(UdpSocket, DatagramsOnLoopbackArriveWholeInBatches) {
     EXPECT_EQ(sink.received, sent) << "in order, byte for byte, the largest one too";
     EXPECT_LT(sink.batches, 300) << "datagrams waiting together are one batch";
     EXPECT_FALSE(sink.open);
+}
+
+// A burst larger than the system's send queue holds, on a network slower than the board: the
+// board waits for room rather than drop confirmations it has promised.
+TEST(UdpSocket, ABurstOnASlowNetworkLeavesWhole) {
+    SlowLoopback slow;
+    if (!slow.ok)
+        GTEST_SKIP() << slow.why;
+    Sink sink;
+    UdpSocket socket(sink, loopbackOnly);
+    const quint16 port = freePort();
+    ASSERT_TRUE(socket.bind(port));
+    PlainSocket terminal(port, true);
+    ASSERT_TRUE(terminal.bound);
+    int room = 4 * 1024 * 1024;
+    ::setsockopt(terminal.fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    std::vector<QByteArray> burst;
+    for (int i = 0; i < 1500; ++i)
+        burst.push_back(sbtest::g("电脑:确认支持成功:") + QByteArray::number(i));
+    socket.sendAll(burst);
+    std::vector<QByteArray> heard;
+    for (QByteArray one = terminal.receive(); !one.isEmpty(); one = terminal.receive())
+        if (heard.emplace_back(one); heard.size() == burst.size())
+            break;
+    ASSERT_EQ(heard.size(), burst.size()) << "none dropped while the queue was full";
+    EXPECT_TRUE(heard == burst) << "in order";
 }
 
 TEST(UdpSocket, WithNoHallNetworkTheBoardBroadcastsOnLoopback) {

@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <linux/filter.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -18,6 +19,11 @@ namespace sb::datagram {
 namespace {
 
 constexpr int kReceiveBuffer = 8 * 1024 * 1024;
+// A slow network (Wi-Fi sends broadcasts at its lowest rate) fills the socket's send queue
+// with a burst of confirmations: the sender waits for room, this often this long, rather than
+// drop what the board has promised. The board's other work goes on meanwhile.
+constexpr int kRoomWaits = 20;
+constexpr int kRoomWaitMs = 100;
 
 sockaddr_in ipv4(quint32 address, quint16 port) {
     sockaddr_in a{};
@@ -92,12 +98,25 @@ int receive(Handle socket, char* buffers, std::size_t slotSize, int count, Recei
 
 void sendAll(Handle socket, const std::vector<QByteArray>& payloads,
              const std::vector<quint32>& targets, quint16 port) {
+    const auto s = static_cast<SOCKET>(socket);
+    int waits = 0; // as on Linux: while none leaves, two seconds at most
     for (const QByteArray& payload : payloads)
         for (quint32 target : targets) {
             const sockaddr_in to = ipv4(target, port);
-            ::sendto(static_cast<SOCKET>(socket), payload.constData(),
-                     static_cast<int>(payload.size()), 0, reinterpret_cast<const sockaddr*>(&to),
-                     sizeof to);
+            for (;;) {
+                const int sent = ::sendto(s, payload.constData(), static_cast<int>(payload.size()),
+                                          0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+                if (sent >= 0)
+                    waits = 0;
+                if (sent >= 0 || ::WSAGetLastError() != WSAEWOULDBLOCK || waits == kRoomWaits)
+                    break;
+                ++waits;
+                fd_set writable;
+                FD_ZERO(&writable);
+                FD_SET(s, &writable);
+                timeval limit{0, kRoomWaitMs * 1000};
+                ::select(0, nullptr, &writable, nullptr, &limit);
+            }
         }
 }
 
@@ -213,13 +232,27 @@ void sendAll(Handle socket, const std::vector<QByteArray>& payloads,
             messages[i].msg_hdr.msg_iov = &parts[i];
             messages[i].msg_hdr.msg_iovlen = 1;
         }
+    int waits = 0;
     for (size_t done = 0; done < count;) {
         const int n =
             ::sendmmsg(static_cast<int>(socket), messages.data() + done,
                        static_cast<unsigned>(std::min<size_t>(count - done, 1024)), MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR)
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            waits = 0;
             continue;
-        done += n > 0 ? static_cast<size_t>(n) : 1;
+        }
+        if (errno == EINTR)
+            continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS) && waits < kRoomWaits) {
+            ++waits;
+            pollfd writable{static_cast<int>(socket), POLLOUT, 0};
+            ::poll(&writable, 1, kRoomWaitMs);
+            continue;
+        }
+        // This one cannot leave (no route, the network gone, or no room for two seconds): the
+        // next may. Waiting starts again only once one has left.
+        ++done;
     }
 }
 

@@ -37,8 +37,9 @@ void dropStartingWith(Handle socket, QByteArrayView prefix);
 // them in out[0..n). Returns n; 0 when nothing is waiting.
 int receive(Handle socket, char* buffers, std::size_t slotSize, int count, Received* out);
 
-// Sends every payload to every target (IPv4, host byte order) on the port. A datagram that
-// cannot be sent is skipped, as a single send would drop it.
+// Sends every payload to every target (IPv4, host byte order) on the port. While the system's
+// send queue is full it waits for room (two seconds at most while none leaves): the caller is the
+// socket's sender thread, never the board's. A datagram that cannot be sent is skipped.
 void sendAll(Handle socket, const std::vector<QByteArray>& payloads,
              const std::vector<quint32>& targets, quint16 port);
 
