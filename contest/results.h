@@ -16,6 +16,8 @@ struct ContestantResult {
         QByteArray text; // as the judge sent it
         bool droppedHighest = false;
         bool droppedLowest = false;
+
+        bool operator==(const Mark&) const = default;
     };
     QList<Mark> marks; // one per judge, in the judges' order
     QByteArray votes;
@@ -24,10 +26,6 @@ struct ContestantResult {
 
     bool operator==(const ContestantResult&) const = default;
 };
-inline bool operator==(const ContestantResult::Mark& a, const ContestantResult::Mark& b) {
-    return a.text == b.text && a.droppedHighest == b.droppedHighest &&
-           a.droppedLowest == b.droppedLowest;
-}
 
 struct RoundResult {
     int round = 1;
