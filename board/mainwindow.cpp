@@ -7,28 +7,13 @@
 #include "core/gbk.h"
 #include "core/text.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
 
 namespace sb {
 namespace {
-
-// The table's style: the application's, with white grid lines. A style sheet would do the
-// same at a third of a millisecond of every start.
-class WhiteGridStyle : public QProxyStyle {
-  public:
-    WhiteGridStyle() : QProxyStyle(QApplication::style()->name()) {}
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returned) const override {
-        if (hint == SH_Table_GridLineColor)
-            return static_cast<int>(qRgb(0xFF, 0xFF, 0xFF));
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-};
 
 // The notices mix Chinese and English: one face draws them as one text.
 void useMixedTextFace(QLabel* label) {
@@ -72,9 +57,6 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
 
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("高级表格1"));
-    auto* gridStyle = new WhiteGridStyle;
-    gridStyle->setParent(table_);
-    table_->setStyle(gridStyle);
     table_->setModel(&grid());
     table_->setItemDelegate(new FittingDelegate(table_));
     table_->setWordWrap(false);
@@ -263,6 +245,9 @@ void MainWindow::layoutTable(const LayoutGeometry& g) {
         table_->setColumnWidth(c, g.columnWidth);
     for (int r = 0; r < g.rowCount; ++r)
         table_->setRowHeight(r, g.rowHeight);
+    // Set at every layout: it polishes the table again, which also settles its scroll bars
+    // for the new geometry (without it a stale horizontal bar cuts off the last row).
+    table_->setStyleSheet(QStringLiteral("QTableView { gridline-color: #FFFFFF; }"));
 }
 
 void MainWindow::placeTable() {
