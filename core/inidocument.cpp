@@ -60,6 +60,10 @@ QByteArrayView IniDocument::keep(QByteArray name) {
 IniDocument IniDocument::parse(const QByteArray& source) {
     IniDocument doc;
     doc.source_ = source;
+    // The views must outlive the caller's bytes: bytes the array does not own (fromRawData)
+    // are copied.
+    if (!doc.source_.data_ptr().isMutable())
+        doc.source_ = QByteArray(source.constData(), source.size());
     QByteArrayView bytes = doc.source_;
     if (bytes.startsWith(kBom)) {
         doc.bom_ = true;

@@ -16,7 +16,9 @@
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,6 +166,26 @@ TEST(SettingsStore, LineEndingsBomDuplicatesAndTruncatedLastLine) {
         store.write(keys::maxMark(), "7");
         EXPECT_EQ(dir.read(), c.afterWrite) << c.name;
     }
+}
+
+// The document keeps views of the bytes it read: it must stay whole after those bytes are
+// gone or overwritten, and a copy changed on its own must leave the original as it was.
+TEST(IniDocument, OutlivesTheBytesItReadAndIsIndependentOfItsCopies) {
+    std::optional<IniDocument> kept;
+    {
+        std::string buffer = "[a]\r\nk=1\r\nj=2\r\n";
+        kept = IniDocument::parse(
+            QByteArray::fromRawData(buffer.data(), static_cast<qsizetype>(buffer.size())));
+        IniDocument copy = *kept;
+        copy.setValue("a", "k", "changed");
+        copy.setValue("b", "new", "x");
+        EXPECT_EQ(copy.serialize(), "[a]\r\nk=changed\r\nj=2\r\n[b]\r\nnew=x\r\n");
+        kept->setValue("a", "j", "3");
+        std::fill(buffer.begin(), buffer.end(), '#');
+    }
+    EXPECT_EQ(kept->serialize(), "[a]\r\nk=1\r\nj=3\r\n");
+    EXPECT_EQ(kept->value("a", "k").value_or("none"), "1");
+    EXPECT_FALSE(kept->value("b", "new"));
 }
 
 TEST(SettingsStore, LineBreaksInsideAValueCannotAddLines) {
