@@ -456,6 +456,9 @@ def play(hall):
         " Math.max(...r.map(b => b.bottom)) - top]]")
     # Within the table it is the board: its cells are painted.
     transparent_outside(overlay, '/board?overlay=1', boxes, table)
+    # The computation's reveal shows above the band for its time (8 s): the band alone after it.
+    # On a quick machine the checks above end sooner.
+    third.wait(lambda: not third.shown('reveal'), 'the reveal over', timeout=20)
     band = third.d.execute_script(
         "const r = document.getElementById('third').getBoundingClientRect();"
         " return [[r.left, r.top, r.width, r.height]]")
