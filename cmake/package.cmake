@@ -72,10 +72,11 @@ if(SB_XLSXWRITER_LOADED)
   execute_process(COMMAND dpkg-query -S "${SB_XLSXWRITER_LOADED}" OUTPUT_VARIABLE owner
                   ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
   string(REGEX MATCH "^[^:]+" xlsxwriter_package "${owner}")
-  if(NOT xlsxwriter_package)
+  if(xlsxwriter_package)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${xlsxwriter_package}")
+  else()
     message(WARNING "package: no Debian package holds ${SB_XLSXWRITER_LOADED}: the package will not name it")
   endif()
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${xlsxwriter_package}")
 endif()
 # The faces the board's Chinese texts are drawn in.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk")

@@ -103,10 +103,11 @@ bool toFlag(QByteArrayView text) {
     return text == GBK("真");
 }
 
+IntDigits::IntDigits(int64_t value)
+    : length_(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_) {}
+
 QByteArray intText(int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QByteArray(buffer, result.ptr - buffer);
+    return IntDigits(value).view().toByteArray();
 }
 
 QByteArray floatText(float value) {

@@ -21,6 +21,16 @@ float toFloat(QByteArrayView text);
 bool toFlag(QByteArrayView text);
 
 QByteArray intText(int64_t value);
+// The same text held on the stack, for keys built by the thousand without an allocation each.
+class IntDigits {
+  public:
+    explicit IntDigits(int64_t value);
+    QByteArrayView view() const { return {text_, length_}; }
+
+  private:
+    char text_[24];
+    qsizetype length_;
+};
 // Shortest plain decimal text (no exponent, no trailing zeros) that reads back as the same
 // 32-bit float: 9.5, 8, 10000, 0.01.
 QByteArray floatText(float value);

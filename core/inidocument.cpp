@@ -217,7 +217,6 @@ bool IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArra
         fresh.name = keep(section.toByteArray());
         fresh.hasHeader = true;
         fresh.header.own = "[" + fresh.name.toByteArray() + "]";
-        fresh.header.changed = true;
         fresh.header.eol = defaultEol_;
         s = sectionIndex_.insert(fresh.name, static_cast<int>(sections_.size()));
         sections_.push_back(std::move(fresh));
@@ -230,12 +229,12 @@ bool IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArra
         const QByteArrayView text = line.text();
         if (text.sliced(line.valueOffset) == QByteArrayView(clean))
             return false;
-        if (line.changed) {
-            line.own.truncate(line.valueOffset);
-        } else {
+        // The key and "=" stay, so a changed line is never empty; a line changed before keeps
+        // its bytes' room (a vote changes the same line each time).
+        if (line.own.isNull())
             line.own = text.first(line.valueOffset).toByteArray();
-            line.changed = true;
-        }
+        else
+            line.own.truncate(line.valueOffset);
         line.own += clean;
         return true;
     }
@@ -252,7 +251,6 @@ bool IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArra
     const QByteArrayView keyName = keep(key.toByteArray());
     Line line;
     line.own = keyName.toByteArray() + "=" + clean;
-    line.changed = true;
     line.valueOffset = static_cast<int>(keyName.size() + 1);
     // The new line is the last of the file only if it follows an unterminated last line.
     line.eol = defaultEol_;

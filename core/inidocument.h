@@ -49,10 +49,9 @@ class IniDocument {
     // (added_), which neither change nor move: a file of thousands of keys is read with a
     // handful of allocations. A line that is changed keeps its own bytes.
     struct Line {
-        QByteArrayView text() const { return changed ? QByteArrayView(own) : read; }
+        QByteArrayView text() const { return own.isNull() ? read : QByteArrayView(own); }
         QByteArrayView read; // without its line ending
-        QByteArray own;
-        bool changed = false;
+        QByteArray own;      // null until the line is changed; a changed line is never empty
         Eol eol = Eol::None;
         int valueOffset = -1; // where the value starts in a key line
     };

@@ -5,7 +5,6 @@
 #include "convert.h"
 #include "gbk.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace sb::keys {
@@ -34,21 +33,14 @@ QByteArray joined(std::initializer_list<QByteArrayView> parts) {
     }
     return key;
 }
-
-struct Digits {
-    explicit Digits(int n) : length(std::to_chars(text, text + sizeof text, n).ptr - text) {}
-    QByteArrayView view() const { return {text, length}; }
-    char text[12];
-    qsizetype length;
-};
 } // namespace
 
 QByteArray numbered(QByteArrayView word, int n) {
-    return joined({word, Digits(n).view()});
+    return joined({word, convert::IntDigits(n).view()});
 }
 
 QByteArray cellKey(QByteArrayView word, int r, int c) {
-    return joined({word, Digits(r).view(), "OOXX", Digits(c).view()});
+    return joined({word, convert::IntDigits(r).view(), "OOXX", convert::IntDigits(c).view()});
 }
 
 int cellNumber(int r, int c) {

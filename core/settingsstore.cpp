@@ -61,7 +61,8 @@ void SettingsStore::removeLeftovers() const {
     QStringList leftovers;
     QDirIterator names(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
     while (names.hasNext()) {
-        const QString name = QFileInfo(names.next()).fileName();
+        names.next();
+        const QString name = names.fileName();
         if (name == left || name.startsWith(numbered))
             leftovers.append(name);
     }
