@@ -5,12 +5,15 @@
 #include "board/overlays.h"
 #include "contest/columnmap.h"
 #include "core/gbk.h"
+#include "core/sheettext.h"
 #include "core/text.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QShortcut>
+#include <QValidator>
+#include <functional>
 
 namespace sb {
 namespace {
@@ -24,6 +27,35 @@ void useMixedTextFace(QLabel* label) {
     font.setFamilies({family});
     label->setFont(font);
 }
+
+// What the operator is told when an edit of a cell or a box is refused.
+QString notSaved(const QString& why) {
+    return QString::fromUtf8("没有保存：%1 (not saved)").arg(why);
+}
+
+// A line box (the title, a heading) takes text under the rule for every text that enters the
+// contest: a keystroke or paste that brings in what textRefusal refuses is not made, and the
+// operator is told why. A box that already holds such a character (an earlier board's file)
+// can still be edited, so that it can be taken out.
+class EnteredTextValidator : public QValidator {
+  public:
+    EnteredTextValidator(QLineEdit* box, std::function<void(const QString&)> refused)
+        : QValidator(box), kept_(box->text()), refused_(std::move(refused)) {
+        // What the box held before the edit being validated (which the box holds already).
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { kept_ = text; });
+    }
+    State validate(QString& input, int&) const override {
+        const QString why = textRefusal(input);
+        if (why.isEmpty() || !textRefusal(kept_).isEmpty())
+            return Acceptable;
+        refused_(why);
+        return Invalid;
+    }
+
+  private:
+    QString kept_;
+    std::function<void(const QString&)> refused_;
+};
 
 } // namespace
 
@@ -49,6 +81,7 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
     title_->setObjectName(QStringLiteral("编辑框2"));
     title_->setFrame(false);
     title_->setAlignment(Qt::AlignCenter);
+    refuseUnkeptText(title_);
 
     template_ = new QLineEdit(this);
     template_->setObjectName(QStringLiteral("编辑框1"));
@@ -87,8 +120,7 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
     connect(title_, &QLineEdit::textChanged, this, &MainWindow::titleEdited);
     connect(&grid(), &GridModel::cellEdited, this, &MainWindow::cellEdited);
     connect(&grid(), &GridModel::editRefused, this, [this](const QString& reason) {
-        setPassingNotice(QStringLiteral("edit"),
-                         QString::fromUtf8("没有保存：%1 (not saved)").arg(reason));
+        setPassingNotice(QStringLiteral("edit"), notSaved(reason));
     });
     connect(&grid(), &GridModel::editAdjusted, this,
             [this](const QString& notice) { setPassingNotice(QStringLiteral("edit"), notice); });
@@ -183,10 +215,17 @@ QLineEdit* MainWindow::copyTemplate() {
     box->setObjectName(template_->objectName());
     box->setFrame(template_->hasFrame());
     box->setVisible(false);
+    refuseUnkeptText(box);
     connect(box, &QLineEdit::textChanged, this,
             [this, box](const QString& text) { headerEdited(box, text); });
     box->installEventFilter(this);
     return box;
+}
+
+void MainWindow::refuseUnkeptText(QLineEdit* box) {
+    box->setValidator(new EnteredTextValidator(box, [this](const QString& why) {
+        setPassingNotice(QStringLiteral("edit"), notSaved(why));
+    }));
 }
 
 void MainWindow::layoutBoard() {

@@ -92,6 +92,8 @@ class MainWindow : public QWidget, public ContestObserver {
     void layoutHeaderBoxes(const LayoutGeometry& g);
     // The table as laid out, shortened where the audience's code would cover its cells.
     void placeTable();
+    // The title's and the headings' boxes refuse what the cells refuse, with the same notice.
+    void refuseUnkeptText(QLineEdit* box);
     void titleEdited(const QString& text);
     void headerEdited(QLineEdit* box, const QString& text);
     void cellEdited(int row, int column);

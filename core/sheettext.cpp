@@ -18,7 +18,44 @@ QString codePoint(char32_t c) {
     return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
 }
 
+// Why one character (not a surrogate) cannot be kept, or empty.
+QString characterRefusal(char32_t u) {
+    if (u == '\t' || u == '\n' || u == '\r')
+        return {};
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+        return QString::fromUtf8("含有控制字符 %1 (a control character)").arg(codePoint(u));
+    if (!xmlCanHold(u))
+        return QString::fromUtf8("含有工作簿无法保存的字符 %1 (a character XML cannot hold)")
+            .arg(codePoint(u));
+    return {};
+}
+
+QString brokenUtf16() {
+    return QString::fromUtf8("含有无效字符 (broken UTF-16)");
+}
+
 } // namespace
+
+bool xmlCanHold(char32_t c) {
+    if (c < 0x20)
+        return c == '\t' || c == '\n' || c == '\r';
+    return (c < 0xD800 || c > 0xDFFF) && c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+}
+
+QString textRefusal(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return brokenUtf16();
+        if (QString why = characterRefusal(c.unicode()); !why.isEmpty())
+            return why;
+    }
+    return {};
+}
 
 CellText cellText(QStringView outside) {
     bool colonReplaced = false;
@@ -32,7 +69,7 @@ CellText cellText(QStringView outside) {
             continue;
         }
         if (c.isSurrogate())
-            return {{}, QString::fromUtf8("含有无效字符 (broken UTF-16)")};
+            return {{}, brokenUtf16()};
         const char32_t u = c.unicode();
         if (u == '\r' && i + 1 < outside.size() && outside[i + 1] == u'\n')
             continue; // CRLF is one line break
@@ -46,11 +83,8 @@ CellText cellText(QStringView outside) {
             colonReplaced = true;
             continue;
         }
-        // A zero byte would end the text for the earlier board; the others are invisible and
-        // mean a file or clipboard that is not plain text.
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
-            return {{},
-                    QString::fromUtf8("含有控制字符 %1 (a control character)").arg(codePoint(u))};
+        if (QString why = characterRefusal(u); !why.isEmpty())
+            return {{}, std::move(why)};
         text += c;
     }
     CellText cell{gbk::encode(text.trimmed()), {}, colonReplaced};

@@ -15,11 +15,24 @@ namespace sb {
 // contestant's marks, score and rank, it still fits.
 inline constexpr int kMaxCellBytes = 3000;
 
+// Whether XML 1.0 can hold the character: every workbook part is XML, and an office program
+// calls a workbook with such a character in it damaged. Control characters other than tab, LF
+// and CR, lone surrogates, U+FFFE and U+FFFF cannot be held. GB18030 decodes to U+FFFE and
+// U+FFFF (0x8431A438, 0x8431A439) but never to a lone surrogate.
+bool xmlCanHold(char32_t c);
+
+// Why a text typed, pasted, imported or sent by a terminal cannot be kept, or empty when it can:
+// one rule for every way text enters the contest. It refuses broken UTF-16, control characters
+// (a zero byte would end the text for the earlier board; the others are invisible and mean a
+// file or clipboard that is not plain text) and what XML cannot hold. Tab, LF and CR pass: a
+// cell turns them into spaces first (cellText), a line box never holds them.
+QString textRefusal(QStringView text);
+
 // What goes into a cell for a text from outside: line breaks and tabs become one space each,
 // white space at either end goes, and the text is GBK, with GB18030 for the characters GBK
 // lacks (as typed text is kept). An ASCII colon, the terminals' field separator, becomes the
-// full-width "：", which reads the same. Control characters, broken UTF-16 and texts longer
-// than kMaxCellBytes are refused, with why.
+// full-width "：", which reads the same. What textRefusal refuses and texts longer than
+// kMaxCellBytes are refused, with why.
 struct CellText {
     QByteArray text;
     QString refusal; // empty when the text is taken

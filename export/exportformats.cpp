@@ -3,9 +3,11 @@
 #include "exports.h"
 #include "judgesexport.h"
 
+#include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace sb {
 namespace {
@@ -17,7 +19,15 @@ bool resultsPdf(const ExportContent& content, const QString& path, QString* erro
     return writeResultsPdf(content.rounds, path, error);
 }
 bool resultsXlsx(const ExportContent& content, const QString& path, QString* error) {
-    return writeResultsXlsx(content.rounds, content.changes, path, error);
+    QStringList notes;
+    const bool written = writeResultsXlsx(content.rounds, content.changes, path, error, &notes);
+    if (content.notes)
+        *content.notes << notes;
+    else
+        for (const QString& note : notes)
+            std::fprintf(stderr, "scoreboard: %s: %s\n", QFile::encodeName(path).constData(),
+                         note.toLocal8Bit().constData());
+    return written;
 }
 bool historyCsv(const ExportContent& content, const QString& path, QString* error) {
     return writeHistoryCsv(content.changes, path, error);

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <span>
 
 namespace sb {
@@ -16,6 +17,9 @@ namespace sb {
 struct ExportContent {
     QList<RoundResult> rounds;
     QList<RecordedChange> changes;
+    // Where a writer says what it had to change on the way (a workbook's cell cut short); when
+    // null, each note goes to stderr, as the command line's exports show them.
+    QStringList* notes = nullptr;
 };
 
 struct ExportFormat {

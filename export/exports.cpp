@@ -90,11 +90,53 @@ namespace {
 
 using namespace exporttext;
 
+// A number as a spreadsheet reads one: a sign, digits with or without a decimal point (".5"
+// too), and an exponent, nothing else. "-", "-1e", "+86 138…" and "-inf" are not numbers.
+bool plainNumber(QStringView text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        return i - from;
+    };
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype mantissa = digits();
+    if (i < n && text[i] == u'.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == n;
+}
+
+// Office programs take a field that starts with one of these as a formula, quoted or not
+// (OWASP's CSV injection): such a field is written after a "'", which they show as text.
+bool startsLikeFormula(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    const bool formula = first == u'=' || first == u'+' || first == u'-' || first == u'@' ||
+                         first == u'\t' || first == u'\r';
+    return formula && !plainNumber(text);
+}
+
 QString csvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') &&
-        !text.contains(u'\n'))
-        return text;
-    QString quoted = text;
+    const QString field = startsLikeFormula(text) ? u'\'' + text : text;
+    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\r') &&
+        !field.contains(u'\n'))
+        return field;
+    QString quoted = field;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }

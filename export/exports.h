@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace sb {
 
@@ -30,9 +31,12 @@ bool writeResultsPdf(const QList<RoundResult>& rounds, const QString& path, QStr
 // judges' headings in the heading row, and a sheet of every change ("历史记录", oldest first,
 // with the history CSV's columns). Numbers are numbers; a dropped mark is struck out, with a
 // note saying which; a round not computed says "未计算" as the CSV does. The heading rows stay
-// in view (frozen).
+// in view (frozen). A number is stored as the shortest text that reads back as it (9.2, not
+// 9.199999999999999). A text longer than a cell holds (32,767 characters) is cut and ends
+// "…（已截断，全文见 CSV）"; a character XML cannot hold shows as U+FFFD. Each is said in
+// *notes (when given), which a written workbook does not otherwise show.
 bool writeResultsXlsx(const QList<RoundResult>& rounds, const QList<RecordedChange>& changes,
-                      const QString& path, QString* error);
+                      const QString& path, QString* error, QStringList* notes = nullptr);
 
 // The record as a sheet, UTF-8 with a BOM, newest row wherever the list has it:
 //

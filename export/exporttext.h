@@ -18,7 +18,10 @@ QString shownRank(const RoundResult& round, const ContestantResult& c);
 // The history's columns, and one change's cells under them (the time in UTC with milliseconds).
 QStringList historyHeadings();
 QStringList historyFields(const RecordedChange& change);
-// A CSV row as spreadsheets read it (quoted where needed, CRLF), appended to the sheet.
+// A CSV row as spreadsheets read it (quoted where needed, CRLF), appended to the sheet. Every
+// CSV the board writes goes through it: a field that an office program would take as a formula
+// (it starts with = + - @, a tab or a CR and is not a plain number such as -0.5) is written
+// after a "'".
 void appendCsvRow(QString& csv, const QStringList& fields);
 // Replaces the file whole with the sheet, as UTF-8 with a BOM: a failed write leaves the old one.
 bool writeCsv(const QString& path, const QString& csv, QString* error);

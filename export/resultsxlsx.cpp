@@ -1,9 +1,11 @@
 // The results as an Excel workbook, written with libxlsxwriter.
+#include "exactnumbers.h"
 #include "exports.h"
 #include "exporttext.h"
 #include "xlsxwriterlibrary.h"
 
 #include "core/durablefile.h"
+#include "core/sheettext.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,50 +36,138 @@ QByteArray folderName(const QString& folder) {
 #endif
 }
 
+// The longest text a workbook's cell holds (Excel's limit, which libxlsxwriter keeps: it
+// refuses a longer one), and what ends a text cut to fit.
+constexpr qsizetype kMaxCellCharacters = 32767;
+const QString& cutMark() {
+    static const QString mark = QString::fromUtf8("…（已截断，全文见 CSV）");
+    return mark;
+}
+
+// What writing one workbook has come to: the first failure, what was changed on the way, and
+// the numbers to put right after it is closed.
+struct Workbook {
+    const XlsxWriterLibrary& lxw;
+    lxw_workbook* book;
+    QString failure;
+    QStringList notes;
+    QList<SheetNumbers> numbers;
+
+    bool ok() const { return failure.isEmpty(); }
+    void check(lxw_error result, const QString& where) {
+        if (result != LXW_NO_ERROR && ok())
+            failure = where + QStringLiteral(": ") + QString::fromUtf8(lxw.lxw_strerror(result));
+    }
+};
+
+// A text as a workbook can hold it. Even a text that entered before the board refused such
+// characters (an earlier board's file, a record) cannot make a part that is not well-formed:
+// each character XML cannot hold shows as U+FFFD. A text longer than a cell holds is cut, with
+// a mark that says where the whole of it is. Either is noted.
+QString keptText(const QString& text, const QString& where, QStringList& notes) {
+    QString kept;
+    kept.reserve(text.size());
+    qsizetype replaced = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            kept += c;
+            kept += text[++i];
+        } else if (c.isSurrogate() || !xmlCanHold(c.unicode())) {
+            kept += QChar::ReplacementCharacter;
+            ++replaced;
+        } else {
+            kept += c;
+        }
+    }
+    if (replaced > 0)
+        notes << QString::fromUtf8("%1：%2 个工作簿无法保存的字符显示为 � (%2 characters XML "
+                                   "cannot hold shown as U+FFFD)")
+                     .arg(where)
+                     .arg(replaced);
+    if (kept.size() > kMaxCellCharacters) {
+        qsizetype keep = kMaxCellCharacters - cutMark().size();
+        if (kept[keep - 1].isHighSurrogate())
+            --keep;
+        notes << QString::fromUtf8("%1：%2 个字符，工作簿一格最多 %3 个，已截断，全文见 CSV (cut "
+                                   "to a workbook cell's %3 characters; the CSV has it whole)")
+                     .arg(where)
+                     .arg(kept.size())
+                     .arg(kMaxCellCharacters);
+        kept = kept.left(keep) + cutMark();
+    }
+    return kept;
+}
+
 class Sheet {
   public:
-    Sheet(const XlsxWriterLibrary& lxw, lxw_worksheet* sheet) : lxw_(lxw), sheet_(sheet) {}
+    Sheet(Workbook& book, const QString& name) : book_(book), name_(name) {
+        sheet_ = book.lxw.workbook_add_worksheet(book.book, name.toUtf8().constData());
+        if (!sheet_ && book.ok())
+            book.failure = QStringLiteral("libxlsxwriter could not add the sheet %1").arg(name);
+        book.numbers.append(SheetNumbers{});
+    }
 
     void text(int row, int column, const QString& text, lxw_format* format = nullptr) {
-        if (text.isEmpty() && !format)
+        if ((text.isEmpty() && !format) || !sheet_)
             return;
-        lxw_.worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column),
-                                    text.toUtf8().constData(), format);
+        const QString kept = keptText(text, where(row, column), book_.notes);
+        book_.check(book_.lxw.worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column),
+                                                     kept.toUtf8().constData(), format),
+                    where(row, column));
     }
-    // A number when the whole text is one (a mark, a score, votes), else the text.
+    // A number when the whole text is one (a mark, a score, votes), else the text. The number
+    // is the double nearest the text, written as the shortest text that reads back as it.
     void value(int row, int column, const QString& shown, lxw_format* format = nullptr) {
-        bool number = false;
-        const double v = shown.trimmed().toDouble(&number);
-        if (number && std::isfinite(v))
-            lxw_.worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), v, format);
+        bool isNumber = false;
+        const double v = shown.trimmed().toDouble(&isNumber);
+        if (isNumber && std::isfinite(v))
+            number(row, column, v, format);
         else
             text(row, column, shown, format);
     }
-    void number(int row, int column, double v) {
-        lxw_.worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), v, nullptr);
+    void number(int row, int column, double v, lxw_format* format = nullptr) {
+        if (!sheet_)
+            return;
+        book_.check(
+            book_.lxw.worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), v, format),
+            where(row, column));
+        book_.numbers.back().insert(cellReference(row, column), shortestNumberText(v));
     }
     void note(int row, int column, const QString& text) {
-        lxw_.worksheet_write_comment(sheet_, lxw_row_t(row), lxw_col_t(column),
-                                     text.toUtf8().constData());
+        if (!sheet_)
+            return;
+        book_.check(book_.lxw.worksheet_write_comment(sheet_, lxw_row_t(row), lxw_col_t(column),
+                                                      text.toUtf8().constData()),
+                    where(row, column));
     }
     void headings(const QStringList& headings, lxw_format* bold) {
         for (int c = 0; c < headings.size(); ++c)
             text(0, c, headings[c], bold);
-        lxw_.worksheet_freeze_panes(sheet_, 1, 0);
+        if (sheet_)
+            book_.lxw.worksheet_freeze_panes(sheet_, 1, 0);
     }
     void width(int first, int last, double characters) {
-        lxw_.worksheet_set_column(sheet_, lxw_col_t(first), lxw_col_t(last), characters, nullptr);
+        if (!sheet_)
+            return;
+        book_.check(book_.lxw.worksheet_set_column(sheet_, lxw_col_t(first), lxw_col_t(last),
+                                                   characters, nullptr),
+                    name_);
     }
 
   private:
-    const XlsxWriterLibrary& lxw_;
-    lxw_worksheet* sheet_;
+    // "历史记录 J5", as the operator finds the cell.
+    QString where(int row, int column) const {
+        return name_ + u' ' + QString::fromLatin1(cellReference(row, column));
+    }
+
+    Workbook& book_;
+    QString name_;
+    lxw_worksheet* sheet_ = nullptr;
 };
 
-void writeRound(const XlsxWriterLibrary& lxw, lxw_workbook* book, const RoundResult& r,
-                lxw_format* bold, lxw_format* dropped) {
-    const QString name = QString::fromUtf8("第%1轮").arg(r.round);
-    Sheet sheet(lxw, lxw.workbook_add_worksheet(book, name.toUtf8().constData()));
+void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_format* dropped) {
+    Sheet sheet(book, QString::fromUtf8("第%1轮").arg(r.round));
     qsizetype judges = r.judges.size();
     for (const ContestantResult& c : r.contestants)
         judges = std::max(judges, c.marks.size());
@@ -115,9 +205,8 @@ void writeRound(const XlsxWriterLibrary& lxw, lxw_workbook* book, const RoundRes
     }
 }
 
-void writeHistory(const XlsxWriterLibrary& lxw, lxw_workbook* book, QList<RecordedChange> changes,
-                  lxw_format* bold) {
-    Sheet sheet(lxw, lxw.workbook_add_worksheet(book, "历史记录"));
+void writeHistory(Workbook& book, QList<RecordedChange> changes, lxw_format* bold) {
+    Sheet sheet(book, QString::fromUtf8("历史记录"));
     sheet.headings(historyHeadings(), bold);
     sheet.width(1, 1, 25);
     sheet.width(7, 7, 30);
@@ -143,7 +232,7 @@ void writeHistory(const XlsxWriterLibrary& lxw, lxw_workbook* book, QList<Record
 } // namespace
 
 bool writeResultsXlsx(const QList<RoundResult>& rounds, const QList<RecordedChange>& changes,
-                      const QString& path, QString* error) {
+                      const QString& path, QString* error, QStringList* notes) {
     QString unavailable;
     const XlsxWriterLibrary* lxw = xlsxWriterLibrary(&unavailable);
     if (!lxw)
@@ -152,7 +241,6 @@ bool writeResultsXlsx(const QList<RoundResult>& rounds, const QList<RecordedChan
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return failed(error, cannotWrite(path, scratch.errorString()));
-    const QString file = scratch.filePath(QStringLiteral("results.xlsx"));
     QByteArray tmpdir = folderName(scratch.path());
     const QByteArray fileName = tmpdir + QDir::separator().toLatin1() + "results.xlsx";
     lxw_workbook_options options{};
@@ -160,23 +248,36 @@ bool writeResultsXlsx(const QList<RoundResult>& rounds, const QList<RecordedChan
     lxw_workbook* book = lxw->workbook_new_opt(fileName.constData(), &options);
     if (!book)
         return failed(error, cannotWrite(path, QStringLiteral("libxlsxwriter")));
+    Workbook workbook{*lxw, book, {}, {}, {}};
     lxw_format* bold = lxw->workbook_add_format(book);
-    lxw->format_set_bold(bold);
     lxw_format* dropped = lxw->workbook_add_format(book);
-    lxw->format_set_font_strikeout(dropped);
-    lxw->format_set_font_color(dropped, LXW_COLOR_RED);
-    for (const RoundResult& r : rounds)
-        writeRound(*lxw, book, r, bold, dropped);
-    writeHistory(*lxw, book, changes, bold);
+    if (bold && dropped) {
+        lxw->format_set_bold(bold);
+        lxw->format_set_font_strikeout(dropped);
+        lxw->format_set_font_color(dropped, LXW_COLOR_RED);
+        for (const RoundResult& r : rounds)
+            writeRound(workbook, r, bold, dropped);
+        writeHistory(workbook, changes, bold);
+    } else {
+        workbook.failure = QStringLiteral("libxlsxwriter could not add a format");
+    }
+    // Closed even after a failure, which frees it; the file is then not used.
     const lxw_error closed = lxw->workbook_close(book);
+    if (!workbook.ok())
+        return failed(error, cannotWrite(path, workbook.failure));
     if (closed != LXW_NO_ERROR)
         return failed(error, cannotWrite(path, QString::fromUtf8(lxw->lxw_strerror(closed))));
-    QFile written(file);
+    const QByteArray exactName = tmpdir + QDir::separator().toLatin1() + "exact.xlsx";
+    QString why;
+    if (!rewriteNumbers(fileName, exactName, workbook.numbers, &why))
+        return failed(error, cannotWrite(path, why));
+    QFile written(scratch.filePath(QStringLiteral("exact.xlsx")));
     if (!written.open(QIODevice::ReadOnly))
         return failed(error, cannotWrite(path, written.errorString()));
-    QString why;
     if (!durable::replace(path, written.readAll(), &why))
         return failed(error, cannotWrite(path, why));
+    if (notes)
+        *notes << workbook.notes;
     return true;
 }
 

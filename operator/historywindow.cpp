@@ -332,10 +332,17 @@ void HistoryWindow::exportTo(std::span<const ExportFormat> formats, const QStrin
         content.rounds = access.rounds();
     if (access.changes)
         content.changes = access.changes();
+    QStringList notes;
+    content.notes = &notes;
     QString error;
-    if (format->write(content, *path, &error))
-        say(message_, done.arg(*path), false);
-    else
+    if (format->write(content, *path, &error)) {
+        // What the file could not hold as it is (a workbook's cell cut short), the first few.
+        QStringList shown{done.arg(*path)};
+        shown << notes.mid(0, 3);
+        if (notes.size() > 3)
+            shown << QString::fromUtf8("……共 %1 处").arg(notes.size());
+        say(message_, shown.join(u'\n'), !notes.isEmpty());
+    } else
         say(message_, QString::fromUtf8("导出失败：%1").arg(error), true);
 }
 

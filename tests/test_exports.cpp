@@ -1,7 +1,9 @@
 // The results and the record as files: the CSV sheets read back with a reader of their own,
 // and the printable results read back as text with pdftotext.
 #include "core/version.h"
+#include "export/exportformats.h"
 #include "export/exports.h"
+#include "export/judgesexport.h"
 #include "testutil.h"
 
 #include <QDateTime>
@@ -14,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace sb;
 using sbtest::g;
@@ -421,6 +424,265 @@ TEST(ResultsPdf, EachRoundOnItsOwnPageWithTitleDateJudgesAndTheTableByRank) {
             previousRank = c.rank.toInt();
         }
     }
+}
+
+// Every CSV the board writes, each field through one rule: a field an office program would take
+// as a formula (it starts with = + - @, a tab or a CR) is written after a "'", unless it is a
+// plain number, which a mark, a score or a signed figure of the judges' report can be.
+TEST(Csv, AFieldAnOfficeProgramWouldTakeAsAFormulaStartsWithAQuoteInEveryCsv) {
+    const struct {
+        const char* field;
+        const char* read; // the field as a reader of the CSV gets it back
+    } cases[] = {
+        {"=HYPERLINK(\"http://10.0.0.1/\",\"点我\")", "'=HYPERLINK(\"http://10.0.0.1/\",\"点我\")"},
+        {"=1+1", "'=1+1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"+86 138 0013 8000", "'+86 138 0013 8000"},
+        {"-SUM(A1)", "'-SUM(A1)"},
+        {"-2+3", "'-2+3"},
+        {"-", "'-"},
+        {"+", "'+"},
+        {"--1", "'--1"},
+        {"-1e", "'-1e"},
+        {"-1e+", "'-1e+"},
+        {"-inf", "'-inf"},
+        {"-.", "'-."},
+        {"-1.5.2", "'-1.5.2"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "'\r=1"},
+        {"=1,2", "'=1,2"}, // the quote, then the quoting
+        // Plain numbers stay numbers.
+        {"-0.5", "-0.5"},
+        {"+3", "+3"},
+        {"-1e5", "-1e5"},
+        {"+1E-3", "+1E-3"},
+        {"-.5", "-.5"},
+        {"-5.", "-5."},
+        // Only the first character counts, and only these: a space or a full-width sign is text.
+        {" =1", " =1"},
+        {"＝1", "＝1"},
+        {"a=b", "a=b"},
+        {"9.5", "9.5"},
+    };
+    QTemporaryDir dir;
+    // Results: each case a contestant's name and unit.
+    RoundResult round;
+    round.round = 1;
+    round.judges = {g("甲")};
+    // History: each case a change's source and command. Judges: each case a judge's heading.
+    QList<RecordedChange> changes;
+    JudgesReport report;
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        round.contestants.append(
+            contestant(n, g(c.field), g(c.field), {mark("9")}, "1", "9.0000", "1"));
+        RecordedChange change;
+        change.id = n;
+        change.source = QString::fromUtf8(c.field);
+        change.kind = QStringLiteral("edit");
+        change.command = g(c.field);
+        changes.append(change);
+        report.judges.append({n, g(c.field), 1, {}, {}, {}});
+    }
+    const QString results = dir.filePath("results.csv");
+    const QString history = dir.filePath("history.csv");
+    const QString judges = dir.filePath("judges.csv");
+    QString error;
+    ASSERT_TRUE(writeResultsCsv({round}, results, &error)) << error.toStdString();
+    ASSERT_TRUE(writeHistoryCsv(changes, history, &error)) << error.toStdString();
+    ASSERT_TRUE(writeJudgesCsv({report}, judges, &error)) << error.toStdString();
+    const Rows resultRows = readSheet(results);
+    const Rows historyRows = readSheet(history);
+    const Rows judgeRows = readSheet(judges);
+    ASSERT_EQ(resultRows.size(), std::size(cases) + 1);
+    ASSERT_EQ(historyRows.size(), std::size(cases) + 1);
+    ASSERT_EQ(judgeRows.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].field);
+        const std::string read = cases[i].read;
+        EXPECT_EQ(resultRows[i + 1][2], read) << "the results' name";
+        EXPECT_EQ(resultRows[i + 1][3], read) << "the results' unit";
+        EXPECT_EQ(historyRows[i + 1][3], read) << "the history's source";
+        EXPECT_EQ(historyRows[i + 1][7], read) << "the history's command";
+        EXPECT_EQ(judgeRows[i + 1][2], read) << "the judges' report's heading";
+        // The numbers around them stay as they were.
+        EXPECT_EQ(resultRows[i + 1][4], "甲：9");
+        EXPECT_EQ(resultRows[i + 1][6], "9.0000");
+    }
+}
+
+// What a Python script prints about a file, or nullopt when Python with openpyxl is missing or
+// the script fails; the script's errors go to the test's output.
+std::optional<QByteArray> runPython(const char* script, const QString& path) {
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(python(), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit ||
+        run.exitCode() != 0)
+        return std::nullopt;
+    return run.readAllStandardOutput();
+}
+
+bool haveOpenpyxl() {
+    return runPython("import openpyxl", QString()).has_value();
+}
+
+// Each part of the workbook parsed as XML by Python's own parser (expat), which refuses what
+// is not well-formed, as Excel does: the names of the parts it refuses.
+std::optional<QByteArray> partsNotWellFormed(const QString& path) {
+    return runPython(R"(
+import sys, zipfile, xml.dom.minidom
+for name in zipfile.ZipFile(sys.argv[1]).namelist():
+    if name.endswith(".xml") or name.endswith(".rels"):
+        try:
+            xml.dom.minidom.parseString(zipfile.ZipFile(sys.argv[1]).read(name))
+        except Exception as e:
+            print(name, e)
+)",
+                     path);
+}
+
+// A name from an earlier board's file, a unit and a heading holding characters XML cannot hold
+// (GB18030 has U+FFFE and U+FFFF, and a zero byte is ASCII) still make a workbook Excel opens:
+// they show as U+FFFD (and the zero byte as its picture), and the notes say where.
+TEST(ResultsXlsx, ATextXmlCannotHoldStillMakesAWellFormedWorkbookAndIsShownReplaced) {
+    if (!haveOpenpyxl())
+        GTEST_SKIP() << "python3 with openpyxl is not installed (Debian package python3-openpyxl)";
+    const QByteArray nonCharacter = QByteArray::fromHex("8431a438");  // U+FFFE
+    const QByteArray lastCharacter = QByteArray::fromHex("8431a439"); // U+FFFF
+    ASSERT_EQ(gbk::decode(nonCharacter), QString(QChar(0xFFFE)));
+    RoundResult round;
+    round.round = 1;
+    round.judges = {g("甲") + lastCharacter};
+    round.contestants = {contestant(1, g("张") + nonCharacter + g("三"),
+                                    QByteArray("\0", 1) + g("一中"), {mark("9")}, "", "", "")};
+    RecordedChange change{
+        1,        1765651800000,
+        1,        "operator",
+        "import", g("导入选手名单 名单.csv"),
+        1,        {},
+        0,        {{g("参数"), g("文字内容1"), std::nullopt, g("张") + nonCharacter}},
+        {}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("results.xlsx");
+    QString error;
+    QStringList notes;
+    ASSERT_TRUE(writeResultsXlsx({round}, {change}, path, &error, &notes)) << error.toStdString();
+    const std::optional<QByteArray> broken = partsNotWellFormed(path);
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(*broken, "") << "parts that are not well-formed";
+    const std::optional<std::vector<ReadSheet>> read = readWorkbook(path);
+    ASSERT_TRUE(read) << "openpyxl could not read the workbook";
+    ASSERT_EQ(read->size(), 2u);
+    EXPECT_EQ((*read)[0].rows[0][4], "甲�");
+    EXPECT_EQ((*read)[0].rows[1][2], "张�三");
+    EXPECT_EQ((*read)[0].rows[1][3], "␀一中");
+    EXPECT_EQ((*read)[1].rows[1][9], "[参数]文字内容1: — → 张�");
+    EXPECT_EQ(notes.size(), 3) << notes.join(u'\n').toStdString();
+    EXPECT_TRUE(notes.join(u'\n').contains(QString::fromUtf8("第1轮 C2")))
+        << notes.join(u'\n').toStdString();
+}
+
+// Runs `write` with the process's stderr sent to a file, and gives what was written there.
+template <typename Write> QByteArray stderrOf(Write write) {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("stderr"));
+    std::fflush(stderr);
+    const int saved = dup(2);
+    FILE* file = std::fopen(path.constData(), "w");
+    dup2(fileno(file), 2);
+    write();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(file);
+    return sbtest::readFile(dir.filePath("stderr"));
+}
+
+// A change whose effect is longer than a workbook's cell holds (a long list imported): the CSV
+// has it whole; the workbook's cell is cut with a mark that says so, and the export says so on
+// stderr, the way the command line's --results shows it.
+TEST(ResultsXlsx, ACellLongerThanAWorkbookHoldsIsCutWithAMarkAndTheExportSaysSo) {
+    if (!haveOpenpyxl())
+        GTEST_SKIP() << "python3 with openpyxl is not installed (Debian package python3-openpyxl)";
+    RecordedChange change{
+        1, 1765651800000, 1, "operator", "import", g("导入选手名单 名单.csv"), 0, {}, 0, {}, {}};
+    // 19 names and units of 1,500 characters, the longest a cell takes, over an earlier list's
+    // as long: about 115,000 characters in all.
+    for (int n = 2; n <= 20; ++n) {
+        change.effects.append({g("参数"), g("显示数值") + QByteArray::number(n) + "OOXX1",
+                               g("李").repeated(1500), g("张").repeated(1500)});
+        change.effects.append({g("参数"), g("显示数值") + QByteArray::number(n) + "OOXX2",
+                               g("二中").repeated(750), g("一中").repeated(750)});
+    }
+    const QString whole = effectText(change.effects);
+    ASSERT_GT(whole.size(), 114000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("results.xlsx");
+    QString error;
+    bool written = false;
+    const QByteArray said = stderrOf([&] {
+        written = resultsFormats()[2].write({{}, {change}}, path, &error);
+    });
+    ASSERT_TRUE(written) << error.toStdString();
+    EXPECT_TRUE(said.contains("历史记录 J2")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("已截断").toUtf8())) << said.toStdString();
+
+    const std::optional<std::vector<ReadSheet>> read = readWorkbook(path);
+    ASSERT_TRUE(read) << "openpyxl could not read the workbook";
+    ASSERT_EQ(read->size(), 1u);
+    ASSERT_EQ((*read)[0].rows.size(), 2u);
+    const QString cell = QString::fromStdString((*read)[0].rows[1][9]);
+    const QString mark = QString::fromUtf8("…（已截断，全文见 CSV）");
+    EXPECT_EQ(cell.size(), 32767);
+    EXPECT_TRUE(cell.endsWith(mark)) << cell.right(40).toStdString();
+    EXPECT_EQ(cell.chopped(mark.size()), whole.left(32767 - mark.size()));
+    EXPECT_EQ((*read)[0].rows[1][7], "导入选手名单 名单.csv") << "the cells beside it are there";
+
+    // The history CSV has it whole.
+    const QString csv = dir.filePath("history.csv");
+    ASSERT_TRUE(writeHistoryCsv({change}, csv, &error));
+    EXPECT_EQ(readSheet(csv)[1][9], whole.toStdString());
+}
+
+// The board's marks and scores in the workbook's XML as they are typed: the shortest decimal
+// that reads back as the number, so that a program comparing exactly finds 9.2 equal to 9.2.
+TEST(ResultsXlsx, NumbersAreStoredInTheShortestTextThatReadsBackExactly) {
+    if (!haveOpenpyxl())
+        GTEST_SKIP() << "python3 with openpyxl is not installed (Debian package python3-openpyxl)";
+    RoundResult round;
+    round.round = 1;
+    round.computed = true;
+    round.judges = {g("甲"), g("乙"), g("丙")};
+    round.contestants = {
+        contestant(1, g("张三"), {}, {mark("9.2"), mark("8.1"), mark("0.3", true)}, "120", "8.6550",
+                   "1"),
+        contestant(2, g("李四"), {}, {mark("7.7"), mark("9.95"), mark("-0.1")}, "3", "5.8167", "2"),
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("results.xlsx");
+    QString error;
+    ASSERT_TRUE(writeResultsXlsx({round}, {}, path, &error)) << error.toStdString();
+    // The <v> of every number cell of the round's sheet, as "F2=8.655" lines: the decimal a
+    // reader gets back, digit for digit.
+    const std::optional<QByteArray> values = runPython(R"py(
+import re, sys, zipfile
+xml = zipfile.ZipFile(sys.argv[1]).read("xl/worksheets/sheet1.xml").decode()
+for ref, attrs, v in re.findall(r'<c r="([A-Z]+[0-9]+)"([^>]*)><v>([^<]*)</v></c>', xml):
+    if ' t="' not in attrs:
+        print(ref + "=" + v)
+)py",
+                                                       path);
+    ASSERT_TRUE(values);
+    const QByteArray expected = "A2=1\nB2=1\nE2=9.2\nF2=8.1\nG2=0.3\nH2=120\nI2=8.655\nJ2=1\n"
+                                "A3=1\nB3=2\nE3=7.7\nF3=9.95\nG3=-0.1\nH3=3\nI3=5.8167\nJ3=2\n";
+    EXPECT_EQ(*values, expected);
+    // And openpyxl reads the same numbers.
+    const std::optional<std::vector<ReadSheet>> read = readWorkbook(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ((*read)[0].rows[1][4], "#9.2");
+    EXPECT_EQ((*read)[0].rows[1][8], "#8.655");
 }
 
 } // namespace

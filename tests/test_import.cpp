@@ -69,6 +69,10 @@ TEST(SheetText, EachKindOfOutsideTextGivesOneDefinedCell) {
         {utf16("a\u009bb"), {}, "U+009B"},
         {utf16("a\x7f"), {}, "U+007F"},
         {loneSurrogate, {}, "UTF-16"},
+        // No XML can hold these, so no workbook could (GB18030 has both).
+        {QString::fromUtf8("a") + QChar(0xFFFE), {}, "U+FFFE"},
+        {QString(QChar(0xFFFF)) + QString::fromUtf8("张"), {}, "U+FFFF"},
+        {QString::fromUtf8("a\x0b"), "a", nullptr}, // a vertical tab is a line break, a space
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.left(40).toStdString());
@@ -224,6 +228,22 @@ TEST_F(Import, EveryKindOfListFileAgainstTheSettingsFilesBytes) {
          {},
          {}},
         {"a zero byte", QByteArray("张三,一中\n李四,") + '\0' + "\n", "U+0000", 0, {}, {}, {}, {}},
+        {"a character XML cannot hold, in UTF-8",
+         "张三\n李\xEF\xBF\xBE四\n",
+         "第 2 行的姓名含有工作簿无法保存的字符 U+FFFE",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"a character XML cannot hold, in GB18030",
+         g("姓名,单位\n张三,一") + hex("8431a439") + g("中\n"),
+         "第 2 行的单位含有工作簿无法保存的字符 U+FFFF",
+         0,
+         {},
+         {},
+         {},
+         {}},
         {"a name too long", "姓名\n" + QByteArray(3001, 'x') + "\n", "3001", 0, {}, {}, {}, {}},
         {"neither UTF-8 nor GB18030", "\x81\x20\xFF\xFE\x80\n", "UTF-8", 0, {}, {}, {}, {}},
         {"a header and no one", "姓名,单位\r\n", "没有选手", 0, {}, {}, {}, {}},

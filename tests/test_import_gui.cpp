@@ -352,3 +352,76 @@ TEST_F(FromASpreadsheet, ARenamingPasteOrImportMidRoundAsksAndIsUndoneWithItsMar
     EXPECT_EQ(u(cell(2, 0)), "李四");
     EXPECT_EQ(mark(), "9");
 }
+
+// Text no workbook can hold (U+FFFE and U+FFFF, which GB18030 has too) is refused on every way
+// it enters the contest from the main window, with the notice other refused text gets: typed
+// into a cell, pasted into the table, pasted into the title's or a heading's box, and imported
+// from a list in UTF-8 or GB18030. Nothing changes.
+TEST_F(FromASpreadsheet, ACharacterNoWorkbookCanHoldIsRefusedOnEveryWayIn) {
+    const QString title = window->titleBox()->text();
+    QLineEdit* heading = window->headerBoxes().value(0);
+    ASSERT_NE(heading, nullptr);
+    const QString headingText = heading->text();
+    for (const char16_t bad : {u'\uFFFE', u'\uFFFF'}) {
+        const QString text = QString::fromUtf8("张") + QChar(bad) + QString::fromUtf8("三");
+        const QString code = QStringLiteral("U+%1").arg(uint(bad), 4, 16).toUpper();
+        SCOPED_TRACE(code.toStdString());
+        const auto refused = [&](const char* id, const char* start) {
+            const QString shown = notice(id);
+            window->setPassingNotice(QString::fromLatin1(id), QString());
+            return shown.startsWith(QString::fromUtf8(start)) && shown.contains(code)
+                       ? ::testing::AssertionSuccess()
+                       : ::testing::AssertionFailure() << "notice: " << shown.toStdString();
+        };
+
+        leftPress(viewport(), cellCentre(1, 0));
+        ASSERT_TRUE(typeIntoCursorCell(text));
+        EXPECT_EQ(cell(1, 0), "") << "typed";
+        EXPECT_TRUE(refused("edit", "没有保存")) << "typed";
+
+        leftPress(viewport(), cellCentre(2, 0));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("李四\t一中\n") + text +
+                                              QString::fromUtf8("\t二中\n"));
+        QTest::keyClick(window->table(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(cell(2, 0), "") << "pasted";
+        EXPECT_TRUE(refused("paste", "没有粘贴")) << "pasted";
+
+        for (QLineEdit* box : {window->titleBox(), heading}) {
+            SCOPED_TRACE(box == heading ? "a heading" : "the title");
+            box->setFocus();
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            // And typed: a key whose text is the character, as an input method sends it.
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(bad)));
+            QCoreApplication::sendEvent(box, &key);
+            EXPECT_EQ(box->text(), box == heading ? headingText : title);
+            EXPECT_TRUE(refused("edit", "没有保存"));
+        }
+
+        for (const QByteArray& list : {text.toUtf8(), gbk::encode(text)}) {
+            SCOPED_TRACE(list.toHex().toStdString());
+            const QString path = settings.dir() + QStringLiteral("/list.txt");
+            sbtest::writeFile(path, QByteArray("p1\n") + list + "\n");
+            ASSERT_NE(openImport(path), nullptr);
+            const QString news = inImport<QLabel>("importNews")->text();
+            EXPECT_TRUE(news.contains(QString::fromUtf8("第 2 行的姓名含有")) &&
+                        news.contains(code))
+                << news.toStdString();
+            EXPECT_FALSE(inImport<QPushButton>("按钮_导入")->isEnabled());
+            desk().importWindow()->close();
+            flushDeletes();
+        }
+    }
+    EXPECT_EQ(window->titleBox()->text(), title);
+    EXPECT_TRUE(changes().isEmpty());
+    EXPECT_FALSE(settings.exists()) << "a refused text wrote the new board's file";
+
+    // A title that holds one already (an earlier board's file) can still be edited, to take it
+    // out.
+    QLineEdit* box = window->titleBox();
+    box->setText(QString::fromUtf8("决赛") + QChar(0xFFFE));
+    box->setFocus();
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QString::fromUtf8("决赛"));
+}

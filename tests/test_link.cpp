@@ -324,6 +324,28 @@ TEST_F(Contest, MessagesTheBoardIgnores) {
     EXPECT_EQ(terminals->lastDatagram(), g("电脑:选手信息:1:A:10"));
 }
 
+// A judge's mark goes into its cell as sent, so it is held to the rule for text typed into
+// one: a control character or a character no workbook can hold (GB18030 has U+FFFE and U+FFFF)
+// makes the datagram no command, ignored as one the board does not know.
+TEST_F(Contest, AMarkWithACharacterNoWorkbookCanHoldIsIgnored) {
+    select(2);
+    sent();
+    const QByteArray refused[] = {
+        g("评委:得分:乙:9") + QByteArray::fromHex("8431a438"),
+        g("评委:得分:乙:") + QByteArray::fromHex("8431a439"),
+        g("评委:得分:乙:9\x01"),
+        g("评委:得分:乙:9\x1b[31m"),
+    };
+    for (const QByteArray& m : refused) {
+        SCOPED_TRACE(m.toHex().toStdString());
+        EXPECT_EQ(receiveBytes(m), Texts{});
+        EXPECT_EQ(state().cell(3, 4).text, "");
+        EXPECT_EQ(stored(keys::cellValue(3, 4)), "");
+    }
+    receive("评委:得分:乙:9.5");
+    EXPECT_EQ(state().cell(3, 4).text, "9.5") << "the judge's next mark is taken";
+}
+
 TEST_F(Contest, RepliesLeaveOnlyAfterTheirChangeIsOnDisk) {
     class FileCheckingTransport : public Transport {
       public:

@@ -2,6 +2,8 @@
 
 #include "contest/scoring.h"
 #include "core/convert.h"
+#include "core/gbk.h"
+#include "core/sheettext.h"
 #include "terminals/hallnet/messages.h"
 
 namespace sb {
@@ -48,7 +50,9 @@ Commands parseCommands(const Fields& f) {
         out.append(Initialise{});
     else if (is(f, msg::host(), msg::computeWord()))
         out.append(Compute{});
-    else if (f.size() >= 4 && is(f, msg::judge(), msg::markWord()))
+    else if (f.size() >= 4 && is(f, msg::judge(), msg::markWord()) &&
+             textRefusal(gbk::decode(f[3])).isEmpty())
+        // A mark goes into a cell as sent, so it is held to the rule for text typed into one.
         out.append(JudgeMark{bytes(f[2]), bytes(f[3])});
     else if (is(f, msg::audience(), msg::voteWord()))
         out.append(Vote{f.size() >= 3 ? std::optional(bytes(f[2])) : std::nullopt});
