@@ -58,11 +58,16 @@ QString writeBackup(const QString& settingsPath, const QString& folder, QString*
     bool settingsExist = false, recordCopied = false;
     QByteArray settings;
     QString why;
-    record.readWithSettings(settingsPath, [&](const QByteArray& bytes) {
-        settingsExist = QFileInfo::exists(settingsPath);
-        settings = bytes;
-        recordCopied = record.backUpTo(ContestRecord::pathFor(settingsCopy), &why);
-    });
+    const bool read = record.readWithSettings(
+        settingsPath,
+        [&](const QByteArray& bytes) {
+            settingsExist = QFileInfo::exists(settingsPath);
+            settings = bytes;
+            recordCopied = record.backUpTo(ContestRecord::pathFor(settingsCopy), &why);
+        },
+        &why);
+    if (!read)
+        return fail(why);
     if (!recordCopied)
         return fail(QStringLiteral("the contest record could not be copied: ") + why);
     if (settingsExist && !durable::replace(settingsCopy, settings, &why))

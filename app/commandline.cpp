@@ -78,6 +78,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("Unexpected argument '%1'.")
                         .arg(parser.positionalArguments().constFirst()));
+    // The last of two values would be taken silently: another contest, or one file unwritten.
+    for (const QCommandLineOption* option :
+         {&settings, &screen, &results, &history, &judges, &import, &backup, &webPort})
+        if (parser.values(*option).size() > 1)
+            return fail(
+                QStringLiteral("--%1 is given more than once.").arg(option->names().constLast()));
     if (parser.isSet(help)) {
         line.action = CommandLine::Action::Help;
         // Read before the application exists, which would give the program's name.

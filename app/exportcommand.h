@@ -4,10 +4,12 @@
 #include "contest/results.h"
 
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace sb {
@@ -15,12 +17,20 @@ namespace sb {
 class ContestRecord;
 
 // Every round: the closed ones from the record, and the one in progress as the settings file's
-// bytes and the record's newer changes make it.
-QList<RoundResult> everyRound(const QString& settingsPath, const QByteArray& settings,
-                              ContestRecord& record);
+// bytes and the record's newer changes make it. Nullopt, with *why, when the copy it is worked
+// out on cannot be written whole (a full or missing temporary folder): never another board's.
+std::optional<QList<RoundResult>> everyRound(const QString& settingsPath,
+                                             const QByteArray& settings, ContestRecord& record,
+                                             QString* why);
+
+// Why an export may not write these files, or empty when it may. Refused: any of the
+// contest's own files (the settings file, every file of its record, its links, its lock),
+// whatever name, link or folder spelling leads there; one file asked for twice; an existing
+// file that is write-protected, as `cp` refuses it.
+QString refusedExportPaths(const QString& settingsPath, const QStringList& paths);
 
 // Writes the files asked for (results as .csv or .pdf, history and the judges' report as
-// .csv). Returns false with what went wrong.
+// .csv). Returns false with what went wrong; nothing is written when a path is refused.
 bool runExports(const QString& settingsPath, const QString& resultsPath, const QString& historyPath,
                 QString* error, const QString& judgesPath = {});
 

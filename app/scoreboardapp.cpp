@@ -2,6 +2,7 @@
 
 #include "app/backupcommand.h"
 #include "app/boardfeed.h"
+#include "app/exportcommand.h"
 #include "board/screenchoice.h"
 #include "board/styles.h"
 #include "contest/columnmap.h"
@@ -70,13 +71,15 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
                              window_->setAudienceQr(on ? webUrl(cornerCodeRoute().path) : QUrl());
                              web_->boardViewChanged();
                          }});
-    desk_->setHistory({[this] { return record_.changesNewestFirst(); },
-                       [this](qint64 id) { return engine_.undo(id); },
-                       [this] {
-                           QList<RoundResult> rounds = record_.closedRounds();
-                           rounds.append(engine_.currentRound());
-                           return rounds;
-                       }});
+    desk_->setHistory(
+        {[this] { return record_.changesNewestFirst(); },
+         [this](qint64 id) { return engine_.undo(id); },
+         [this] {
+             QList<RoundResult> rounds = record_.closedRounds();
+             rounds.append(engine_.currentRound());
+             return rounds;
+         },
+         [this](const QString& path) { return refusedExportPaths(store_.filePath(), {path}); }});
     desk_->setBackup([this](const QString& folder, QString* error) {
         // The file is brought up to the record first, so the copy needs no replay.
         engine_.flushMirror();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 
@@ -29,7 +30,28 @@ QString temporaryName(const QString& path) {
 testing::FolderSync folderSync = &::fsync;
 #endif
 
+// The name a replacement renames over: the name in its folder, the folder with its links,
+// `.` and `..` resolved (as given, when it does not exist).
+QString entryOf(const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return QDir(folder.isEmpty() ? QDir::cleanPath(file.absolutePath()) : folder)
+        .filePath(file.fileName());
+}
+
 } // namespace
+
+bool sameFile(const QString& a, const QString& b) {
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    if (entryOf(a).compare(entryOf(b), names) == 0)
+        return true;
+    const std::optional<FileId> first = identify(a), second = identify(b);
+    return first && second && first->volume == second->volume && first->file == second->file;
+}
 
 long long nanosecondsFromFileTime(unsigned long long ticks) {
     constexpr unsigned long long ticksTo1970 = 116444736000000000ULL;
@@ -126,6 +148,11 @@ std::optional<FileId> replace(const QString& path, QByteArrayView bytes, QString
 
 std::optional<FileId> replacePrivate(const QString& path, QByteArrayView bytes, QString* why) {
     return replace(path, bytes, why);
+}
+
+bool writeProtected(const QString& path) {
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 #else
@@ -238,6 +265,16 @@ std::optional<FileId> replace(const QString& path, QByteArrayView bytes, QString
 
 std::optional<FileId> replacePrivate(const QString& path, QByteArrayView bytes, QString* why) {
     return replaceWith(path, bytes, S_IRUSR | S_IWUSR, why);
+}
+
+bool writeProtected(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    // access() answers for root as the kernel does, yes to any file: the bits are asked too.
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           ::access(name.constData(), W_OK) != 0;
 }
 
 #endif

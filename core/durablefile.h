@@ -37,6 +37,19 @@ std::optional<FileId> replace(const QString& path, QByteArrayView bytes, QString
 std::optional<FileId> replacePrivate(const QString& path, QByteArrayView bytes,
                                      QString* why = nullptr);
 
+// Whether two paths name one file, as a replacement of either would find it: the same name in
+// the same folder (the folders compared after links, `.` and `..` are resolved), or, for files
+// that exist, the same file on the same volume (a link or another name of it). Used to keep a
+// written file off files that must never be written over.
+bool sameFile(const QString& a, const QString& b);
+
+// Whether an existing file is write-protected: this process may not write it, or its
+// permissions let nobody write it (a file marked read-only, which root is asked to keep too, as
+// an editor asks). replace() would take its place regardless, since a rename only needs the
+// folder to be writable; a caller that writes as `cp` does refuses such a file first. False
+// when there is no file.
+bool writeProtected(const QString& path);
+
 // A Windows file time (100 ns ticks since 1601) as nanoseconds since 1970: the ticks alone
 // times 100 are past what 64 bits hold.
 long long nanosecondsFromFileTime(unsigned long long ticks);

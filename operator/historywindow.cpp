@@ -325,8 +325,13 @@ void HistoryWindow::exportTo(std::span<const ExportFormat> formats, const QStrin
             true);
         return;
     }
-    // The whole record as it is now, whatever the filters show.
     const HistoryAccess& access = desk_.history();
+    if (const QString refused = access.refusedPath ? access.refusedPath(*path) : QString();
+        !refused.isEmpty()) {
+        say(message_, QString::fromUtf8("导出失败：%1").arg(refused), true);
+        return;
+    }
+    // The whole record as it is now, whatever the filters show.
     ExportContent content;
     if (access.rounds)
         content.rounds = access.rounds();

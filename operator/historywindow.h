@@ -27,6 +27,9 @@ struct HistoryAccess {
     std::function<QList<RecordedChange>()> changes; // every change, newest first
     std::function<QString(qint64 id)> undo;         // empty when done, else why not
     std::function<QList<RoundResult>()> rounds;     // every round, the open one last
+    // Why a file may not be exported to (one of the contest's own, a read-only one); empty
+    // when it may. Optional.
+    std::function<QString(const QString& path)> refusedPath;
 
     bool available() const { return changes && undo && rounds; }
 };

@@ -192,8 +192,8 @@ ContestRecord::ContestRecord(const QString& settingsPath, Access access)
 }
 
 void ContestRecord::beginSnapshot() {
-    if (ensureOpen(false))
-        db_->db().transaction();
+    if (ensureOpen(false) && !db_->db().transaction())
+        noteReadError(db_->db().lastError().text());
 }
 
 void ContestRecord::endSnapshot() {
@@ -201,23 +201,44 @@ void ContestRecord::endSnapshot() {
         db_->db().commit();
 }
 
-void ContestRecord::readWithSettings(const QString& settingsPath,
-                                     const std::function<void(const QByteArray&)>& read) {
+void ContestRecord::noteReadError(const QString& why) {
+    if (readError_.isEmpty())
+        readError_ = QStringLiteral("the contest record could not be read: ") + why;
+}
+
+bool ContestRecord::readWithSettings(const QString& settingsPath,
+                                     const std::function<void(const QByteArray&)>& read,
+                                     QString* why) {
     QElapsedTimer trying;
     trying.start();
     for (int attempt = 0;; ++attempt) {
         QFile file(settingsPath);
-        const QByteArray settings = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QByteArray settings;
+        QString unreadable;
+        if (file.open(QIODevice::ReadOnly)) {
+            settings = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                unreadable = file.errorString();
+        } else if (QFileInfo::exists(settingsPath)) {
+            unreadable = file.errorString();
+        }
         beginSnapshot();
         const std::optional<MirrorMark> mark = mirror();
         const bool known = !mark || mark->fingerprint == SettingsStore::fingerprintOf(settings) ||
                            changesAfter(mark->lastChange).empty();
-        if (known || attempt == 49 || trying.elapsed() > 1000) {
+        const bool last = attempt == 49 || trying.elapsed() > 1000;
+        if (unreadable.isEmpty() && (known || last)) {
             read(settings);
             endSnapshot();
-            return;
+            return true;
         }
         endSnapshot();
+        if (last) {
+            if (why)
+                *why = QStringLiteral("the settings file %1 cannot be read: %2")
+                           .arg(QDir::toNativeSeparators(settingsPath), unreadable);
+            return false;
+        }
         QThread::msleep(20);
     }
 }
@@ -265,6 +286,18 @@ QString ContestRecord::pathFor(const QString& settingsPath) {
     return file.dir().filePath(base + QStringLiteral(".record.db"));
 }
 
+namespace {
+constexpr const char* kSqliteCompanions[] = {"-wal", "-shm", "-journal"};
+} // namespace
+
+QStringList ContestRecord::filesFor(const QString& settingsPath) {
+    const QString database = pathFor(settingsPath);
+    QStringList files{database};
+    for (const char* suffix : kSqliteCompanions)
+        files << database + QLatin1String(suffix);
+    return files;
+}
+
 void ContestRecord::moveAside(const QString& why) {
     db_.reset();
     if (readOnly_) {
@@ -274,7 +307,8 @@ void ContestRecord::moveAside(const QString& why) {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside = path_ + QStringLiteral(".damaged-") + stamp;
     QFile::rename(path_, aside);
-    for (const char* suffix : {"-wal", "-shm"})
+    // Nothing of the damaged file may be read into the new one.
+    for (const char* suffix : kSqliteCompanions)
         QFile::remove(path_ + QLatin1String(suffix));
     notice_ = QStringLiteral("比赛记录已损坏,已移到 %1,新记录从下一次更改开始 (the contest record "
                              "was damaged (%2); it was moved aside and a new one begins)")
@@ -302,6 +336,12 @@ bool ContestRecord::ensureOpen(bool create) {
     q.exec(QStringLiteral("PRAGMA user_version"));
     schema_ = q.next() ? q.value(0).toInt() : 0;
     if (readOnly_) {
+        // A database with no tables yet holds nothing to read: no record.
+        if (schema_ == 0 && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+            q.next() && q.value(0).toInt() == 0) {
+            db_.reset();
+            return false;
+        }
         if (sqlite3* native = db_->handle())
             sqlite3_db_config(native, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return true;
@@ -411,8 +451,9 @@ std::optional<MirrorMark> ContestRecord::mirror() {
     if (!ensureOpen(false))
         return std::nullopt;
     QSqlQuery q(db_->db());
-    q.exec(QStringLiteral("SELECT (SELECT value FROM meta WHERE key = 'mirror'), "
-                          "(SELECT value FROM meta WHERE key = 'mirror_change')"));
+    if (!q.exec(QStringLiteral("SELECT (SELECT value FROM meta WHERE key = 'mirror'), "
+                               "(SELECT value FROM meta WHERE key = 'mirror_change')")))
+        noteReadError(q.lastError().text());
     if (!q.next() || q.value(0).isNull())
         return std::nullopt;
     return MirrorMark{q.value(0).toByteArray(), q.value(1).toLongLong()};

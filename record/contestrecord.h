@@ -6,6 +6,7 @@
 #include "contest/journal.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,9 @@ class ContestRecord : public ContestJournal {
 
     // The record of a settings file: 决赛.ini keeps 决赛.record.db beside it.
     static QString pathFor(const QString& settingsPath);
+    // Every file of that record: the database and those SQLite keeps beside it (its
+    // write-ahead log, the log's shared memory, a rollback journal).
+    static QStringList filesFor(const QString& settingsPath);
     QString path() const { return path_; }
 
     // Opens a record left by an earlier run. A damaged one (not SQLite, truncated, a schema
@@ -53,9 +57,15 @@ class ContestRecord : public ContestJournal {
     void endSnapshot();
     // Calls `read` inside a snapshot, with the settings file's bytes as the record knows them:
     // a board on the same file may be replacing it this very moment, and does so in
-    // milliseconds; past a second, the file as it is is taken.
-    void readWithSettings(const QString& settingsPath,
-                          const std::function<void(const QByteArray& settings)>& read);
+    // milliseconds; past a second, the file as it is is taken. No file is a new board's empty
+    // one; a file that is there but cannot be read whole, or a snapshot that cannot begin, is
+    // not read as one: false, `read` not called, and *why says what went wrong.
+    bool readWithSettings(const QString& settingsPath,
+                          const std::function<void(const QByteArray& settings)>& read,
+                          QString* why);
+    // The first read of the record that failed (a query SQLite could not run or finish), so
+    // that what was read is known to be whole; empty when every read succeeded.
+    QString readError() const { return readError_; }
     // Writes the record as it is now (within a snapshot, as it was then) into a new database
     // at `path`, through SQLite's backup, never a copy of the files: the log's changes are in
     // it and the record is not disturbed. True with nothing written when there is no record.
@@ -74,6 +84,8 @@ class ContestRecord : public ContestJournal {
     void presizeWriteAheadLog();
     QSqlDatabase database() const;
     void moveAside(const QString& why);
+    // Keeps the first failure of a read for readError().
+    void noteReadError(const QString& why);
 
     QString path_;
     std::unique_ptr<Connection> db_;
@@ -83,6 +95,7 @@ class ContestRecord : public ContestJournal {
     bool newer_ = false;
     bool failed_ = false;
     QString notice_;
+    QString readError_;
 };
 
 } // namespace sb

@@ -6,6 +6,7 @@
 #include "core/settingkeys.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
@@ -16,6 +17,16 @@ namespace {
 
 constexpr int kSchemaWithJudgeColumn = 3;
 
+// A query run, and then read to its end: false when SQLite could not do either, with the
+// first such failure in *failure.
+bool ran(const QSqlQuery& q, bool executed, QString* failure) {
+    if (executed && !q.lastError().isValid())
+        return true;
+    if (failure->isEmpty())
+        *failure = q.lastError().text();
+    return false;
+}
+
 std::optional<QByteArray> optionalBlob(const QVariant& value) {
     return value.isNull() ? std::nullopt : std::optional(value.toByteArray());
 }
@@ -23,7 +34,7 @@ std::optional<QByteArray> optionalBlob(const QVariant& value) {
 // The changes a query selects (every column of changes, in order), with their effects. A
 // record of an earlier schema is read as it is: a reader never brings it up to date.
 std::vector<RecordedChange> readChanges(QSqlDatabase db, int schema, const QString& where,
-                                        const QVariantList& values) {
+                                        const QVariantList& values, QString* failure) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString column =
@@ -35,7 +46,7 @@ std::vector<RecordedChange> readChanges(QSqlDatabase db, int schema, const QStri
     for (const QVariant& v : values)
         q.addBindValue(v);
     std::vector<RecordedChange> out;
-    if (!q.exec())
+    if (!ran(q, q.exec(), failure))
         return out;
     while (q.next()) {
         RecordedChange c;
@@ -51,7 +62,7 @@ std::vector<RecordedChange> readChanges(QSqlDatabase db, int schema, const QStri
         c.column = q.value(9).toInt();
         out.push_back(std::move(c));
     }
-    if (out.empty())
+    if (!ran(q, true, failure) || out.empty())
         return out;
     // The effects of the changes read, in one pass.
     QSqlQuery e(db);
@@ -65,7 +76,8 @@ std::vector<RecordedChange> readChanges(QSqlDatabase db, int schema, const QStri
     }
     e.addBindValue(low);
     e.addBindValue(high);
-    e.exec();
+    if (!ran(e, e.exec(), failure))
+        return out;
     std::unordered_map<qint64, RecordedChange*> byId;
     for (RecordedChange& c : out)
         byId[c.id] = &c;
@@ -75,6 +87,7 @@ std::vector<RecordedChange> readChanges(QSqlDatabase db, int schema, const QStri
             it->second->effects.append({e.value(1).toByteArray(), e.value(2).toByteArray(),
                                         optionalBlob(e.value(3)), optionalBlob(e.value(4))});
     }
+    ran(e, true, failure);
     return out;
 }
 
@@ -83,7 +96,10 @@ std::vector<RecordedChange> readChanges(QSqlDatabase db, int schema, const QStri
 std::optional<RecordedChange> ContestRecord::change(qint64 id) {
     if (!ensureOpen(false))
         return std::nullopt;
-    auto found = readChanges(database(), schema_, QStringLiteral("WHERE id = ?"), {id});
+    QString failure;
+    auto found = readChanges(database(), schema_, QStringLiteral("WHERE id = ?"), {id}, &failure);
+    if (!failure.isEmpty())
+        noteReadError(failure);
     if (found.empty())
         return std::nullopt;
     return std::move(found.front());
@@ -101,13 +117,22 @@ bool ContestRecord::undone(qint64 id) {
 std::vector<RecordedChange> ContestRecord::changesAfter(qint64 id) {
     if (!ensureOpen(false))
         return {};
-    return readChanges(database(), schema_, QStringLiteral("WHERE id > ? ORDER BY id"), {id});
+    QString failure;
+    auto after = readChanges(database(), schema_, QStringLiteral("WHERE id > ? ORDER BY id"), {id},
+                             &failure);
+    if (!failure.isEmpty())
+        noteReadError(failure);
+    return after;
 }
 
 QList<RecordedChange> ContestRecord::changesNewestFirst() {
     if (!ensureOpen(false))
         return {};
-    const auto all = readChanges(database(), schema_, QStringLiteral("ORDER BY id DESC"), {});
+    QString failure;
+    const auto all =
+        readChanges(database(), schema_, QStringLiteral("ORDER BY id DESC"), {}, &failure);
+    if (!failure.isEmpty())
+        noteReadError(failure);
     return QList<RecordedChange>(all.begin(), all.end());
 }
 
@@ -117,21 +142,25 @@ QList<RoundResult> ContestRecord::closedRounds() {
         return rounds;
     QSqlDatabase db = database();
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT round, closed_ms, title FROM rounds ORDER BY round"));
+    QString failure;
+    const bool listed =
+        q.exec(QStringLiteral("SELECT round, closed_ms, title FROM rounds ORDER BY round"));
     while (q.next())
         rounds.append(
             {q.value(0).toInt(), q.value(1).toLongLong(), q.value(2).toByteArray(), {}, {}});
+    ran(q, listed, &failure);
     for (RoundResult& r : rounds) {
         q.prepare(QStringLiteral("SELECT heading FROM round_judges WHERE round = ? "
                                  "ORDER BY position"));
         q.addBindValue(r.round);
-        q.exec();
+        bool executed = q.exec();
         while (q.next())
             r.judges.append(q.value(0).toByteArray());
+        ran(q, executed, &failure);
         q.prepare(QStringLiteral("SELECT number, name, unit, votes, score, rank FROM "
                                  "round_contestants WHERE round = ? ORDER BY number"));
         q.addBindValue(r.round);
-        q.exec();
+        executed = q.exec();
         while (q.next())
             r.contestants.append({q.value(0).toInt(),
                                   q.value(1).toByteArray(),
@@ -140,12 +169,13 @@ QList<RoundResult> ContestRecord::closedRounds() {
                                   q.value(3).toByteArray(),
                                   q.value(4).toByteArray(),
                                   q.value(5).toByteArray()});
+        ran(q, executed, &failure);
         r.computed = std::any_of(r.contestants.cbegin(), r.contestants.cend(),
                                  [](const ContestantResult& c) { return !c.score.isEmpty(); });
         q.prepare(QStringLiteral("SELECT number, mark, dropped FROM round_marks WHERE round = ? "
                                  "ORDER BY number, position"));
         q.addBindValue(r.round);
-        q.exec();
+        executed = q.exec();
         while (q.next())
             for (ContestantResult& c : r.contestants)
                 if (c.number == q.value(0).toInt()) {
@@ -153,6 +183,7 @@ QList<RoundResult> ContestRecord::closedRounds() {
                     c.marks.append({q.value(1).toByteArray(), dropped == QLatin1String("highest"),
                                     dropped == QLatin1String("lowest")});
                 }
+        ran(q, executed, &failure);
     }
     // The highest allowed mark of each round: the value after the last change to it up to the
     // round, else the value before the first one after. A record that never saw it change
@@ -163,7 +194,7 @@ QList<RoundResult> ContestRecord::closedRounds() {
                              "ORDER BY e.change, e.seq"));
     q.addBindValue(highest.section);
     q.addBindValue(highest.name);
-    q.exec();
+    const bool executed = q.exec();
     const auto valueOf = [&highest](const QVariant& v) {
         return convert::toInt(v.isNull() ? highest.fallback : v.toByteArray());
     };
@@ -174,6 +205,9 @@ QList<RoundResult> ContestRecord::closedRounds() {
             first = valueOf(q.value(1));
         afters.append({q.value(0).toInt(), q.value(2)});
     }
+    ran(q, executed, &failure);
+    if (!failure.isEmpty())
+        noteReadError(failure);
     for (RoundResult& r : rounds) {
         r.highestMark = first;
         for (const auto& [round, after] : afters)

@@ -57,6 +57,13 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         {{"--backup", file}, Action::Error, {}, {}, "folder that exists"},
         {{"--backup", dir.dir(), "--results", "r.csv"}, Action::Error, {}, {}, "only with"},
         {{"--backup", dir.dir(), "--import", "a.csv"}, Action::Error, {}, {}, "only with"},
+        // The last value would win silently: one file left unwritten, or another contest.
+        {{"--results", "a.csv", "--results", "b.csv"}, Action::Error, {}, {}, "more than once"},
+        {{"--settings", file, "--settings=" + file, "--history", "h.csv"},
+         Action::Error,
+         {},
+         {},
+         "--settings is given more than once"},
     };
     for (const auto& c : cases) {
         const CommandLine line = parseCommandLine(QStringList{"scoreboard"} + c.arguments);

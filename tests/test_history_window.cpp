@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 using namespace sb;
 using sbtest::g;
@@ -58,7 +59,8 @@ class History : public sbtest::BoardFixture {
                                    change(changes.front().id + 1, 2, "undo", 1, {}, id, {}));
                                return QString();
                            },
-                           [this] { return rounds; }});
+                           [this] { return rounds; },
+                           {}});
     }
 
     static RecordedChange change(qint64 id, int round, const char* kind, int contestant,
@@ -258,6 +260,47 @@ TEST_F(History, TheWindowOutlivesThePanelAndASecondPressRaisesIt) {
     desk().closeFormatWindow();
     flushDeletes();
     EXPECT_EQ(desk().historyWindow(), first) << "the panel's closing leaves it open";
+}
+
+// On the board's own record: the operator's exports keep off the contest's files, however the
+// path reaches them, and off a read-only file, as the command line's do.
+TEST_F(History, AnExportNeverWritesOverTheContestOrAReadOnlyFile) {
+    settings.write(g("[表头参数]\r\n全参赛队数=3\r\n显示数值2OOXX1=A\r\n"));
+    startAgain();
+    ASSERT_NE(openHistory(), nullptr);
+    const QDir dir(settings.dir());
+    ASSERT_EQ(::link(QFile::encodeName(settings.path()).constData(),
+                     QFile::encodeName(dir.filePath("contest.csv")).constData()),
+              0);
+    sbtest::writeFile(dir.filePath("kept.csv"), "keep");
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("kept.csv"),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = settings.read();
+    const struct {
+        const char* button;
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"按钮_导出成绩", "contest.csv", "settings file"},
+        {"按钮_导出历史", "contest.csv", "settings file"},
+        {"按钮_导出成绩", "kept.csv", "write-protected"},
+        {"按钮_导出历史", "./kept.csv", "write-protected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        const QByteArray file = sbtest::readFile(path);
+        ChooserScript::answerNextSavePath(path);
+        click(c.button);
+        EXPECT_TRUE(message().startsWith(QString::fromUtf8("导出失败")) &&
+                    message().contains(QString::fromUtf8(c.reason)))
+            << message().toStdString();
+        EXPECT_EQ(sbtest::readFile(path), file);
+        EXPECT_EQ(settings.read(), before);
+    }
+    ChooserScript::answerNextSavePath(dir.filePath("results.csv"));
+    click("按钮_导出成绩");
+    EXPECT_TRUE(sbtest::readFile(dir.filePath("results.csv")).contains("1,1,A,")) << "and the rest";
 }
 
 TEST_F(History, WithoutTheRecordThePanelsButtonIsDisabled) {

@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace sb;
@@ -396,6 +397,67 @@ TEST(Record, ExportsReadASnapshotWhileABoardRunsOnTheFile) {
     h.receive("观众:支持选手:1");
     EXPECT_EQ(h.net.texts(), std::vector<std::string>{"电脑:确认支持成功:1"})
         << "the board goes on";
+}
+
+// An export is the contest or nothing: each step it reads through failing, mid-contest, gives
+// a reason and no file, never the blank rows a new board would show.
+TEST(Record, AnExportThatCannotReadTheContestWholeWritesNothing) {
+    const struct {
+        const char* step;
+        std::function<QString(Hall&)> breakIt; // returns the settings path to export from
+        const char* reason;
+        const char* judges = "judges.csv";
+    } cases[] = {
+        {"no temporary folder for the scratch copy",
+         [](Hall& h) {
+             // A file where the folder should be: nothing can be made in it, even by root.
+             const QString notAFolder = h.dir.dir() + "/tmp";
+             sbtest::writeFile(notAFolder, "x");
+             qputenv("TMPDIR", QFile::encodeName(notAFolder));
+             return h.dir.path();
+         },
+         "temporary folder"},
+        {"a settings file that is there but cannot be read",
+         [](Hall& h) {
+             const QString folder = h.dir.dir() + "/folder.ini";
+             QDir().mkdir(folder);
+             return folder;
+         },
+         "cannot be read"},
+        {"a record that is not a contest's",
+         [](Hall& h) {
+             const QString other = h.dir.dir() + "/other.ini";
+             sbtest::writeFile(other, h.dir.read());
+             plantDatabase(ContestRecord::pathFor(other), "CREATE TABLE photos(id INTEGER)");
+             return other;
+         },
+         "contest record"},
+        {"one file asked for twice: not even the first is written",
+         [](Hall& h) { return h.dir.path(); }, "one file", "sub/../results.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        Hall h;
+        h.receive("主持人:序号:1");
+        h.receive("评委:得分:甲:9");
+        const QByteArray settings = h.dir.read();
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        const QString from = c.breakIt(h);
+        const QString results = h.dir.dir() + "/results.csv";
+        const QString history = h.dir.dir() + "/history.csv";
+        const QString judges = h.dir.dir() + '/' + c.judges;
+        QDir(h.dir.dir()).mkdir("sub");
+        QString error;
+        EXPECT_FALSE(runExports(from, results, history, &error, judges));
+        if (tmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        for (const QString& file : {results, history, judges})
+            EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+        EXPECT_EQ(h.dir.read(), settings);
+    }
 }
 
 TEST(Record, ResultsOfTheRoundInProgressAreWhatTheBoardShows) {

@@ -404,6 +404,63 @@ TEST(DurableFile, AFailureSaysWhyAndAPrivateFileIsItsOwnersAlone) {
     EXPECT_EQ(modeOf(), 0600u) << "a plain replacement keeps what the file had";
 }
 
+// What keeps an export off the contest's files: one file however the path reaches it, and a
+// file marked read-only, which a rename would replace as if it were not (also for root).
+TEST(DurableFile, OneFileByAnyNameAndAWriteProtectedOne) {
+    TempSettings dir;
+    const QDir d(dir.dir());
+    const QString file = d.filePath(QString::fromUtf8("决赛.csv"));
+    sbtest::writeFile(file, "contest");
+    sbtest::writeFile(d.filePath("copy.csv"), "contest");
+    ASSERT_TRUE(d.mkdir("sub"));
+    ASSERT_TRUE(QFile::link(file, d.filePath("link.csv")));
+    ASSERT_TRUE(QFile::link(dir.dir(), d.filePath("folder")));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                     QFile::encodeName(d.filePath("hard.csv")).constData()),
+              0);
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } pairs[] = {
+        {"决赛.csv", "./决赛.csv", true},
+        {"决赛.csv", "sub/../决赛.csv", true},
+        {"决赛.csv", "folder/决赛.csv", true},
+        {"决赛.csv", "link.csv", true},
+        {"决赛.csv", "hard.csv", true},
+        {"new.csv", "sub/../new.csv", true}, // neither there yet
+        {"new.csv", "folder/./new.csv", true},
+        {"决赛.csv", "copy.csv", false}, // the same bytes, another file
+        {"决赛.csv", "决赛.CSV", false},
+        {"new.csv", "sub/new.csv", false},
+        {"new.csv", "决赛.csv", false},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(std::string(p.a) + " / " + p.b);
+        const QString a = d.filePath(QString::fromUtf8(p.a)),
+                      b = d.filePath(QString::fromUtf8(p.b));
+        EXPECT_EQ(durable::sameFile(a, b), p.same);
+        EXPECT_EQ(durable::sameFile(b, a), p.same);
+    }
+    const QString current = QDir::currentPath();
+    EXPECT_TRUE(QDir::setCurrent(dir.dir()));
+    EXPECT_TRUE(durable::sameFile(QString::fromUtf8("决赛.csv"), file)) << "a relative path";
+    QDir::setCurrent(current);
+
+    const struct {
+        mode_t mode;
+        bool protectedFile;
+    } modes[] = {{0444, true}, {0400, true}, {0000, true}, {0644, false}, {0200, false}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), m.mode), 0);
+        EXPECT_EQ(durable::writeProtected(file), m.protectedFile);
+        EXPECT_EQ(durable::writeProtected(d.filePath("link.csv")), m.protectedFile)
+            << "through a link, the file it leads to";
+    }
+    EXPECT_FALSE(durable::writeProtected(d.filePath("new.csv"))) << "no file";
+}
+
 // ---- One board per settings file ----
 
 TEST(SettingsLock, ASecondBoardIsRefusedUntilTheFirstReleases) {
