@@ -1,5 +1,5 @@
 #pragma once
-// scoreboard --results PATH and --history PATH: the record's rounds and changes as files,
+// scoreboard --results, --history and --judges PATH: the record's rounds and changes as files,
 // read from a consistent snapshot without stopping or disturbing a board on the same file.
 #include "contest/results.h"
 
@@ -19,8 +19,8 @@ class ContestRecord;
 QList<RoundResult> everyRound(const QString& settingsPath, const QByteArray& settings,
                               ContestRecord& record);
 
-// Writes the files asked for (results as .csv or .pdf, history and the judges' report as
-// .csv). Returns false with what went wrong.
+// Writes the files asked for, each in the kind of its table (export/exportformats.h) that its
+// suffix names. Returns false with what went wrong.
 bool runExports(const QString& settingsPath, const QString& resultsPath, const QString& historyPath,
                 QString* error, const QString& judgesPath = {});
 
