@@ -170,7 +170,8 @@ def inclusion_tree(build, obj):
         match = re.match(r"^(\.+) (.*)$", line)
         if not match or not stack:
             continue
-        depth, header = len(match.group(1)), os.path.realpath(os.path.join(directory, match.group(2)))
+        depth = len(match.group(1))
+        header = os.path.realpath(os.path.join(directory, match.group(2)))
         del stack[depth:]
         parents.setdefault(header, stack[-1])
         stack.append(header)
