@@ -115,6 +115,10 @@ endfunction()
 # and where Qt's module headers are. The include check reads it with Ninja's record of each
 # object's headers, so the table stays the one place the boundaries are written.
 function(sb_write_layers_for_include_check)
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(multi_config)
+    return() # the check reads a single-configuration Ninja build's record
+  endif()
   get_target_property(qt_includes Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
   set(qt_headers "")
   foreach(dir IN LISTS qt_includes)
