@@ -45,13 +45,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption judges(
         QStringLiteral("judges"),
         QStringLiteral("Write the judges' report of every round (each judge's marks against "
-                       "the panel's) to this .csv file and exit."),
+                       "the panel's) to this file (%1) and exit.")
+            .arg(suffixesInWords(judgesFormats())),
         QStringLiteral("path"));
     const QCommandLineOption import(
         QStringLiteral("import"),
-        QStringLiteral("Import a list of contestants (.csv, .txt or .xlsx: name and unit) into the "
-                       "settings file and exit, without opening a window. Not while a board "
-                       "runs on the file."),
+        QStringLiteral("Import a list of contestants (%1: name and unit) into the settings file "
+                       "and exit, without opening a window. Not while a board runs on the file.")
+            .arg(suffixesInWords(kListFileSuffixes)),
         QStringLiteral("path"));
     const QCommandLineOption backup(
         QStringLiteral("backup"),
@@ -125,7 +126,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 return line.importPath.endsWith(u'.' + QLatin1String(s), Qt::CaseInsensitive);
             });
         if (!listFile)
-            return fail(QStringLiteral("--import reads a .csv, .txt or .xlsx file."));
+            return fail(QStringLiteral("--import reads a %1 file.")
+                            .arg(suffixesInWords(kListFileSuffixes)));
         if (line.exports() || parser.isSet(screen) || parser.isSet(webPort))
             return fail(QStringLiteral("--import goes only with --settings."));
     }

@@ -12,10 +12,11 @@ struct CommandLine {
     QString settingsPath;
     // The screen asked for, by number (from 1) or name; empty when none was.
     QString screen;
-    // Files to write instead of running a board: the results (.csv or .pdf) and the history.
+    // Files to write instead of running a board, each in a kind of its table in
+    // export/exportformats.h (the path's suffix says which): the results and the history.
     QString resultsPath;
     QString historyPath;
-    // The judges' report of every round (.csv).
+    // The judges' report of every round.
     QString judgesPath;
     // The TCP port of the browser terminals.
     quint16 webPort = 23532;

@@ -1,5 +1,5 @@
 #pragma once
-// scoreboard --results PATH and --history PATH: the record's rounds and changes as files,
+// scoreboard --results, --history and --judges PATH: the record's rounds and changes as files,
 // read from a consistent snapshot without stopping or disturbing a board on the same file.
 #include "contest/results.h"
 
@@ -29,8 +29,8 @@ std::optional<QList<RoundResult>> everyRound(const QString& settingsPath,
 // file that is write-protected, as `cp` refuses it.
 QString refusedExportPaths(const QString& settingsPath, const QStringList& paths);
 
-// Writes the files asked for (results as .csv or .pdf, history and the judges' report as
-// .csv). Returns false with what went wrong; nothing is written when a path is refused.
+// Writes the files asked for, each in the kind of its table (export/exportformats.h) that its
+// suffix names. Returns false with what went wrong; nothing is written when a path is refused.
 bool runExports(const QString& settingsPath, const QString& resultsPath, const QString& historyPath,
                 QString* error, const QString& judgesPath = {});
 

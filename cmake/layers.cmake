@@ -5,7 +5,9 @@
 # sb_enforce_layers(), called once every folder is read, then
 #   - gives each library an include folder that holds only its own folder (a link to it), so a
 #     file can include headers of its own library and of those it links, and nothing else;
-#   - fails the configure on a target_link_libraries() that the table does not allow.
+#   - fails the configure on a target_link_libraries() that the table does not allow;
+#   - writes <build>/layers.json, the table and each row's object files, for the check of
+#     what the compiler really included (tests/boundaries/include_check.py).
 # Tests, fuzz targets, benchmarks and tools are not rows: they link what they need.
 #
 # A new library: add_library() in its folder, add_subdirectory() in the top CMakeLists.txt, and
@@ -100,10 +102,62 @@ function(sb_enforce_layers)
     sb_layer_refusals(${library} "${items}" refusals)
     list(APPEND all_refusals ${refusals})
   endforeach()
+  sb_write_layers_for_include_check()
   if(all_refusals)
     list(REMOVE_DUPLICATES all_refusals)
     list(JOIN all_refusals "\n  " text)
     message(FATAL_ERROR "layers: links that cmake/layers.cmake does not allow:\n  ${text}\n"
                         "Use the library through one that may, or change the table on purpose.")
   endif()
+endfunction()
+
+# <build>/layers.json: the rows, the object files of every target defined in a row's folder,
+# and where Qt's module headers are. The include check reads it with Ninja's record of each
+# object's headers, so the table stays the one place the boundaries are written.
+function(sb_write_layers_for_include_check)
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(multi_config)
+    return() # the check reads a single-configuration Ninja build's record
+  endif()
+  get_target_property(qt_includes Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  set(qt_headers "")
+  foreach(dir IN LISTS qt_includes)
+    if(dir MATCHES "^(.*)/QtCore/?$")
+      set(qt_headers "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(rows "")
+  foreach(library IN LISTS SB_LAYER_LIBRARIES)
+    set(folder ${SB_LAYER_${library}_FOLDER})
+    get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    set(objects "")
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+        list(APPEND objects "\"$<JOIN:$<TARGET_OBJECTS:${target}>,\"$<COMMA>\">\"")
+      endif()
+    endforeach()
+    list(JOIN objects "," objects)
+    set(uses "")
+    foreach(used IN LISTS SB_LAYER_${library}_USES)
+      list(APPEND uses "\"${used}\"")
+    endforeach()
+    list(JOIN uses ", " uses)
+    set(qt "")
+    foreach(module IN LISTS SB_LAYER_${library}_QT)
+      list(APPEND qt "\"${module}\"")
+    endforeach()
+    list(JOIN qt ", " qt)
+    string(CONCAT row "    {\"library\": \"${library}\", \"folder\": \"${folder}\", "
+                      "\"uses\": [${uses}], \"qt\": [${qt}],\n     \"objects\": [${objects}]}")
+    list(APPEND rows "${row}")
+  endforeach()
+  list(JOIN rows ",\n" rows)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/layers.json CONTENT
+"{\"source\": \"${PROJECT_SOURCE_DIR}\", \"build\": \"${PROJECT_BINARY_DIR}\",
+ \"ninja\": \"${CMAKE_MAKE_PROGRAM}\", \"qt_headers\": \"${qt_headers}\",
+ \"rows\": [
+${rows}
+ ]}
+")
 endfunction()

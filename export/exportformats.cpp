@@ -93,6 +93,13 @@ QString suffixesInWords(std::span<const ExportFormat> formats) {
     return joinedWith(dottedSuffixes(formats), QStringLiteral(", "), QStringLiteral(" or "));
 }
 
+QString suffixesInWords(std::span<const char* const> suffixes) {
+    QStringList dotted;
+    for (const char* suffix : suffixes)
+        dotted << u'.' + QLatin1String(suffix);
+    return joinedWith(dotted, QStringLiteral(", "), QStringLiteral(" or "));
+}
+
 QString suffixesInChinese(std::span<const ExportFormat> formats) {
     return joinedWith(dottedSuffixes(formats), QString::fromUtf8("、"), QString::fromUtf8(" 或 "));
 }

@@ -43,6 +43,8 @@ const ExportFormat* formatOf(std::span<const ExportFormat> formats, const QStrin
 QString fileFilter(std::span<const ExportFormat> formats);
 // ".csv, .pdf or .xlsx" (English) and ".csv、.pdf 或 .xlsx" (Chinese), for a refusal.
 QString suffixesInWords(std::span<const ExportFormat> formats);
+// The same of bare suffixes, such as those of the lists the board reads (kListFileSuffixes).
+QString suffixesInWords(std::span<const char* const> suffixes);
 QString suffixesInChinese(std::span<const ExportFormat> formats);
 
 } // namespace sb

@@ -1,9 +1,12 @@
 // The command line and the choice of screen, without starting a board.
 #include "app/commandline.h"
 #include "board/screenchoice.h"
+#include "contest/contestantlist.h"
+#include "export/exportformats.h"
 #include "testutil.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -80,6 +83,48 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_EQ(parseCommandLine({"scoreboard"}).importPath, QString());
     EXPECT_EQ(parseCommandLine({"scoreboard"}).webPort, 23532);
     EXPECT_EQ(parseCommandLine({"scoreboard", "--web-port", "8080"}).webPort, 8080);
+}
+
+// Each file option's help names the suffixes of its table, no more and no fewer: a row added to
+// a table shows in --help (and so in the man page) without an edit there.
+TEST(CommandLine, HelpNamesEachTablesSuffixes) {
+    const auto suffixes = [](std::span<const ExportFormat> formats) {
+        QStringList words;
+        for (const ExportFormat& f : formats)
+            words << QLatin1String(f.suffix);
+        return words;
+    };
+    QStringList listSuffixes;
+    for (const char* suffix : kListFileSuffixes)
+        listSuffixes << QLatin1String(suffix);
+    const struct {
+        const char* option;
+        QStringList suffixes;
+    } cases[] = {
+        {"--results", suffixes(resultsFormats())},
+        {"--history", suffixes(historyFormats())},
+        {"--judges", suffixes(judgesFormats())},
+        {"--import", listSuffixes},
+    };
+    const QString help = parseCommandLine({"scoreboard", "--help"}).message;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        // The option's paragraph: its line and the wrapped lines up to the next option's.
+        const QRegularExpression paragraph(
+            QStringLiteral("\\n  %1 [^\\n]*(\\n(?!  -)[^\\n]*)*").arg(QLatin1String(c.option)));
+        const QString text = paragraph.match(help).captured(0);
+        ASSERT_FALSE(text.isEmpty()) << help.toStdString();
+        QStringList named;
+        auto words =
+            QRegularExpression(QStringLiteral("(?<![\\w.])\\.([a-z]+)\\b")).globalMatch(text);
+        while (words.hasNext())
+            named << words.next().captured(1);
+        QStringList expected = c.suffixes;
+        named.sort();
+        expected.sort();
+        EXPECT_EQ(named.join(' ').toStdString(), expected.join(' ').toStdString())
+            << text.toStdString();
+    }
 }
 
 TEST(ScreenChoice, AskedForThenLastTimeThenSecondaryThenPrimary) {

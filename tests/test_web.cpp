@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -1098,7 +1099,13 @@ TEST_F(Web, EachPageIsServedOpenedAndListedAsItsRowSays) {
                       404);
         }
         if (!route.socket) {
-            EXPECT_EQ(body, file.readAll());
+            // Its links to other pages by their files are served as the table's paths.
+            QByteArray page = file.readAll();
+            for (const PageRoute& other : kPageRoutes)
+                if (!other.needsToken())
+                    page.replace("href=\"" + QByteArray(other.file) + '"',
+                                 "href=\"" + QByteArray(other.path) + '"');
+            EXPECT_EQ(body, page);
         } else {
             EXPECT_TRUE(body.contains(told)) << body.left(300).toStdString();
             EXPECT_EQ(QByteArray(body).replace("\n" + told, ""), file.readAll());
@@ -1130,6 +1137,39 @@ TEST_F(Web, EachPageIsServedOpenedAndListedAsItsRowSays) {
         }
     }
     EXPECT_EQ(next, listed.size());
+}
+
+// A page links another by its file and is served with the path of that file's row: no page
+// writes another's path, so a path changed in the table changes every link to it.
+TEST_F(Web, PagesLinkOtherPagesByTheirRows) {
+    const quint16 port = board->port();
+    const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    for (const PageRoute& route : kPageRoutes) {
+        SCOPED_TRACE(route.file);
+        QFile file(QStringLiteral(":/pages/") + QString::fromLatin1(route.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray source = file.readAll();
+        for (const PageRoute& other : kPageRoutes)
+            EXPECT_FALSE(source.contains("href=\"" + QByteArray(other.path) + '"')) << other.path;
+    }
+    QByteArray index;
+    ASSERT_EQ(httpStatus(port, get(QStringLiteral("/")), &index), 200);
+    QStringList links;
+    for (auto m = href.globalMatch(QString::fromUtf8(index)); m.hasNext();) {
+        const QString target = m.next().captured(1);
+        if (!target.startsWith(QStringLiteral("data:")) &&
+            !target.startsWith(QStringLiteral("/static/")))
+            links << target;
+    }
+    // The phones are led where the board's corner code leads them.
+    EXPECT_EQ(links.join(' ').toStdString(), cornerCodeRoute().path);
+    for (const QString& link : links) {
+        const auto row =
+            std::find_if(std::begin(kPageRoutes), std::end(kPageRoutes),
+                         [&link](const PageRoute& r) { return link == QLatin1String(r.path); });
+        EXPECT_NE(row, std::end(kPageRoutes)) << link.toStdString();
+        EXPECT_EQ(httpStatus(port, get(link)), 200) << link.toStdString();
+    }
 }
 
 TEST_F(Web, BoardPageShowsTheBoardThroughMarksDropsComputeAndStyles) {

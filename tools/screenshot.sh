@@ -20,15 +20,13 @@ set -euo pipefail
 work="$1"; out="$2"; build="$3"; size="$4"; here="$5"
 source "$here/hallnet.sh"
 hall_network
-Xvfb :57 -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
+free_display "$size"
+trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
 sbterm="$build/tools/sbterm"
 settings="$work/写配置项.ini"
 
 # 1. A new board: its first change (the host joining on contestant 1) writes its file.
-DISPLAY=:57 QT_QPA_PLATFORM=xcb "$work/scoreboard" >/dev/null 2>&1 &
+QT_QPA_PLATFORM=xcb "$work/scoreboard" >/dev/null 2>&1 &
 board=$!
 sleep 2
 "$sbterm" host select 1
@@ -58,7 +56,7 @@ awk -v contest="$work/contest.txt" '
 ' "$work/file.txt" | iconv -f UTF-8 -t GBK > "$settings"
 
 # 3. The contest through the terminals: marks, the audience's votes, drops, and the scores.
-DISPLAY=:57 QT_QPA_PLATFORM=xcb "$work/scoreboard" >/dev/null 2>&1 &
+QT_QPA_PLATFORM=xcb "$work/scoreboard" >/dev/null 2>&1 &
 board=$!
 sleep 2
 marks=("9.5 9 9.2 8.8 9.1" "8.5 8.7 9 8.2 8.6" "9.8 9.6 9.7 9.9 9.5" "7.9 8.4 8 8.1 8.3"
@@ -78,7 +76,10 @@ done
 "$sbterm" host select 3
 "$sbterm" host compute
 sleep 1.2
-DISPLAY=:57 /usr/bin/import -window root "$out"
+# The screen as the board page's test reads it (tests/e2e/web_board.py), saved as a PNG.
+/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1])
+from web_board import save_png, x_screen
+save_png(sys.argv[3], *x_screen(sys.argv[2]))' "$here/../tests/e2e" "$DISPLAY" "$out"
 kill "$board"
 INNER
 echo "wrote $out"

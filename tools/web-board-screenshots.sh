@@ -16,11 +16,9 @@ set -euo pipefail
 work="$1"; out="$2"; build="$3"; here="$4"
 source "$here/hallnet.sh"
 hall_network
-Xvfb :58 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
-HOME="$work" SB_DISPLAY=:58 /usr/bin/python3 "$here/../tests/e2e/web_board.py" \
+free_display
+trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+HOME="$work" SB_DISPLAY="$DISPLAY" /usr/bin/python3 "$here/../tests/e2e/web_board.py" \
   --board "$work/scoreboard" --url http://10.23.0.1:23532 --sbterm "$build/tools/sbterm" \
   --screenshots "$out"
 INNER

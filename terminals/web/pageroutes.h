@@ -2,9 +2,10 @@
 // Every page the board serves, one row each: its path and file, who may open it, the socket it
 // keeps, how its snapshots go out, and how the operator's list of links shows it. The sessions
 // route requests and sockets by this table and refuse wrong tokens by it; a page is told its
-// socket by it; the board's list of links (the terminals window, the printed sheet) and the
-// address in the board's corner code are made from it. A new page is a row here and its files in
-// pages/ (plus a role and its snapshot, if it shows something no page shows yet).
+// socket by it; the board's list of links (the terminals window, the printed sheet), the
+// address in the board's corner code and a page's links to other pages are made from it. A new page
+// is a row here and its files in pages/ (plus a role and its snapshot, if it shows something no
+// page shows yet).
 #include "terminals/web/linkstore.h"
 #include "terminals/web/pagecodec.h"
 

@@ -69,6 +69,17 @@ WebTerminals::WebTerminals(ContestEngine& engine, LinkStore& links, AddressListe
                                                    static_cast<qsizetype>(resource.size()))
                                              : resource.uncompressedData());
     }
+    // A page links another by its file, as plain HTML beside it would; it is served with the
+    // other's path from the table, so no page knows another's path. Only those pages are copied.
+    for (auto page = resources_.begin(); page != resources_.end(); ++page) {
+        if (!page.key().endsWith(".html"))
+            continue;
+        for (const PageRoute& route : kPageRoutes) {
+            const QByteArray file = "href=\"" + QByteArray(route.file) + '"';
+            if (!route.needsToken() && page.value().contains(file))
+                page.value().replace(file, "href=\"" + QByteArray(route.path) + '"');
+        }
+    }
     ticker_.setInterval(kPingMs);
     connect(&ticker_, &QTimer::timeout, this, &WebTerminals::tick);
     releaseMemory_.setSingleShot(true);
