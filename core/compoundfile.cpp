@@ -102,13 +102,12 @@ std::optional<CompoundFile> CompoundFile::open(const QByteArray& bytes, QString*
             Entry entry;
             entry.type = raw[66];
             const quint16 nameBytes = u16(raw, 64);
-            if (entry.type != 0) {
-                // The name's length in bytes counts its closing zero.
-                if (nameBytes > 64 || nameBytes % 2 != 0)
-                    return fail("a directory entry's name too long");
-                for (int c = 0; c + 2 < nameBytes; c += 2)
-                    entry.name += QChar(u16(raw, c));
-            }
+            // The name's length in bytes counts its closing zero. An unused entry's is checked
+            // too: a reader may convert every name it passes.
+            if (nameBytes > 64 || nameBytes % 2 != 0)
+                return fail("a directory entry's name too long");
+            for (int c = 0; c + 2 < nameBytes; c += 2)
+                entry.name += QChar(u16(raw, c));
             entry.start = u32(raw, 116);
             entry.size = u32(raw, 120);
             // The size's high half is only meant in files of 4096-byte sectors; files of 512

@@ -114,9 +114,13 @@ const ForeignKind kForeignKinds[] = {
      "一个 OpenDocument 文档（不是表格）", "an OpenDocument file that is not a spreadsheet"},
     {[](QByteArrayView b) { return isZip(b) && zipNames(b, "META-INF/container.xml"); },
      "一本电子书（EPUB）", "an e-book (EPUB)"},
-    // Any other zip: an .xlsx has xl/, an .ods its mimetype.
+    // Any other whole zip (its directory at its end names every entry): an .xlsx has xl/, an
+    // .ods its mimetype. A zip cut short is left to the workbook's reader, which says so.
     {[](QByteArrayView b) {
-         return isZip(b) && !zipNames(b, "xl/") &&
+         return isZip(b) &&
+                sliceOf(b, std::max<qsizetype>(0, b.size() - 65557), 65557)
+                    .contains("PK\x05\x06") &&
+                !zipNames(b, "xl/") &&
                 !zipNames(b, "application/vnd.oasis.opendocument.spreadsheet");
      },
      "一个 zip 压缩包，里面不是工作簿", "a zip archive that is not a workbook",

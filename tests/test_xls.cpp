@@ -143,6 +143,8 @@ TEST(XlsSheet, DamagedEncryptedAndOversizedWorkbooksAreRefusedWithWhy) {
         {"a FAT sector past the end", patched(good, 76, sbtest::le32(4000)), "FAT"},
         {"a directory entry's name longer than the entry holds",
          patched(good, entryAt(1) + 64, sbtest::le16(400)), "name"},
+        {"an unused directory entry's name longer than the entry holds",
+         patched(good, entryAt(3) + 64, sbtest::le16(4000)), "name"},
         {"a stream longer than the file", patched(good, entryAt(1) + 120, sbtest::le32(1 << 30)),
          "larger than the file"},
         {"a sector chain that loops", patched(large, 512 + 4 * 5, sbtest::le32(4)), "chain"},
