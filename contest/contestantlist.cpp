@@ -2,8 +2,10 @@
 
 #include "contest/columnmap.h"
 #include "core/convert.h"
+#include "core/filekind.h"
 #include "core/gbk.h"
 #include "core/sheettext.h"
+#include "core/xlssheet.h"
 #include "core/xlsxsheet.h"
 
 #include <QFile>
@@ -163,9 +165,16 @@ std::optional<ContestantList> contestantListFromRows(const QList<QStringList>& r
 }
 
 std::optional<ContestantList> readContestantList(const QByteArray& bytes, QString* error) {
+    // A file of another kind is told by its bytes too, and named.
+    if (const std::optional<QString> refusal = foreignFileRefusal(bytes)) {
+        *error = *refusal;
+        return std::nullopt;
+    }
     // A workbook is told by its bytes, whatever its name says; so is an encrypted one.
     if (looksLikeZip(bytes) || looksLikeCompoundFile(bytes)) {
-        const std::optional<SheetRows> sheet = readFirstSheet(bytes, error);
+        const std::optional<SheetRows> sheet = looksLikeCompoundFile(bytes)
+                                                   ? readXlsFirstSheet(bytes, error)
+                                                   : readFirstSheet(bytes, error);
         if (!sheet)
             return std::nullopt;
         std::optional<ContestantList> list = contestantListFromRows(sheet->rows, error);

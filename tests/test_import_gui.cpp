@@ -5,6 +5,7 @@
 #include "operator/importwindow.h"
 #include "operator/operatordesk.h"
 #include "workbooks.h"
+#include "xlsbooks.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -424,4 +425,35 @@ TEST_F(FromASpreadsheet, ACharacterNoWorkbookCanHoldIsRefusedOnEveryWayIn) {
     box->end(false);
     QTest::keyClick(box, Qt::Key_Backspace);
     EXPECT_EQ(box->text(), QString::fromUtf8("决赛"));
+}
+
+TEST_F(FromASpreadsheet, AnOldXlsIsPreviewedAndImportedAndAWordFileSoNamedIsNamed) {
+    const QString path = settings.dir() + QString::fromUtf8("/报名表.xls");
+    const auto s = [](const char* utf8) { return QVariant(QString::fromUtf8(utf8)); };
+    sbtest::writeFile(path, sbtest::xlsWorkbook({{s("序号"), s("选手姓名"), s("参赛单位")},
+                                                 {1, s("张伟"), s("第一中学")},
+                                                 {2, s("李娜"), 13900139000.0}}));
+    ASSERT_NE(openImport(path), nullptr);
+    EXPECT_EQ(inImport<QTableWidget>("importPreview")->rowCount(), 2);
+    const QString source = inImport<QLabel>("importSource")->text();
+    EXPECT_TRUE(source.contains(QString::fromUtf8("第一个工作表“报名表”"))) << source.toStdString();
+    click(inImport<QPushButton>("按钮_导入"));
+    click(inImport<QPushButton>("按钮_确定导入"));
+    flushDeletes();
+    EXPECT_EQ(contest().rows(), 3);
+    EXPECT_EQ(u(cell(2, 0)), "李娜");
+    EXPECT_EQ(u(cell(2, 1)), "13900139000");
+    app->engine().flushMirror();
+    const QByteArray imported = settings.read();
+
+    // A Word document under the same name: named in the window, nothing changed.
+    sbtest::writeFile(
+        path, sbtest::compoundFileOf({{QStringLiteral("WordDocument"), QByteArray(5000, 'w')}}));
+    ASSERT_NE(openImport(path), nullptr);
+    EXPECT_FALSE(inImport<QPushButton>("按钮_导入")->isEnabled());
+    EXPECT_TRUE(inImport<QLabel>("importNews")->text().contains(QString::fromUtf8("Word 文档")))
+        << inImport<QLabel>("importNews")->text().toStdString();
+    app->engine().flushMirror();
+    EXPECT_EQ(settings.read(), imported);
+    EXPECT_EQ(changes().size(), 1);
 }

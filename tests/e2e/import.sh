@@ -86,13 +86,23 @@ import "$WORK/control.txt"
 grep -q "U+0001" "$WORK/err" || fail "no clear message for a control character: $(cat "$WORK/err")"
 import "$WORK/missing.csv"
 [ "$code" -eq 1 ] || fail "a missing list exited with $code"
-import "$WORK/list.xls"
-[ "$code" -eq 2 ] || fail "a list that is not .csv, .txt or .xlsx exited with $code"
-# A workbook saved with a password: an OLE compound file, whatever its name says.
-{ printf '\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1'; head -c 1024 /dev/zero; } > "$WORK/加密.xlsx"
-import "$WORK/加密.xlsx"
-[ "$code" -eq 1 ] || fail "an encrypted workbook exited with $code"
-grep -q "加密" "$WORK/err" || fail "no clear message for an encrypted workbook: $(cat "$WORK/err")"
+import "$WORK/list.doc"
+[ "$code" -eq 2 ] || fail "a list that is not .csv, .txt, .xlsx or .xls exited with $code"
+# A workbook saved with a password: an OLE compound file, whatever its name says (the .xls
+# fuzz target's seeds, written by tests/xls_corpus.cpp).
+seeds="$(dirname "$0")/../../fuzz/corpus/xls"
+cp "$seeds/encrypted-xlsx" "$WORK/加密.xlsx"
+cp "$seeds/encrypted" "$WORK/加密.xls"
+for book in 加密.xlsx 加密.xls; do
+  import "$WORK/$book"
+  [ "$code" -eq 1 ] || fail "an encrypted workbook ($book) exited with $code"
+  grep -q "加密" "$WORK/err" || fail "no clear message for an encrypted $book: $(cat "$WORK/err")"
+done
+# A PDF named as a list: named for what it is.
+printf '%%PDF-1.7\n%%\xe2\xe3\xcf\xd3\n' > "$WORK/pdf.csv"
+import "$WORK/pdf.csv"
+[ "$code" -eq 1 ] || fail "a PDF named .csv exited with $code"
+grep -q "PDF 文件" "$WORK/err" || fail "no clear message for a PDF: $(cat "$WORK/err")"
 cmp -s "$SETTINGS" "$WORK/before.ini" || fail "a refused list changed the settings file"
 
 # 4. A workbook as a small program writes it: inline strings, a phone number as a number.

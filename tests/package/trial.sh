@@ -16,6 +16,8 @@ lintian --fail-on error "$deb" >&2 \
   || fail "lintian reports errors"
 dpkg-deb -f "$deb" Depends | grep -q xlsxwriter \
   || fail "the package does not depend on the spreadsheet writer it loads: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q libfreexl \
+  || fail "the package does not depend on the .xls reader it links: $(dpkg-deb -f "$deb" Depends)"
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq "$deb" >/dev/null
@@ -59,6 +61,12 @@ grep -q '^主持人:允许加入:' "$work/heard" \
 QT_QPA_PLATFORM=offscreen scoreboard --results "$work/results.xlsx" >"$work/export.log" 2>&1 \
   || fail "scoreboard --results results.xlsx: $(cat "$work/export.log")"
 [ "$(head -c 2 "$work/results.xlsx")" = "PK" ] || fail "results.xlsx is not a workbook"
+# An .xls list (the fuzz target's seed) imported into a settings file of its own.
+cp fuzz/corpus/xls/list "$work/名单.xls"
+scoreboard --settings "$work/名单.ini" --import "$work/名单.xls" >"$work/import.log" 2>&1 \
+  || fail "scoreboard --import 名单.xls: $(cat "$work/import.log")"
+grep -q "$(printf '\xcf\xd4\xca\xbe\xca\xfd\xd6\xb52OOXX1=\xd5\xc5\xce\xb0')" "$work/名单.ini" \
+  || fail "the .xls list did not give 张伟 as contestant 1"
 ls /usr/bin | grep -q '写配置项' && fail "the board wrote beside the program in /usr/bin"
 
 apt-get remove -y -qq scoreboard >/dev/null

@@ -151,6 +151,28 @@ except subprocess.TimeoutExpired:
     fail("scoreboard.exe --import 名单.xlsx did not end in 90 s")
 print("smoke: the workbook was imported in %.1f s" % (time.time() - started))
 
+# The same list as an Excel 97-2003 workbook, the fuzz target's seed (tests/xls_corpus.cpp
+# writes it): FreeXL, built for Windows with the project's iconv, reads its UTF-16 text.
+started = time.time()
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz", "corpus",
+                       "xls", "list"), "rb") as seed, \
+        open(os.path.join(folder, "名单.xls"), "wb") as copy:
+    copy.write(seed.read())
+try:
+    run = subprocess.run([wine, os.path.join(folder, "scoreboard.exe"), "--settings",
+                          "名单试2.ini", "--import", "名单.xls"],
+                         cwd=folder, env=env, capture_output=True, timeout=90)
+    imported = open(os.path.join(folder, "名单试2.ini"), "rb").read() if run.returncode == 0 else b""
+    if run.returncode != 0:
+        fail("scoreboard.exe --import 名单.xls: code %d, %r" % (run.returncode, run.stderr[-300:]))
+    for line in [g("显示数值2OOXX1=张伟"), g("显示数值2OOXX2=第一中学"),
+                 g("显示数值3OOXX1=李娜"), g("显示数值3OOXX2=9.5"), g("全参赛队数=3")]:
+        if imported and line not in imported:
+            fail("the imported .xls did not give %r: %r" % (line, imported[:400]))
+except subprocess.TimeoutExpired:
+    fail("scoreboard.exe --import 名单.xls did not end in 90 s")
+print("smoke: the .xls workbook was imported in %.1f s" % (time.time() - started))
+
 started = time.time()
 sheet = export("--results", "r.csv")
 if "A" not in sheet.decode("utf-8-sig", "replace") or "甲" not in sheet.decode("utf-8-sig", "replace"):

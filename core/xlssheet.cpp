@@ -1,0 +1,378 @@
+#include "xlssheet.h"
+
+#include "core/compoundfile.h"
+#include "core/filekind.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QMap>
+#include <QSet>
+#include <QTemporaryFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <freexl.h>
+
+namespace sb {
+namespace {
+
+// --- the workbook stream's records, read before FreeXL is given the file -----------------------
+
+constexpr quint16 kBof = 0x0809;
+constexpr quint16 kEof = 0x000A;
+constexpr quint16 kFilePass = 0x002F;
+constexpr quint16 kBoundSheet = 0x0085;
+constexpr quint16 kSst = 0x00FC;
+constexpr quint16 kDimension = 0x0200;
+constexpr quint16 kMergeCells = 0x00E5;
+constexpr quint16 kMulRk = 0x00BD;
+constexpr quint16 kMulBlank = 0x00BE;
+// Records that begin with their cell's row and column.
+constexpr quint16 kCellRecords[] = {0x0006, 0x00D6, 0x00FD, 0x0201, 0x0203, 0x0204, 0x0205, 0x027E};
+// The longest record BIFF8 has; FreeXL reads no longer one.
+constexpr int kMaxRecordBytes = 8224;
+
+quint16 u16(QByteArrayView bytes, qsizetype at) {
+    return qFromLittleEndian<quint16>(bytes.data() + at);
+}
+quint32 u32(QByteArrayView bytes, qsizetype at) {
+    return qFromLittleEndian<quint32>(bytes.data() + at);
+}
+
+QString tooLarge(const QString& what) {
+    return QString::fromUtf8("工作表太大，不像选手名单 (the sheet is too large for a list: %1)")
+        .arg(what);
+}
+
+struct Merge {
+    int firstRow, lastRow, firstColumn, lastColumn;
+};
+
+struct Substream {
+    qint64 offset = 0;            // of its BOF in the stream
+    qint64 stated = 0;            // the cells its DIMENSION records allocate, together
+    bool dimension = false;       // it has a DIMENSION record
+    qint64 rows = 0, columns = 0; // the furthest cell, stated or found, plus one
+    QList<Merge> merges;
+};
+
+struct Workbook {
+    bool biff8 = true;
+    struct Sheet {
+        quint32 offset;
+        int type; // 0 a worksheet, 2 a chart, 1 a macro sheet, 6 a module
+    };
+    QList<Sheet> sheets;
+    QList<Substream> substreams;
+};
+
+// The workbook stream's records as FreeXL will read them: encryption, the sheets, and what each
+// sheet's cells will cost it.
+std::optional<Workbook> scanRecords(const QByteArray& stream, QString* error) {
+    Workbook book;
+    const auto damaged = [error](const QString& why) {
+        *error = damagedCompoundFile(why);
+        return std::nullopt;
+    };
+    bool inSubstream = false;
+    bool globals = true;
+    Substream* sheet = nullptr;
+    qint64 at = 0;
+    while (at + 4 <= stream.size()) {
+        const quint16 type = u16(stream, at);
+        const quint16 size = u16(stream, at + 2);
+        if (size > kMaxRecordBytes || at + 4 + size > stream.size())
+            return damaged(QStringLiteral("a record cut short at byte %1").arg(at));
+        const QByteArrayView data = sliceOf(stream, at + 4, size);
+        if (!inSubstream) {
+            // Between substreams: a BOF, or zeros that pad the stream to its end.
+            if (type != kBof) {
+                if (!globals &&
+                    std::all_of(stream.cbegin() + at, stream.cend(), [](char c) { return c == 0; }))
+                    break;
+                return damaged(QStringLiteral("no BOF record at byte %1").arg(at));
+            }
+            if (size < 4)
+                return damaged(QStringLiteral("a BOF record cut short"));
+            if (globals) {
+                if (at != 0 || u16(data, 2) != 0x0005)
+                    return damaged(QStringLiteral("no workbook globals"));
+                book.biff8 = u16(data, 0) == 0x0600;
+                if (!book.biff8 && u16(data, 0) != 0x0500)
+                    return damaged(QStringLiteral("BIFF version %1").arg(u16(data, 0), 0, 16));
+            } else {
+                book.substreams.append(Substream{at, 0, false, 0, 0, {}});
+                sheet = &book.substreams.last();
+            }
+            inSubstream = true;
+        } else if (type == kEof) {
+            inSubstream = false;
+            globals = false;
+            sheet = nullptr;
+        } else if (globals) {
+            // The rest of the stream is encrypted: nothing after this record can be read.
+            if (type == kFilePass) {
+                *error = encryptedWorkbookRefusal();
+                return std::nullopt;
+            }
+            if (type == kBoundSheet) {
+                if (size < 6)
+                    return damaged(QStringLiteral("a sheet record cut short"));
+                book.sheets.append({u32(data, 0), quint8(data[5])});
+            } else if (type == kSst && size >= 8 && qint64(u32(data, 4)) * 3 > stream.size()) {
+                // Every string takes at least three bytes: a count beyond them is no table.
+                return damaged(QStringLiteral("a string table of %1 strings").arg(u32(data, 4)));
+            }
+        } else if (type == kDimension) {
+            if (size < (book.biff8 ? 14 : 10))
+                return damaged(QStringLiteral("a dimension record cut short"));
+            const qint64 rows = book.biff8 ? u32(data, 4) : u16(data, 2);
+            const qint64 columns = u16(data, book.biff8 ? 10 : 6);
+            sheet->stated += rows * columns;
+            sheet->dimension = true;
+            sheet->rows = std::max(sheet->rows, rows);
+            sheet->columns = std::max(sheet->columns, columns);
+        } else if (std::find(std::begin(kCellRecords), std::end(kCellRecords), type) !=
+                       std::end(kCellRecords) ||
+                   type == kMulRk || type == kMulBlank) {
+            if (size < 4)
+                return damaged(QStringLiteral("a cell record cut short"));
+            qint64 column = u16(data, 2);
+            if ((type == kMulRk || type == kMulBlank) && size >= 6)
+                column = std::max<qint64>(column, u16(data, size - 2));
+            sheet->rows = std::max<qint64>(sheet->rows, u16(data, 0) + 1);
+            sheet->columns = std::max(sheet->columns, column + 1);
+        } else if (type == kMergeCells && size >= 2) {
+            const int count = std::min<int>(u16(data, 0), (size - 2) / 8);
+            for (int i = 0; i < count; ++i) {
+                const QByteArrayView m = sliceOf(data, 2 + 8 * i, 8);
+                sheet->merges.append({u16(m, 0), u16(m, 2), u16(m, 4), u16(m, 6)});
+            }
+        }
+        at += 4 + size;
+    }
+    if (globals)
+        return damaged(QStringLiteral("the workbook globals do not end"));
+    return book;
+}
+
+// The cells FreeXL allocates for the workbook: each DIMENSION record's, and for each sheet
+// without one a table of the furthest cell it met, at most the largest sheet's.
+qint64 cellsAllocated(const Workbook& book) {
+    qint64 cells = 0, largest = 0;
+    for (const Substream& s : book.substreams) {
+        cells += s.stated;
+        largest = std::max(largest, (s.rows + 1) * (s.columns + 1));
+    }
+    for (const Workbook::Sheet& sheet : book.sheets) {
+        const bool stated =
+            std::any_of(book.substreams.cbegin(), book.substreams.cend(), [&](const Substream& s) {
+                return s.offset == sheet.offset && s.dimension;
+            });
+        if (!stated)
+            cells += largest;
+    }
+    return cells;
+}
+
+// --- the cells, through FreeXL --------------------------------------------------------------
+
+// A number cell as people typed it: whole numbers in digits, others as short as they stay
+// exact (as the .xlsx reader gives them).
+QString numberText(double v) {
+    if (!std::isfinite(v))
+        return QString();
+    if (v == std::floor(v) && std::fabs(v) < 1e17)
+        return QString::number(v, 'f', 0);
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+QString freexlFailure(int code) {
+    switch (code) {
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return tooLarge(QStringLiteral("more cells than FreeXL holds"));
+    case FREEXL_UNSUPPORTED_CHARSET:
+    case FREEXL_INVALID_CHARACTER:
+        return damagedCompoundFile(QStringLiteral("text in an unknown code page"));
+    case FREEXL_CRAFTED_FILE:
+        return damagedCompoundFile(QStringLiteral("records FreeXL takes for a crafted file"));
+    default:
+        return damagedCompoundFile(QStringLiteral("FreeXL error %1").arg(code));
+    }
+}
+
+class FreeXl {
+  public:
+    FreeXl() = default;
+    ~FreeXl() {
+        if (handle_)
+            freexl_close(handle_);
+    }
+    FreeXl(const FreeXl&) = delete;
+    FreeXl& operator=(const FreeXl&) = delete;
+    int open(const QString& path) {
+        return freexl_open(QFile::encodeName(path).constData(), &handle_);
+    }
+    const void* handle() const { return handle_; }
+
+  private:
+    const void* handle_ = nullptr;
+};
+
+} // namespace
+
+std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* error) {
+    if (bytes.size() > kMaxUnpackedBytes) {
+        *error = tooLarge(QStringLiteral("a file of %1 bytes").arg(bytes.size()));
+        return std::nullopt;
+    }
+    const std::optional<CompoundFile> file = CompoundFile::open(bytes, error);
+    if (!file)
+        return std::nullopt;
+
+    // FreeXL takes the first entry of the directory's first sector named so, and a stream up to
+    // the mini stream's bound as the mini stream's start: the bytes checked here are those.
+    const CompoundFile::Entry* workbook = nullptr;
+    for (int i = 0; i < std::min<int>(file->entriesPerSector(), file->entries().size()); ++i) {
+        const CompoundFile::Entry& entry = file->entries()[i];
+        if (entry.name == QLatin1String("Workbook") || entry.name == QLatin1String("Book")) {
+            workbook = &entry;
+            break;
+        }
+    }
+    if (!workbook) {
+        if (file->stream(u"Workbook") || file->stream(u"Book"))
+            *error = damagedCompoundFile(QStringLiteral("the workbook past the first directory "
+                                                        "sector"));
+        else
+            *error = compoundFileRefusal(*file);
+        return std::nullopt;
+    }
+    if (workbook->type != 2) {
+        *error = damagedCompoundFile(QStringLiteral("a workbook that is no stream"));
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> stream = file->read(*workbook, error);
+    if (!stream)
+        return std::nullopt;
+    if (workbook->size <= file->miniCutoff() && file->hasMiniFat()) {
+        const std::optional<QByteArray> seen = file->miniStreamStart(workbook->size, error);
+        if (!seen)
+            return std::nullopt;
+        if (*seen != *stream) {
+            *error = damagedCompoundFile(QStringLiteral("a small workbook stream out of place"));
+            return std::nullopt;
+        }
+    }
+    const std::optional<Workbook> book = scanRecords(*stream, error);
+    if (!book)
+        return std::nullopt;
+    const qint64 cells = cellsAllocated(*book);
+    if (cells > kMaxXlsCells) {
+        *error = tooLarge(
+            QStringLiteral("sheets of %1 cells, at most %2 together").arg(cells).arg(kMaxXlsCells));
+        return std::nullopt;
+    }
+    const auto first = std::find_if(book->sheets.cbegin(), book->sheets.cend(),
+                                    [](const Workbook::Sheet& s) { return s.type == 0; });
+    if (first == book->sheets.cend()) {
+        *error = QString::fromUtf8("工作簿里没有工作表 (the workbook has no worksheet)");
+        return std::nullopt;
+    }
+    const int index = int(first - book->sheets.cbegin());
+    QList<Merge> merges;
+    for (const Substream& s : book->substreams)
+        if (s.offset == first->offset)
+            merges = s.merges;
+
+    // FreeXL reads a file by its name: the bytes in a file of this user's own, removed after.
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/scoreboard-list-XXXXXX.xls"));
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
+        *error = QString::fromUtf8("无法写临时文件 (cannot write a temporary file): %1")
+                     .arg(copy.errorString());
+        return std::nullopt;
+    }
+    copy.close();
+    FreeXl xls;
+    if (const int code = xls.open(copy.fileName()); code != FREEXL_OK) {
+        *error = freexlFailure(code);
+        return std::nullopt;
+    }
+    const char* name = nullptr;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(xls.handle(), quint16(index)) != FREEXL_OK ||
+        freexl_get_worksheet_name(xls.handle(), quint16(index), &name) != FREEXL_OK ||
+        freexl_worksheet_dimensions(xls.handle(), &rows, &columns) != FREEXL_OK) {
+        *error = damagedCompoundFile(QStringLiteral("the first worksheet cannot be read"));
+        return std::nullopt;
+    }
+
+    QMap<int, QMap<int, QString>> texts; // row → column → text, only cells with a text
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue value{};
+            if (freexl_get_cell_value(xls.handle(), r, c, &value) != FREEXL_OK) {
+                *error = damagedCompoundFile(QStringLiteral("cell %1:%2").arg(r + 1).arg(c + 1));
+                return std::nullopt;
+            }
+            QString text;
+            switch (value.type) {
+            case FREEXL_CELL_INT:
+                text = QString::number(value.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                text = numberText(value.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (value.value.text_value)
+                    text = QString::fromUtf8(value.value.text_value);
+                break;
+            default:
+                break;
+            }
+            if (text.isEmpty())
+                continue;
+            if (c >= kMaxSheetColumns) {
+                *error = tooLarge(QStringLiteral("column %1").arg(c + 1));
+                return std::nullopt;
+            }
+            auto& row = texts[int(r)];
+            if (row.isEmpty() && texts.size() > kMaxSheetRows) {
+                *error = tooLarge(QStringLiteral("more than %1 rows").arg(kMaxSheetRows));
+                return std::nullopt;
+            }
+            row[c] = text;
+        }
+    }
+
+    // A title above the list: a row whose only text is a cell merged across columns.
+    QSet<int> titles;
+    for (auto row = texts.cbegin(); row != texts.cend(); ++row) {
+        const bool title =
+            row->size() == 1 && std::any_of(merges.cbegin(), merges.cend(), [&](const Merge& m) {
+                return m.firstRow == row.key() && m.firstColumn == row->firstKey() &&
+                       m.lastColumn > m.firstColumn;
+            });
+        if (!title)
+            break;
+        titles.insert(row.key());
+    }
+    SheetRows sheet;
+    sheet.sheetName = QString::fromUtf8(name ? name : "");
+    for (auto row = texts.cbegin(); row != texts.cend(); ++row) {
+        if (titles.contains(row.key()))
+            continue;
+        QStringList cells(row->lastKey() + 1);
+        for (auto cell = row->cbegin(); cell != row->cend(); ++cell)
+            cells[cell.key()] = cell.value();
+        sheet.rows << cells;
+    }
+    return sheet;
+}
+
+} // namespace sb

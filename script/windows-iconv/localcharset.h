@@ -1,0 +1,1 @@
+/* FreeXL includes it on Windows and calls nothing in it. */
