@@ -3,9 +3,7 @@
 // is worked out here.
 #include "contest/state.h"
 
-#include <QList>
 #include <array>
-#include <vector>
 
 namespace sb {
 
@@ -74,19 +72,5 @@ bool editableInPlace(const CompetitionSettings& settings, int tableRow, int tabl
 // judge's column has it. A heading is compared as it goes on the wire, so one that an earlier
 // board's settings file holds with ":" is reached as the terminals see it, with "：".
 int judgeColumnNamed(const ContestState& state, QByteArrayView heading);
-
-// A judge whom a UDP judge terminal cannot reach, as it addresses a judge's column by the
-// heading: the heading names nobody (it is empty or only spaces, ideographic ones too), or
-// another judge has the same one on the wire.
-struct UnnamedJudge {
-    int judge = 0;  // from 1
-    int sameAs = 0; // the first other judge with this heading; 0 when it names nobody
-
-    bool operator==(const UnnamedJudge&) const = default;
-};
-// headings: the judges' headings (GBK), judge 1's first.
-std::vector<UnnamedJudge> unnamedJudges(const QList<QByteArray>& headings);
-// The judges of the board's heading row.
-std::vector<UnnamedJudge> unnamedJudges(const ContestState& state);
 
 } // namespace sb

@@ -1,6 +1,7 @@
 #include "snapshots.h"
 
 #include "contest/columnmap.h"
+#include "contest/judgenames.h"
 #include "contest/results.h"
 #include "core/convert.h"
 #include "core/gbk.h"
@@ -65,6 +66,7 @@ QJsonObject judgeSnapshot(const ContestState& state, const BoardHeading& heading
     const bool present = hasJudge(state, judge);
     o.insert(QStringLiteral("judge"), judge);
     o.insert(QStringLiteral("heading"), present ? text(state.cell(1, column).text) : QString());
+    o.insert(QStringLiteral("judgeName"), present ? text(judgeNames(state)[judge - 1]) : QString());
     o.insert(QStringLiteral("maxMark"), state.settings.maxMark);
     o.insert(QStringLiteral("computed"), state.markingClosed);
     QJsonArray marks;
@@ -82,14 +84,16 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
     QJsonObject o = common(state, heading);
     const BoardColumns columns(state.settings);
     const int J = columns.judges();
+    const QList<QByteArray> headings = judgeHeadings(state);
+    const QList<QByteArray> names = judgeNames(headings);
     QJsonArray judges;
     for (int j = 1; j <= J; ++j)
-        judges.append(QJsonObject{
-            {QStringLiteral("j"), j},
-            {QStringLiteral("heading"), text(state.cell(1, BoardColumns::judge(j)).text)}});
+        judges.append(QJsonObject{{QStringLiteral("j"), j},
+                                  {QStringLiteral("heading"), text(headings[j - 1])},
+                                  {QStringLiteral("name"), text(names[j - 1])}});
     o.insert(QStringLiteral("judges"), judges);
     QJsonArray indistinct;
-    for (const UnnamedJudge& unnamed : unnamedJudges(state))
+    for (const UnnamedJudge& unnamed : unnamedJudges(headings))
         indistinct.append(unnamed.judge);
     o.insert(QStringLiteral("indistinctJudges"), indistinct);
     o.insert(QStringLiteral("dropHighest"), isOn(state.settings.dropHighest));
