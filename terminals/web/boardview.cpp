@@ -72,7 +72,7 @@ QJsonObject current(const ContestState& s) {
         marks.append(mark);
     }
     QJsonObject o{{QStringLiteral("n"), n},
-                  {QStringLiteral("name"), text(s.cell(r, 1).text)},
+                  {QStringLiteral("name"), text(s.cell(r, BoardColumns::kContestant).text)},
                   {QStringLiteral("marks"), marks},
                   {QStringLiteral("computed"), s.markingClosed}};
     if (map.shows(BoardColumns::kUnit))

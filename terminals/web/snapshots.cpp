@@ -22,7 +22,8 @@ QJsonObject common(const ContestState& state, const BoardHeading& heading) {
         {QStringLiteral("title"), text(heading.title)},
         {QStringLiteral("round"), heading.round},
         {QStringLiteral("contestant"), valid ? n : 0},
-        {QStringLiteral("name"), valid ? text(state.cell(n + 1, 1).text) : QString()}};
+        {QStringLiteral("name"),
+         valid ? text(state.cell(n + 1, BoardColumns::kContestant).text) : QString()}};
 }
 
 QString droppedText(float value) {
@@ -41,7 +42,7 @@ QJsonObject audienceSnapshot(const ContestState& state, const BoardHeading& head
     o.insert(QStringLiteral("voteIntervalMs"), voteIntervalMs);
     if (standingsShown(state)) {
         // Units only while the board shows them.
-        const bool units = ColumnMap(state.settings).tablePosition(2) > 0;
+        const bool units = ColumnMap(state.settings).shows(BoardColumns::kUnit);
         QJsonArray standings;
         for (const ContestantResult& c :
              standingsOf(resultsOf(state, heading.round, heading.title))) {
@@ -73,7 +74,7 @@ QJsonObject judgeSnapshot(const ContestState& state, const BoardHeading& heading
     for (int r = 2; r <= state.rows(); ++r)
         marks.append(QJsonObject{
             {QStringLiteral("n"), r - 1},
-            {QStringLiteral("name"), text(state.cell(r, 1).text)},
+            {QStringLiteral("name"), text(state.cell(r, BoardColumns::kContestant).text)},
             {QStringLiteral("mark"), present ? text(state.cell(r, column).text) : QString()}});
     o.insert(QStringLiteral("marks"), marks);
     return o;
@@ -104,13 +105,14 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
     const int supportAt = columns.support(), scoreAt = columns.score(), rankAt = columns.rank();
     QJsonArray rows;
     for (int r = 2; r <= state.rows(); ++r) {
-        const BoardCell& c = state.cell(r, 1);
+        const BoardCell& c = state.cell(r, BoardColumns::kContestant);
+        const BoardCell& unit = state.cell(r, BoardColumns::kUnit);
         QJsonArray marks;
         for (int j = 1; j <= J; ++j)
             marks.append(text(state.cell(r, BoardColumns::judge(j)).text));
         rows.append(QJsonObject{{QStringLiteral("n"), r - 1},
                                 {QStringLiteral("name"), text(c.text)},
-                                {QStringLiteral("unit"), text(state.cell(r, 2).text)},
+                                {QStringLiteral("unit"), text(unit.text)},
                                 {QStringLiteral("marks"), marks},
                                 {QStringLiteral("support"), text(state.cell(r, supportAt).text)},
                                 {QStringLiteral("highest"), text(c.highest)},
