@@ -4,7 +4,6 @@
 #include "choosers.h"
 #include "contest/judgenames.h"
 #include "core/boardsettings.h"
-#include "core/gbk.h"
 #include "linksheet.h"
 #include "operatordesk.h"
 #include "placement.h"
