@@ -2,6 +2,7 @@
 
 #include "board/overlays.h"
 #include "board/qrcode.h"
+#include "contest/columnmap.h"
 #include "core/gbk.h"
 
 #include <QApplication>
@@ -113,8 +114,8 @@ BoardView boardViewOf(MainWindow& window) {
             BoardViewCell& cell = cells.emplace_back();
             cell.text = g.text;
             // The blinking cell with its own colour: the page blinks it.
-            cell.background = r == v.blinkRow && c == 0 ? styles.cellStyle(r + 1, c + 1).background
-                                                        : g.background;
+            const bool blinking = r == v.blinkRow && c == ColumnMap::kContestantPosition - 1;
+            cell.background = blinking ? styles.cellStyle(r + 1, c + 1).background : g.background;
             cell.colour = g.textColour;
             const QFont font = grid.data(grid.index(r, c), Qt::FontRole).value<QFont>();
             const QString key = font.key();

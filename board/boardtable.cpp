@@ -53,7 +53,7 @@ void BoardTable::blink() {
     const int row = engine_.state().currentRow;
     if (row <= 0)
         return;
-    grid_.setBackground(row, 0, blinkOn_ ? kBlinkOn : kBlinkOff);
+    grid_.setBackground(row, ColumnMap::kContestantPosition - 1, blinkOn_ ? kBlinkOn : kBlinkOff);
     blinkedRow_ = row;
 }
 

@@ -1,6 +1,5 @@
 #include "geometry.h"
 
-#include "contest/columnmap.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -33,18 +32,17 @@ LayoutGeometry computeLayout(int W, int H, const CompetitionSettings& s) {
     return g;
 }
 
-std::array<HeaderPlacement, 6> placeHeaderBoxes(int templateLeft, int templateWidth,
-                                                const CompetitionSettings& s) {
-    std::array<HeaderPlacement, 6> boxes;
-    boxes[0] = {true, templateLeft, templateWidth};
-    const bool shown[6] = {
-        true, isOn(s.showUnit), true, isOn(s.showSupport), isOn(s.showScore), isOn(s.showRank)};
-    int rightEdge = templateLeft + templateWidth;
-    for (int j = 1; j < 6; ++j) {
-        if (!shown[j])
+std::array<HeaderPlacement, kColumnGroups> placeHeaderBoxes(int templateLeft, int templateWidth,
+                                                            const CompetitionSettings& s) {
+    const ColumnMap map(s);
+    std::array<HeaderPlacement, kColumnGroups> boxes;
+    int rightEdge = templateLeft;
+    for (size_t box = 0; box < boxes.size(); ++box) {
+        const auto group = static_cast<ColumnGroup>(box);
+        if (!map.shows(group))
             continue; // a hidden box keeps its place; it is only made invisible
-        const int width = j == 2 ? templateWidth * judgesOf(s) : templateWidth;
-        boxes[static_cast<size_t>(j)] = {true, rightEdge, width};
+        const int width = templateWidth * map.columns().width(group);
+        boxes[box] = {true, rightEdge, width};
         rightEdge += width;
     }
     return boxes;

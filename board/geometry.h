@@ -1,5 +1,6 @@
 #pragma once
 // Where the layout puts every element, from the screen size and the settings alone.
+#include "contest/columnmap.h"
 #include "contest/state.h"
 
 #include <array>
@@ -46,10 +47,10 @@ struct HeaderPlacement {
     bool operator==(const HeaderPlacement&) const = default;
 };
 
-// The six header boxes lie edge to edge from the template's left edge, each above its column
-// (box 3 above all judge columns); boxes of hidden columns are hidden.
-std::array<HeaderPlacement, 6> placeHeaderBoxes(int templateLeft, int templateWidth,
-                                                const CompetitionSettings& settings);
+// The six header boxes, one per group of columns, lie edge to edge from the template's left
+// edge, each above its column (box 3 above all judge columns); boxes of hidden columns are hidden.
+std::array<HeaderPlacement, kColumnGroups> placeHeaderBoxes(int templateLeft, int templateWidth,
+                                                            const CompetitionSettings& settings);
 
 // The table clear of a rectangle over the board's lower right part (the audience's code):
 // where they would overlap, the table ends gap pixels above it and its rows share the height

@@ -308,9 +308,9 @@ void MainWindow::placeTable() {
 void MainWindow::layoutHeaderBoxes(const LayoutGeometry& g) {
     // 13. Header boxes, made once and reused.
     if (headers_.isEmpty())
-        for (int j = 1; j <= 6; ++j)
+        for (int j = 1; j <= kColumnGroups; ++j)
             headers_.append(copyTemplate());
-    for (int j = 1; j <= 6; ++j) {
+    for (int j = 1; j <= kColumnGroups; ++j) {
         QLineEdit* box = headers_[j - 1];
         const TextStyle& style = styles().style(j + 4);
         box->setGeometry(g.templateBox.left, g.templateBox.top, g.templateBox.width, 40);
@@ -328,7 +328,7 @@ void MainWindow::layoutHeaderBoxes(const LayoutGeometry& g) {
 
 void MainWindow::boardRefreshed() {
     const auto boxes = placeHeaderBoxes(templateLeft_, templateWidth_, engine_.state().settings);
-    for (int j = 0; j < 6 && j < headers_.size(); ++j) {
+    for (int j = 0; j < kColumnGroups && j < headers_.size(); ++j) {
         QLineEdit* box = headers_[j];
         const HeaderPlacement& p = boxes[static_cast<size_t>(j)];
         if (!p.visible) {

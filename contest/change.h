@@ -2,7 +2,7 @@
 // One accepted change to the contest as the record keeps it: who, when, what arrived, and
 // each settings key it changed with the value before and after.
 #include "contest/columnmap.h"
-#include "core/gbk.h"
+#include "contest/judgenames.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,13 +45,14 @@ inline bool undoableKind(const QString& kind) {
            kind == QLatin1String("import");
 }
 
-// The judge of a mark as people read it: the heading, or the judge's place when the heading
-// is empty (a new board's judges have no names yet).
+// The judge of a mark as people read it: the heading it was given under, or the judge's place
+// when that heading names nobody (a new board's judges have no names yet). A change knows its
+// own heading only, not whether another judge had the same.
 inline QByteArray judgeOf(const RecordedChange& c) {
     const int judge = BoardColumns::judgeNumberOf(c.column);
-    if (!c.judge.isEmpty() || judge == 0)
+    if (!namesNobody(c.judge) || judge == 0)
         return c.judge;
-    return GBK("评委") + QByteArray::number(judge);
+    return numberedJudge(judge);
 }
 
 } // namespace sb

@@ -1,6 +1,5 @@
 #include "columnmap.h"
 
-#include "core/gbk.h"
 #include "core/text.h"
 
 namespace sb {
@@ -46,35 +45,6 @@ int judgeColumnNamed(const ContestState& state, QByteArrayView heading) {
         if (map.shows(b) && wireField(state.cell(1, b).text) == heading)
             return b;
     return 0;
-}
-
-std::vector<UnnamedJudge> unnamedJudges(const QList<QByteArray>& headings) {
-    QList<QByteArray> onWire;
-    for (const QByteArray& heading : headings)
-        onWire.append(wireField(heading));
-    std::vector<UnnamedJudge> out;
-    for (qsizetype j = 0; j < onWire.size(); ++j) {
-        const int judge = static_cast<int>(j) + 1;
-        // What shows as blank names nobody, whichever spaces it is made of.
-        if (gbk::decode(onWire[j]).trimmed().isEmpty()) {
-            out.push_back({judge, 0});
-            continue;
-        }
-        for (qsizetype k = 0; k < onWire.size(); ++k)
-            if (k != j && onWire[k] == onWire[j]) {
-                out.push_back({judge, static_cast<int>(k) + 1});
-                break;
-            }
-    }
-    return out;
-}
-
-std::vector<UnnamedJudge> unnamedJudges(const ContestState& state) {
-    const BoardColumns columns(state.settings);
-    QList<QByteArray> headings;
-    for (int j = 1; j <= columns.judges(); ++j)
-        headings.append(state.cell(1, BoardColumns::judge(j)).text);
-    return unnamedJudges(headings);
 }
 
 } // namespace sb

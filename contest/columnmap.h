@@ -3,11 +3,14 @@
 // is worked out here.
 #include "contest/state.h"
 
-#include <QList>
 #include <array>
-#include <vector>
 
 namespace sb {
+
+// The board's columns in groups, in the board's order, as the heading band heads them with one
+// box each: the judges' group has every judge's column, the others one column each.
+enum class ColumnGroup { Contestant, Unit, Judges, Support, Score, Rank };
+inline constexpr int kColumnGroups = static_cast<int>(ColumnGroup::Rank) + 1;
 
 // The board's columns, numbered from 1 in the fixed order contestant, unit, one for each judge,
 // audience support, score, rank. With the most judges the rank is the board's last column.
@@ -39,6 +42,28 @@ class BoardColumns {
     constexpr int score() const { return lastJudge() + 2; }
     constexpr int rank() const { return lastJudge() + 3; }
 
+    // A group's first column, and how many columns it has.
+    constexpr int first(ColumnGroup group) const {
+        switch (group) {
+        case ColumnGroup::Contestant:
+            return kContestant;
+        case ColumnGroup::Unit:
+            return kUnit;
+        case ColumnGroup::Judges:
+            return kFirstJudge;
+        case ColumnGroup::Support:
+            return support();
+        case ColumnGroup::Score:
+            return score();
+        case ColumnGroup::Rank:
+            break;
+        }
+        return rank();
+    }
+    constexpr int width(ColumnGroup group) const {
+        return group == ColumnGroup::Judges ? judges_ : 1;
+    }
+
   private:
     int judges_ = 0;
 };
@@ -48,11 +73,18 @@ static_assert(BoardColumns(kMaxJudges).rank() <= kBoardSize);
 // board's order.
 class ColumnMap {
   public:
+    // The contestants' column always shows, first.
+    static constexpr int kContestantPosition = 1;
+
     explicit ColumnMap(const CompetitionSettings& settings);
 
     // 1-based table position of a board column, or 0 when the table does not show it.
     int tablePosition(int boardColumn) const;
     bool shows(int boardColumn) const { return tablePosition(boardColumn) != 0; }
+    // The judges' group shows always, even with no judge in it.
+    bool shows(ColumnGroup group) const {
+        return group == ColumnGroup::Judges || shows(columns_.first(group));
+    }
     // 1-based board column shown at a table position, or 0 when there is none.
     int boardColumn(int tablePosition) const;
     int count() const { return count_; }
@@ -74,19 +106,5 @@ bool editableInPlace(const CompetitionSettings& settings, int tableRow, int tabl
 // judge's column has it. A heading is compared as it goes on the wire, so one that an earlier
 // board's settings file holds with ":" is reached as the terminals see it, with "：".
 int judgeColumnNamed(const ContestState& state, QByteArrayView heading);
-
-// A judge whom a UDP judge terminal cannot reach, as it addresses a judge's column by the
-// heading: the heading names nobody (it is empty or only spaces, ideographic ones too), or
-// another judge has the same one on the wire.
-struct UnnamedJudge {
-    int judge = 0;  // from 1
-    int sameAs = 0; // the first other judge with this heading; 0 when it names nobody
-
-    bool operator==(const UnnamedJudge&) const = default;
-};
-// headings: the judges' headings (GBK), judge 1's first.
-std::vector<UnnamedJudge> unnamedJudges(const QList<QByteArray>& headings);
-// The judges of the board's heading row.
-std::vector<UnnamedJudge> unnamedJudges(const ContestState& state);
 
 } // namespace sb

@@ -1,7 +1,7 @@
 #include "judgesreport.h"
 
+#include "contest/judgenames.h"
 #include "core/convert.h"
-#include "core/gbk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,22 +71,11 @@ std::optional<double> markValue(const ContestantResult& c, qsizetype judge) {
 
 } // namespace
 
-QList<QByteArray> judgeNamesOf(const RoundResult& round) {
-    QList<QByteArray> names;
-    for (qsizetype j = 0; j < round.judges.size(); ++j) {
-        const QByteArray& heading = round.judges[j];
-        const bool shared = round.judges.count(heading) > 1;
-        names.append(heading.isEmpty() || shared ? GBK("评委") + QByteArray::number(j + 1)
-                                                 : heading);
-    }
-    return names;
-}
-
 JudgesReport judgesReportOf(const RoundResult& round, double highestAllowedMark) {
     JudgesReport report;
     report.round = round.round;
     report.highestAllowedMark = highestAllowedMark;
-    const QList<QByteArray> names = judgeNamesOf(round);
+    const QList<QByteArray> names = judgeNames(round.judges);
     const qsizetype judges = round.judges.size();
 
     struct Counted {

@@ -19,7 +19,7 @@ namespace sb {
 
 struct JudgeFigures {
     int position = 0; // 1 for the round's first judge
-    QByteArray name;  // the heading, or 评委N when it is empty or another judge's too
+    QByteArray name;  // as judgeNames gives it
     int marks = 0;
     std::optional<double> bias;
     std::optional<double> spread;
@@ -50,9 +50,6 @@ struct JudgesReport {
 
     bool operator==(const JudgesReport&) const = default;
 };
-
-// The judges' names as people read them, by position.
-QList<QByteArray> judgeNamesOf(const RoundResult& round);
 
 JudgesReport judgesReportOf(const RoundResult& round, double highestAllowedMark);
 

@@ -1,6 +1,7 @@
 #include "results.h"
 
 #include "contest/columnmap.h"
+#include "contest/judgenames.h"
 #include "contest/scoring.h"
 #include "core/convert.h"
 
@@ -34,8 +35,7 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
         computed = computed || !state.cell(r, BoardColumns::kContestant).score.isEmpty();
     result.computed = computed;
     result.highestMark = state.settings.maxMark;
-    for (int j = 1; j <= J; ++j)
-        result.judges.append(state.cell(1, BoardColumns::judge(j)).text);
+    result.judges = judgeHeadings(state);
     for (int r = 2; r <= state.rows(); ++r) {
         ContestantResult c;
         c.number = r - 1;

@@ -2,6 +2,7 @@
 
 #include "exporttext.h"
 
+#include "contest/judgenames.h"
 #include "core/durablefile.h"
 #include "core/gbk.h"
 
@@ -175,7 +176,7 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
     QStringList header{QString::fromUtf8("轮次"), QString::fromUtf8("序号"),
                        QString::fromUtf8("姓名"), QString::fromUtf8("单位")};
     for (qsizetype j = 0; j < judges; ++j)
-        header << QString::fromUtf8("评委%1").arg(j + 1);
+        header << shown(numberedJudge(static_cast<int>(j) + 1));
     header << QString::fromUtf8("观众支持") << QString::fromUtf8("得分")
            << QString::fromUtf8("名次");
     appendCsvRow(csv, header);
@@ -185,14 +186,17 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
             QStringList row{QString::number(r.round), QString::number(c.number), shown(c.name),
                             shown(c.unit)};
             const qsizetype roundJudges = std::max(r.judges.size(), c.marks.size());
+            const QList<QByteArray> names = judgeNames(r.judges, roundJudges);
             for (qsizetype j = 0; j < judges; ++j) {
                 if (j >= roundJudges) {
                     row << QString();
                     continue;
                 }
-                const QString heading = shown(r.judges.value(j));
+                // The column's heading calls its judge 评委N; a cell says a name that differs.
                 const ContestantResult::Mark mark = c.marks.value(j);
-                QString cell = heading.isEmpty() ? QString() : heading + QString::fromUtf8("：");
+                QString cell = names[j] == numberedJudge(static_cast<int>(j) + 1)
+                                   ? QString()
+                                   : shown(names[j]) + QString::fromUtf8("：");
                 row << cell + shown(mark.text) + dropNote(mark);
             }
             row << shown(c.votes) << shownScore(r, c) << shownRank(r, c);

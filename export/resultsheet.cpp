@@ -4,6 +4,8 @@
 #include "judgesexport.h"
 #include "pdfsheet.h"
 
+#include "contest/judgenames.h"
+
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -37,11 +39,6 @@ int rankOf(const RoundResult& round, const ContestantResult& c) {
     return ok && rank > 0 ? rank : INT_MAX;
 }
 
-QString judgeHeading(const RoundResult& round, int j) {
-    const QString heading = shown(round.judges.value(j));
-    return heading.isEmpty() ? QString::fromUtf8("评委%1").arg(j + 1) : heading;
-}
-
 Table tableOf(const RoundResult& round) {
     Table t;
     t.headings = {QString::fromUtf8("名次"), QString::fromUtf8("序号"), QString::fromUtf8("姓名"),
@@ -49,8 +46,8 @@ Table tableOf(const RoundResult& round) {
     int judges = static_cast<int>(round.judges.size());
     for (const ContestantResult& c : round.contestants)
         judges = std::max(judges, static_cast<int>(c.marks.size()));
-    for (int j = 0; j < judges; ++j)
-        t.headings << judgeHeading(round, j);
+    for (const QByteArray& judge : judgeNames(round.judges, judges))
+        t.headings << shown(judge);
     t.headings << QString::fromUtf8("观众支持") << QString::fromUtf8("得分");
 
     QList<ContestantResult> sorted = round.contestants;
@@ -249,8 +246,9 @@ void drawRound(QPainter& p, const QRectF& page, const RoundResult& round, int pa
 
     const Table table = tableOf(round);
     QStringList judges;
-    for (int j = 0; j < table.headings.size() - Table::kFirstMark - 2; ++j)
-        judges << QStringLiteral("%1 %2").arg(j + 1).arg(judgeHeading(round, j));
+    const qsizetype judged = table.headings.size() - Table::kFirstMark - 2;
+    for (qsizetype j = 0; j < judged; ++j)
+        judges << QStringLiteral("%1 %2").arg(j + 1).arg(table.headings[Table::kFirstMark + j]);
     if (judges.isEmpty())
         judges << QString::fromUtf8("无");
     top += page.height() * 0.01;

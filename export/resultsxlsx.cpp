@@ -4,6 +4,7 @@
 #include "exporttext.h"
 #include "xlsxwriterlibrary.h"
 
+#include "contest/judgenames.h"
 #include "core/durablefile.h"
 #include "core/sheettext.h"
 
@@ -173,10 +174,8 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
         judges = std::max(judges, c.marks.size());
     QStringList headings{QString::fromUtf8("轮次"), QString::fromUtf8("序号"),
                          QString::fromUtf8("姓名"), QString::fromUtf8("单位")};
-    for (qsizetype j = 0; j < judges; ++j) {
-        const QString heading = shown(r.judges.value(j));
-        headings << (heading.isEmpty() ? QString::fromUtf8("评委%1").arg(j + 1) : heading);
-    }
+    for (const QByteArray& judge : judgeNames(r.judges, judges))
+        headings << shown(judge);
     headings << QString::fromUtf8("观众支持") << QString::fromUtf8("得分")
              << QString::fromUtf8("名次");
     sheet.headings(headings, bold);

@@ -1,6 +1,8 @@
 #include "linksheet.h"
 
 #include "board/qrcode.h"
+#include "contest/judgenames.h"
+#include "core/gbk.h"
 #include "export/pdfsheet.h"
 
 #include <QDateTime>
@@ -48,7 +50,8 @@ void drawAddress(QPainter& p, const QRectF& box, const QString& address) {
     p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, address);
 }
 
-void drawCard(QPainter& p, const QRectF& card, const TerminalLink& link, qreal headingPoints) {
+void drawCard(QPainter& p, const QRectF& card, const TerminalLink& link, const QString& heading,
+              qreal headingPoints) {
     p.setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine)); // where to cut
     p.drawRect(card);
     const qreal pad = card.width() * 0.05;
@@ -58,7 +61,7 @@ void drawCard(QPainter& p, const QRectF& card, const TerminalLink& link, qreal h
     QRectF used;
     p.setFont(pdfFont(headingPoints, true));
     p.drawText(QRectF(inner.left(), top, inner.width(), inner.height()),
-               Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, linkHeading(link), &used);
+               Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, heading, &used);
     top += used.height();
     p.setFont(pdfFont(headingPoints * 0.55));
     p.setPen(QColor(80, 80, 80));
@@ -81,8 +84,26 @@ void drawCard(QPainter& p, const QRectF& card, const TerminalLink& link, qreal h
 
 } // namespace
 
-QString linkHeading(const TerminalLink& link) {
-    return link.heading.isEmpty() ? link.label : link.heading;
+QList<QByteArray> judgeHeadingsOf(const QList<TerminalLink>& links) {
+    QList<QByteArray> headings;
+    for (const TerminalLink& link : links)
+        if (link.role == TerminalLink::Role::Judge && link.judge >= 1) {
+            if (headings.size() < link.judge)
+                headings.resize(link.judge);
+            headings[link.judge - 1] = gbk::encode(link.heading);
+        }
+    return headings;
+}
+
+QStringList linkHeadings(const QList<TerminalLink>& links) {
+    const QList<QByteArray> judges = judgeNames(judgeHeadingsOf(links));
+    QStringList headings;
+    for (const TerminalLink& link : links)
+        if (link.role == TerminalLink::Role::Judge && link.judge >= 1)
+            headings << gbk::decode(judges[link.judge - 1]);
+        else
+            headings << (link.heading.isEmpty() ? link.label : link.heading);
+    return headings;
 }
 
 QString linkPurpose(const TerminalLink& link) {
@@ -96,7 +117,7 @@ QString linkText(const TerminalLink& link) {
 bool writeLinkSheetPdf(const QList<TerminalLink>& links, const QString& path, QString* error) {
     return writePdf(
         path, QString::fromUtf8("终端链接"), QMarginsF(12, 12, 12, 12),
-        [&links](QPainter& p, QPdfWriter&, const QRectF& page) {
+        [&links, headings = linkHeadings(links)](QPainter& p, QPdfWriter&, const QRectF& page) {
             QRectF used;
             p.setFont(pdfFont(18, true));
             p.drawText(page, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8("终端链接"), &used);
@@ -122,7 +143,7 @@ bool writeLinkSheetPdf(const QList<TerminalLink>& links, const QString& path, QS
                 drawCard(p,
                          QRectF(page.left() + (i % columns) * width, top + (i / columns) * height,
                                 width, height),
-                         links[i], headingPoints);
+                         links[i], headings[i], headingPoints);
             if (n == 0)
                 p.drawText(QRectF(page.left(), top, page.width(), page.height() - top),
                            Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8("没有终端链接"));

@@ -4,9 +4,13 @@
 
 namespace sb {
 
-// What the window and the sheet call a link: its heading (its label, "评委N", without one)
-// and a line on what it is for and who may have it.
-QString linkHeading(const TerminalLink& link);
+// What the window and the sheet head each link with, in the links' order: a judge's name as
+// judgeNames gives it from the headings the judges' links carry, else the link's heading (its
+// label without one).
+QStringList linkHeadings(const QList<TerminalLink>& links);
+// The judges' headings as the links carry them (GBK), judge 1's first.
+QList<QByteArray> judgeHeadingsOf(const QList<TerminalLink>& links);
+// A line on what the link is for and who may have it.
 QString linkPurpose(const TerminalLink& link);
 // The address as it is encoded, copied and printed.
 QString linkText(const TerminalLink& link);

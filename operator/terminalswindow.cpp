@@ -2,9 +2,8 @@
 
 #include "board/qrcode.h"
 #include "choosers.h"
-#include "contest/columnmap.h"
+#include "contest/judgenames.h"
 #include "core/boardsettings.h"
-#include "core/gbk.h"
 #include "linksheet.h"
 #include "operatordesk.h"
 #include "placement.h"
@@ -91,7 +90,7 @@ class LinkRow : public QFrame {
     }
 
     // A problem is shown in red under the link; an empty one hides.
-    void setLink(const TerminalLink& link, const QString& problem) {
+    void setLink(const TerminalLink& link, const QString& heading, const QString& problem) {
         problem_->setText(problem);
         problem_->setVisible(!problem.isEmpty());
         const QString address = linkText(link);
@@ -99,7 +98,7 @@ class LinkRow : public QFrame {
         code_->setPixmap(one.isNull() ? QPixmap()
                                       : QPixmap::fromImage(qrCodeImage(
                                             address, std::max(1, kCodePixels / one.width()))));
-        heading_->setText(linkHeading(link));
+        heading_->setText(heading);
         purpose_->setText(linkPurpose(link));
         address_->setText(address);
         // The audience's and the displays' links are public: there is nothing to take back.
@@ -119,18 +118,6 @@ class LinkRow : public QFrame {
 };
 
 namespace {
-
-// The judges' headings as the links carry them (GBK), judge 1's first.
-QList<QByteArray> judgeHeadings(const QList<TerminalLink>& links) {
-    QList<QByteArray> headings;
-    for (const TerminalLink& link : links)
-        if (link.role == TerminalLink::Role::Judge && link.judge >= 1) {
-            if (headings.size() < link.judge)
-                headings.resize(link.judge);
-            headings[link.judge - 1] = gbk::encode(link.heading);
-        }
-    return headings;
-}
 
 // What is wrong with a judge column's heading: the UDP terminals address a column by its
 // heading, so an empty one or one shared with another column cannot be told apart.
@@ -298,13 +285,15 @@ void TerminalsWindow::refresh() {
         row->setParent(nullptr);
         row->deleteLater();
     }
-    const std::vector<UnnamedJudge> unnamed = unnamedJudges(judgeHeadings(links_));
+    const std::vector<UnnamedJudge> unnamed = unnamedJudges(judgeHeadingsOf(links_));
+    const QStringList headings = linkHeadings(links_);
     for (qsizetype i = 0; i < links_.size(); ++i) {
         const TerminalLink& link = links_[i];
         const auto problem = std::find_if(unnamed.begin(), unnamed.end(), [&](const auto& u) {
             return link.role == TerminalLink::Role::Judge && u.judge == link.judge;
         });
-        rows_[i]->setLink(link, problem == unnamed.end() ? QString() : headingProblem(*problem));
+        rows_[i]->setLink(link, headings[i],
+                          problem == unnamed.end() ? QString() : headingProblem(*problem));
     }
     order_->setVisible(std::any_of(unnamed.begin(), unnamed.end(),
                                    [](const UnnamedJudge& u) { return u.sameAs == 0; }));
@@ -325,12 +314,11 @@ void TerminalsWindow::renew(int index) {
     if (index < 0 || index >= links_.size() || !access.renew)
         return;
     const TerminalLink link = links_[index];
+    const QString heading = linkHeadings(links_)[index];
     access.renew(link.role, link.judge);
     refresh();
     say(message_,
-        QString::fromUtf8("%1的链接已更换，旧链接已失效。请把新链接交给%1。")
-            .arg(linkHeading(link)),
-        false);
+        QString::fromUtf8("%1的链接已更换，旧链接已失效。请把新链接交给%1。").arg(heading), false);
 }
 
 void TerminalsWindow::printSheet() {

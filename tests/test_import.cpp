@@ -2,6 +2,7 @@
 // against the settings file's bytes, and a pasted block on the engine.
 #include "contest/columnmap.h"
 #include "contest/contestantlist.h"
+#include "contest/judgenames.h"
 #include "contestfixture.h"
 #include "core/sheettext.h"
 #include "core/xlsxsheet.h"

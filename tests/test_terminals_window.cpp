@@ -2,11 +2,18 @@
 #include "board/qrcode.h"
 #include "boardfixture.h"
 #include "contest/columnmap.h"
+#include "contest/judgenames.h"
+#include "contest/judgesreport.h"
+#include "contest/results.h"
 #include "core/version.h"
+#include "core/xlsxsheet.h"
+#include "export/exports.h"
+#include "export/judgesexport.h"
 #include "operator/competitionsettingswindow.h"
 #include "operator/linksheet.h"
 #include "operator/operatordesk.h"
 #include "operator/terminalswindow.h"
+#include "terminals/web/boardview.h"
 #include "terminals/web/pageroutes.h"
 #include "terminals/web/snapshots.h"
 
@@ -451,6 +458,171 @@ TEST_F(Terminals, TheHostConsoleWarnsOfTheSameJudgesAsThisWindow) {
         EXPECT_GE(warnedHere.size(), judges - 3) << "the judges without a name";
         w->close();
         flushDeletes();
+    }
+}
+
+namespace {
+
+// A board of three judges and two contestants, the first marked by all three.
+class JudgeNames : public Terminals {
+  protected:
+    QByteArray initialFile() const override {
+        return sbtest::g("[表头参数]\r\n全评委数=3\r\n全参赛队数=3\r\n显示数值2OOXX1=张三\r\n"
+                         "显示数值3OOXX1=李四\r\n显示数值2OOXX3=9\r\n显示数值2OOXX4=8\r\n"
+                         "显示数值2OOXX5=7\r\n");
+    }
+};
+
+// pdftotext -layout: the text of the first page.
+QString firstPdfPage(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-l"),
+                                                  QStringLiteral("1"), path, QStringLiteral("-")});
+    EXPECT_TRUE(pdftotext.waitForFinished()) << "pdftotext (poppler-utils) is needed";
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// A written CSV sheet's rows; its fields here hold no quote, comma or line break.
+QList<QStringList> csvRows(const QString& path) {
+    QList<QStringList> rows;
+    for (const QString& line : QString::fromUtf8(sbtest::readFile(path).mid(3))
+                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        rows.append(line.split(u','));
+    return rows;
+}
+
+} // namespace
+
+// One table of headings through every output that names a judge, the windows open and the
+// contest under way: each must call every judge alike. The history is not among them: a change
+// knows the heading it came under, not whether another judge had the same one.
+TEST_F(JudgeNames, EveryWindowPageExportAndSheetCallsEachJudgeAlike) {
+    const struct {
+        const char* what;
+        std::array<const char*, 3> headings;
+        std::array<const char*, 3> names;
+    } cases[] = {
+        {"a new board's empty headings", {"", "", ""}, {"评委1", "评委2", "评委3"}},
+        {"spaces only: ASCII, ideographic, mixed with a tab",
+         {"  ", "　　", " \t　"},
+         {"评委1", "评委2", "评委3"}},
+        {"two equal headings name neither", {"甲", "乙", "甲"}, {"评委1", "乙", "评委3"}},
+        {"equal as they go on the wire", {"甲:乙", "丙", "甲：乙"}, {"评委1", "丙", "评委3"}},
+        {"a name between the unnamed", {"", "乙", "  "}, {"评委1", "乙", "评委3"}},
+        {"three names", {"甲", "乙", "丙"}, {"甲", "乙", "丙"}},
+    };
+    const PageRoute& judgePage =
+        *std::find_if(std::begin(kPageRoutes), std::end(kPageRoutes),
+                      [](const PageRoute& r) { return r.access == PageAccess::JudgeToken; });
+    app->engine().apply(SelectContestant{1});
+    TerminalsWindow* w = openTerminals();
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int j = 1; j <= 3; ++j)
+            app->engine().editCell(1, BoardColumns::judge(j), sbtest::g(c.headings[j - 1]));
+        QStringList expected;
+        for (const char* name : c.names)
+            expected << text(name);
+        std::vector<std::pair<const char*, QStringList>> outputs;
+        const auto add = [&outputs](const char* output) -> QStringList& {
+            return outputs.emplace_back(output, QStringList()).second;
+        };
+
+        // The links carry the headings as the board gives them.
+        links = {link(Role::Host, 0, "主持人", "host/h0st7oken")};
+        for (int j = 1; j <= 3; ++j)
+            links.append(
+                terminalLink(judgePage, judgePage.listed().front(), j,
+                             gbk::decode(contest().cell(1, BoardColumns::judge(j)).text),
+                             QUrl(QStringLiteral("http://192.168.1.10:23532/judge/t%1").arg(j))));
+        links.append(link(Role::Audience, 0, "观众", "audience"));
+        w->refresh();
+        QStringList& window = add("terminals window");
+        for (int j = 1; j <= 3; ++j)
+            window << inRow(j, "链接标题")->text();
+
+        // The cards in rows of two: a line of their headings over a line of their purposes.
+        const QString linkSheet = dir.filePath(QStringLiteral("links.pdf"));
+        ASSERT_TRUE(writeLinkSheetPdf(links, linkSheet, nullptr));
+        const QStringList lines = firstPdfPage(linkSheet).split(u'\n');
+        const QRegularExpression apart(QStringLiteral("\\s{2,}"));
+        const QRegularExpression judgesPurpose(text("^评委打分 · 第 (\\d+) 列"));
+        QStringList& sheet = add("link sheet");
+        for (int j = 1; j <= 3; ++j)
+            sheet << text("(no card)");
+        for (qsizetype l = 1; l < lines.size(); ++l) {
+            const QStringList purposes = lines[l].trimmed().split(apart, Qt::SkipEmptyParts);
+            const QStringList headings = lines[l - 1].trimmed().split(apart, Qt::SkipEmptyParts);
+            for (qsizetype k = 0; k < purposes.size(); ++k)
+                if (const auto m = judgesPurpose.match(purposes[k]); m.hasMatch())
+                    sheet[m.captured(1).toInt() - 1] =
+                        headings.size() == purposes.size() ? headings[k] : lines[l - 1];
+        }
+
+        const QJsonObject host = hostSnapshot(contest(), {}, {});
+        QStringList& console = add("host console");
+        for (const QJsonValue judge : host.value(QStringLiteral("judges")).toArray())
+            console << judge.toObject().value(QStringLiteral("name")).toString();
+        QStringList& pads = add("judges' pads");
+        for (int j = 1; j <= 3; ++j)
+            pads << judgeSnapshot(contest(), {}, j).value(QStringLiteral("judgeName")).toString();
+        const QJsonObject current =
+            viewerSnapshot(BoardView{}, contest(), {}).value(QStringLiteral("current")).toObject();
+        QStringList& lowerThird = add("board page's lower third");
+        for (const QJsonValue mark : current.value(QStringLiteral("marks")).toArray())
+            lowerThird << mark.toObject().value(QStringLiteral("name")).toString();
+
+        const QList<RoundResult> rounds{resultsOf(contest(), 1, sbtest::g("初赛"))};
+        const QString csv = dir.filePath(QStringLiteral("results.csv"));
+        ASSERT_TRUE(writeResultsCsv(rounds, csv, nullptr));
+        // A mark's cell names its judge, unless its column's heading does.
+        const QList<QStringList> csvSheet = csvRows(csv);
+        ASSERT_GE(csvSheet.size(), 2);
+        QStringList& csvNames = add("results CSV");
+        for (int j = 0; j < 3; ++j) {
+            const QString& cell = csvSheet[1].value(4 + j);
+            csvNames << (cell.contains(text("：")) ? cell.section(text("："), 0, 0)
+                                                   : csvSheet[0].value(4 + j));
+        }
+
+        const QString xlsx = dir.filePath(QStringLiteral("results.xlsx"));
+        ASSERT_TRUE(writeResultsXlsx(rounds, {}, xlsx, nullptr));
+        QString error;
+        const std::optional<SheetRows> book = readFirstSheet(sbtest::readFile(xlsx), &error);
+        ASSERT_TRUE(book) << error.toStdString();
+        add("results workbook") = book->rows.value(0).mid(4, 3);
+
+        // The sheet lists the judges under the title: 评委： 1 name 2 name 3 name.
+        const QString pdf = dir.filePath(QStringLiteral("results.pdf"));
+        ASSERT_TRUE(writeResultsPdf(rounds, pdf, nullptr));
+        QStringList& resultSheet = add("results sheet");
+        for (int j = 1; j <= 3; ++j)
+            resultSheet << text("(not listed)");
+        for (const QString& line : firstPdfPage(pdf).split(u'\n'))
+            if (line.trimmed().startsWith(text("评委："))) {
+                const QRegularExpression listed(QStringLiteral("(\\d+)\\s*([^\\d\\s]\\S*)"));
+                for (auto m = listed.globalMatch(line.trimmed().mid(3)); m.hasNext();) {
+                    const QRegularExpressionMatch judge = m.next();
+                    if (const int n = judge.captured(1).toInt(); n >= 1 && n <= 3)
+                        resultSheet[n - 1] = judge.captured(2);
+                }
+            }
+
+        const QList<JudgesReport> reports = judgesReportsOf(rounds);
+        ASSERT_EQ(reports.size(), 1);
+        QStringList& report = add("judges' report");
+        for (const JudgeFigures& judge : reports[0].judges)
+            report << gbk::decode(judge.name);
+        const QString judgesCsv = dir.filePath(QStringLiteral("judges.csv"));
+        ASSERT_TRUE(writeJudgesCsv(reports, judgesCsv, nullptr));
+        QStringList& reportCsv = add("judges' report CSV");
+        for (const QStringList& row : csvRows(judgesCsv).mid(1))
+            reportCsv << row.value(2);
+
+        for (const auto& [output, names] : outputs)
+            EXPECT_EQ(names.join(u'|').toStdString(), expected.join(u'|').toStdString()) << output;
     }
 }
 

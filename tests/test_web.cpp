@@ -2,6 +2,7 @@
 // engine, confirmations after the save, and every kind of bad input.
 #include "board/overlays.h"
 #include "board/qrcode.h"
+#include "contest/columnmap.h"
 #include "contest/results.h"
 #include "contest/scoring.h"
 #include "core/filelimit.h"
@@ -478,6 +479,40 @@ TEST(WebNewBoard, EachPadMarksItsOwnColumnWhateverTheJudgesAreCalled) {
         {g("评委:得分::9.5"), 3}, {g("评委:得分::8.75"), 4},  {g("评委:得分::9"), 5},
         {g("评委:得分::7"), 3},   {g("评委:得分:王:6.5"), 4}, {g("评委:得分:王:6"), 5}};
     EXPECT_EQ(recorded, expected);
+}
+
+// The host console lists the judges' pads by the names every other output gives the judges.
+TEST_F(Web, TheHostConsoleListsEachPadByItsJudgesName) {
+    const struct {
+        const char* what;
+        const char* headings[2];
+        const char* listed[2];
+    } cases[] = {
+        {"two names", {"甲", "乙"}, {"甲", "乙"}},
+        {"a heading of spaces", {"　 ", "乙"}, {"评委1", "乙"}},
+        {"one heading twice", {"乙", "乙"}, {"评委1", "评委2"}},
+    };
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page first(board->port(), "/ws/judge/" + board->token(1));
+    Page second(board->port(), "/ws/judge/" + board->token(2));
+    ASSERT_TRUE(host.open() && first.open() && second.open());
+    const auto pads = [&host] {
+        QStringList who;
+        for (const QJsonValue t : host.state().value("terminals").toArray())
+            if (t.toObject().value("kind") == QLatin1String("pad"))
+                who << t.toObject().value("who").toString();
+        who.sort();
+        return who;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int j = 0; j < 2; ++j)
+            board->app.engine().editCell(1, BoardColumns::judge(j + 1), g(c.headings[j]));
+        QStringList expected{QString::fromUtf8(c.listed[0]), QString::fromUtf8(c.listed[1])};
+        expected.sort();
+        EXPECT_TRUE(waitUntil([&] { return pads() == expected; }))
+            << pads().join(u'|').toStdString();
+    }
 }
 
 TEST_F(Web, AMarkPendingOverARestartCountsForItsContestant) {
@@ -1127,7 +1162,7 @@ TEST_F(Web, EachPageIsServedOpenedAndListedAsItsRowSays) {
                 EXPECT_EQ(link.url.query(), QString::fromUtf8(entry.query));
                 EXPECT_EQ(link.purpose, words(entry.purpose));
                 EXPECT_EQ(link.label, words(entry.label));
-                EXPECT_EQ(linkHeading(link),
+                EXPECT_EQ(linkHeadings(listed)[next - 1],
                           judge ? QString::fromUtf8(judge == 1 ? "甲" : "乙") : words(entry.label));
                 EXPECT_EQ(httpStatus(port, get(link.url.toString(QUrl::RemoveScheme |
                                                                  QUrl::RemoveAuthority))),

@@ -1,6 +1,7 @@
 #include "boardview.h"
 
 #include "contest/columnmap.h"
+#include "contest/judgenames.h"
 #include "contest/results.h"
 #include "core/gbk.h"
 
@@ -57,9 +58,12 @@ QJsonObject current(const ContestState& s) {
     const BoardColumns& columns = map.columns();
     // Which marks are dropped, as the results and the board strike them out.
     const ContestantResult result = resultsOf(s, 0, {}).contestants.value(n - 1);
+    const QList<QByteArray> headings = judgeHeadings(s);
+    const QList<QByteArray> names = judgeNames(headings);
     QJsonArray marks;
     for (int j = 1; j <= columns.judges(); ++j) {
-        QJsonObject mark{{QStringLiteral("heading"), text(s.cell(1, BoardColumns::judge(j)).text)},
+        QJsonObject mark{{QStringLiteral("heading"), text(headings[j - 1])},
+                         {QStringLiteral("name"), text(names[j - 1])},
                          {QStringLiteral("mark"), text(s.cell(r, BoardColumns::judge(j)).text)}};
         const ContestantResult::Mark given = result.marks.value(j - 1);
         if (given.droppedHighest || given.droppedLowest)
@@ -68,7 +72,7 @@ QJsonObject current(const ContestState& s) {
         marks.append(mark);
     }
     QJsonObject o{{QStringLiteral("n"), n},
-                  {QStringLiteral("name"), text(s.cell(r, 1).text)},
+                  {QStringLiteral("name"), text(s.cell(r, BoardColumns::kContestant).text)},
                   {QStringLiteral("marks"), marks},
                   {QStringLiteral("computed"), s.markingClosed}};
     if (map.shows(BoardColumns::kUnit))

@@ -1,6 +1,7 @@
 #include "snapshots.h"
 
 #include "contest/columnmap.h"
+#include "contest/judgenames.h"
 #include "contest/results.h"
 #include "core/convert.h"
 #include "core/gbk.h"
@@ -21,7 +22,8 @@ QJsonObject common(const ContestState& state, const BoardHeading& heading) {
         {QStringLiteral("title"), text(heading.title)},
         {QStringLiteral("round"), heading.round},
         {QStringLiteral("contestant"), valid ? n : 0},
-        {QStringLiteral("name"), valid ? text(state.cell(n + 1, 1).text) : QString()}};
+        {QStringLiteral("name"),
+         valid ? text(state.cell(n + 1, BoardColumns::kContestant).text) : QString()}};
 }
 
 QString droppedText(float value) {
@@ -40,7 +42,7 @@ QJsonObject audienceSnapshot(const ContestState& state, const BoardHeading& head
     o.insert(QStringLiteral("voteIntervalMs"), voteIntervalMs);
     if (standingsShown(state)) {
         // Units only while the board shows them.
-        const bool units = ColumnMap(state.settings).tablePosition(2) > 0;
+        const bool units = ColumnMap(state.settings).shows(BoardColumns::kUnit);
         QJsonArray standings;
         for (const ContestantResult& c :
              standingsOf(resultsOf(state, heading.round, heading.title))) {
@@ -65,13 +67,14 @@ QJsonObject judgeSnapshot(const ContestState& state, const BoardHeading& heading
     const bool present = hasJudge(state, judge);
     o.insert(QStringLiteral("judge"), judge);
     o.insert(QStringLiteral("heading"), present ? text(state.cell(1, column).text) : QString());
+    o.insert(QStringLiteral("judgeName"), present ? text(judgeNames(state)[judge - 1]) : QString());
     o.insert(QStringLiteral("maxMark"), state.settings.maxMark);
     o.insert(QStringLiteral("computed"), state.markingClosed);
     QJsonArray marks;
     for (int r = 2; r <= state.rows(); ++r)
         marks.append(QJsonObject{
             {QStringLiteral("n"), r - 1},
-            {QStringLiteral("name"), text(state.cell(r, 1).text)},
+            {QStringLiteral("name"), text(state.cell(r, BoardColumns::kContestant).text)},
             {QStringLiteral("mark"), present ? text(state.cell(r, column).text) : QString()}});
     o.insert(QStringLiteral("marks"), marks);
     return o;
@@ -82,14 +85,16 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
     QJsonObject o = common(state, heading);
     const BoardColumns columns(state.settings);
     const int J = columns.judges();
+    const QList<QByteArray> headings = judgeHeadings(state);
+    const QList<QByteArray> names = judgeNames(headings);
     QJsonArray judges;
     for (int j = 1; j <= J; ++j)
-        judges.append(QJsonObject{
-            {QStringLiteral("j"), j},
-            {QStringLiteral("heading"), text(state.cell(1, BoardColumns::judge(j)).text)}});
+        judges.append(QJsonObject{{QStringLiteral("j"), j},
+                                  {QStringLiteral("heading"), text(headings[j - 1])},
+                                  {QStringLiteral("name"), text(names[j - 1])}});
     o.insert(QStringLiteral("judges"), judges);
     QJsonArray indistinct;
-    for (const UnnamedJudge& unnamed : unnamedJudges(state))
+    for (const UnnamedJudge& unnamed : unnamedJudges(headings))
         indistinct.append(unnamed.judge);
     o.insert(QStringLiteral("indistinctJudges"), indistinct);
     o.insert(QStringLiteral("dropHighest"), isOn(state.settings.dropHighest));
@@ -100,13 +105,14 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
     const int supportAt = columns.support(), scoreAt = columns.score(), rankAt = columns.rank();
     QJsonArray rows;
     for (int r = 2; r <= state.rows(); ++r) {
-        const BoardCell& c = state.cell(r, 1);
+        const BoardCell& c = state.cell(r, BoardColumns::kContestant);
+        const BoardCell& unit = state.cell(r, BoardColumns::kUnit);
         QJsonArray marks;
         for (int j = 1; j <= J; ++j)
             marks.append(text(state.cell(r, BoardColumns::judge(j)).text));
         rows.append(QJsonObject{{QStringLiteral("n"), r - 1},
                                 {QStringLiteral("name"), text(c.text)},
-                                {QStringLiteral("unit"), text(state.cell(r, 2).text)},
+                                {QStringLiteral("unit"), text(unit.text)},
                                 {QStringLiteral("marks"), marks},
                                 {QStringLiteral("support"), text(state.cell(r, supportAt).text)},
                                 {QStringLiteral("highest"), text(c.highest)},

@@ -3,7 +3,7 @@
 #include "terminals/web/pageroutes.h"
 #include "terminals/web/pagesession.h"
 
-#include "contest/columnmap.h"
+#include "contest/judgenames.h"
 #include "core/filelimit.h"
 #include "core/freedmemory.h"
 #include "core/gbk.h"
@@ -404,17 +404,15 @@ void WebTerminals::udpJudgeHeard(const QString& sender, const QByteArray& headin
 
 QList<TerminalSeen> WebTerminals::terminalsSeen() const {
     const qint64 now = nowMs();
-    const ContestState& s = engine_.state();
+    const QList<QByteArray> names = judgeNames(engine_.state());
     QList<TerminalSeen> out;
     for (auto it = padLastHeard_.cbegin(); it != padLastHeard_.cend(); ++it) {
         const bool open = std::any_of(pages_.begin(), pages_.end(), [&](const auto& p) {
             return p->role == PageRole::Judge && p->judge == it.key();
         });
-        const QString heading = hasJudge(s, it.key())
-                                    ? gbk::decode(s.cell(1, BoardColumns::judge(it.key())).text)
-                                    : QString();
+        // A pad of a judge the board no longer has is still called by its place.
         out.append({QStringLiteral("pad"),
-                    heading.isEmpty() ? QStringLiteral("评委%1").arg(it.key()) : heading, open,
+                    gbk::decode(names.value(it.key() - 1, numberedJudge(it.key()))), open,
                     it.value()});
     }
     for (TerminalSeen seen : udpJudges_) {

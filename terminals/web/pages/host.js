@@ -77,8 +77,8 @@
 
   function askDrop(judge, mark) {
     const s = state;
-    const heading = str((list(s.judges).find((j) => int(j.j) === judge) || {}).heading);
-    const who = `${int(s.contestant)} 号选手${heading ? '「' + heading + '」' : ''}的 ${mark} 分`;
+    const name = str((list(s.judges).find((j) => int(j.j) === judge) || {}).name);
+    const who = `${int(s.contestant)} 号选手${name ? '「' + name + '」' : ''}的 ${mark} 分`;
     // The contestant goes along so that a drop never lands on the next one, should the
     // current contestant change while the panel is open.
     const drop = (kind) => send({ t: 'drop', n: int(s.contestant), kind, mark });
@@ -169,7 +169,7 @@
   // swipe; the judges' marks may scroll.
   function renderHead() {
     const cells = [th('号'), th('选手'), th('得分'), th('名次'), th('单位', 'unit')];
-    for (const j of list(state.judges)) cells.push(th(str(j.heading) || `评委${int(j.j)}`));
+    for (const j of list(state.judges)) cells.push(th(str(j.name)));
     for (const h of ['支持', '最高', '最低']) cells.push(th(h));
     $('head').replaceChildren(...cells);
   }

@@ -96,7 +96,7 @@
   function render() {
     const s = state;
     SB.setTitle(s);
-    text('heading', str(s.heading));
+    text('heading', str(s.judgeName));
     const n = int(s.contestant);
     text('contestant', n > 0 ? String(n) : '—');
     text('name', n > 0 ? str(s.name) : '请等待主持人选择选手');

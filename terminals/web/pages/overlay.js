@@ -31,15 +31,15 @@
     stage.style.transform = `translate(${left}px, ${top}px) scale(${fitted})`;
   }
 
-  // The marks as chips: heading above, mark below, a dropped one struck out with why.
-  function chip(m, i, withDrops) {
+  // The marks as chips: the judge's name above, the mark below, a dropped one struck out with why.
+  function chip(m, withDrops) {
     const el = document.createElement('div');
     const mark = str((m || {}).mark);
     const dropped = withDrops ? str((m || {}).dropped) : '';
     el.className = 'mark' + (mark ? '' : ' empty') + (dropped ? ' dropped' : '');
     const h = document.createElement('span');
     h.className = 'h';
-    h.textContent = str((m || {}).heading) || `评委${i + 1}`;
+    h.textContent = str((m || {}).name);
     const v = document.createElement('span');
     v.className = 'v';
     v.textContent = mark || '—';
@@ -69,7 +69,7 @@
     text('reveal-who', `${int(c.n)}号 ${str(c.name)}`);
     const marks = $('reveal-marks');
     marks.textContent = '';
-    list(c.marks).forEach((m, i) => marks.appendChild(chip(m, i, true)));
+    list(c.marks).forEach((m) => marks.appendChild(chip(m, true)));
     text('reveal-score', str(c.score));
     text('reveal-rank', str(c.rank));
     $('reveal-score-box').hidden = c.score === undefined;
@@ -95,7 +95,7 @@
     text('unit', str(c.unit));
     const marks = $('marks');
     marks.textContent = '';
-    list(c.marks).forEach((m, i) => marks.appendChild(chip(m, i, false)));
+    list(c.marks).forEach((m) => marks.appendChild(chip(m, false)));
     $('result').hidden = c.score === undefined && c.rank === undefined;
     text('score', str(c.score));
     text('rank', str(c.rank));
