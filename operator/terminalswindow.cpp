@@ -194,8 +194,15 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
     layout->addWidget(note);
     layout->addWidget(order_);
     layout->addWidget(scroll, 1);
-    for (const auto& [number, line] : lines)
+    for (const auto& [number, line] : lines) {
+        // A line of one widget keeps it at its own width, on the left.
+        bool spaced = false;
+        for (int i = 0; i < line->count(); ++i)
+            spaced = spaced || line->itemAt(i)->spacerItem();
+        if (!spaced)
+            line->addStretch();
         layout->addLayout(line);
+    }
     layout->addLayout(actions);
 
     connect(print, &QPushButton::clicked, this, &TerminalsWindow::printSheet);
