@@ -48,29 +48,8 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
     firstStart_ = !QFileInfo::exists(store.filePath());
     // A new board starts readable; a file that exists keeps its look.
     store_.setNewFileValues(newBoardLook());
-    desk_->setTerminals({[this] { return terminalLinks(); },
-                         [this](TerminalLink::Role role, int judge) {
-                             const LinkId id{role == TerminalLink::Role::Host ? 0 : judge};
-                             QString error;
-                             if (!links_.renew(id, &error))
-                                 window_->setNotice(
-                                     QStringLiteral("links"),
-                                     QString::fromUtf8("新链接无法保存,重启后将再次更换 (the new "
-                                                       "link cannot be saved: ") +
-                                         error + u')');
-                             web_->renewed(id);
-                         },
-                         [this] { return readBoardNumber(store_, BoardSettingName::VoteInterval); },
-                         [this](int ms) {
-                             writeBoardNumber(store_, BoardSettingName::VoteInterval, ms);
-                             web_->setVoteInterval(ms);
-                         },
-                         [this] { return readBoardSwitch(store_, BoardSettingName::AudienceQr); },
-                         [this](bool on) {
-                             writeBoardSwitch(store_, BoardSettingName::AudienceQr, on);
-                             window_->setAudienceQr(on ? webUrl(cornerCodeRoute().path) : QUrl());
-                             web_->boardViewChanged();
-                         }});
+    desk_->setTerminalLinks(this);
+    engine_.addObserver(this);
     desk_->setHistory(
         {[this] { return record_.changesNewestFirst(); },
          [this](qint64 id) { return engine_.undo(id); },
@@ -88,6 +67,7 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
 }
 
 ScoreboardApp::~ScoreboardApp() {
+    engine_.removeObserver(this);
     web_.reset();
     terminals_.reset();
     window_.reset();
@@ -126,13 +106,36 @@ void ScoreboardApp::start(std::optional<quint16> webPort) {
                                   "cannot be saved: they change at the next "
                                   "start): ") +
                     error);
-        web_->setVoteInterval(readBoardNumber(store_, BoardSettingName::VoteInterval));
         web_->start(*webPort);
         webStarted_ = true;
-        if (readBoardSwitch(store_, BoardSettingName::AudienceQr))
-            window_->setAudienceQr(webUrl(cornerCodeRoute().path));
+        showAudienceQr();
     }
     showTerminalStatus();
+}
+
+void ScoreboardApp::renewLink(TerminalLink::Role role, int judge) {
+    const LinkId id{role == TerminalLink::Role::Host ? 0 : judge};
+    QString error;
+    if (!links_.renew(id, &error))
+        window_->setNotice(QStringLiteral("links"),
+                           QString::fromUtf8("新链接无法保存,重启后将再次更换 (the new "
+                                             "link cannot be saved: ") +
+                               error + u')');
+    web_->renewed(id);
+}
+
+void ScoreboardApp::boardSettingStored(BoardSettingName name) {
+    if (name == BoardSettingName::AudienceQr)
+        showAudienceQr();
+}
+
+void ScoreboardApp::showAudienceQr() {
+    // The code leads to the browser terminals: none while they are not served.
+    if (!webStarted_)
+        return;
+    const bool shown = engine_.boardValue(BoardSettingName::AudienceQr) == 1;
+    window_->setAudienceQr(shown ? webUrl(cornerCodeRoute().path) : QUrl());
+    web_->boardViewChanged();
 }
 
 QUrl ScoreboardApp::webUrl(const QByteArray& path) const {

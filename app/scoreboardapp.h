@@ -4,7 +4,7 @@
 #include "board/mainwindow.h"
 #include "contest/engine.h"
 #include "operator/operatordesk.h"
-#include "operator/terminalaccess.h"
+#include "operator/terminallinks.h"
 #include "record/contestrecord.h"
 #include "terminals/udp/udpterminals.h"
 #include "terminals/web/webterminals.h"
@@ -22,11 +22,11 @@ struct PageLinkEntry;
 TerminalLink terminalLink(const PageRoute& route, const PageLinkEntry& entry, int judge,
                           const QString& heading, const QUrl& url);
 
-class ScoreboardApp {
+class ScoreboardApp : public TerminalLinks, public ContestObserver {
   public:
     // With a transport given (tests), no socket is opened.
     explicit ScoreboardApp(SettingsStore& store, Transport* transport = nullptr);
-    ~ScoreboardApp();
+    ~ScoreboardApp() override;
 
     // Puts the board on the screen asked for (a number from 1 or a name), else the one used
     // last time, else a secondary screen, else the primary. A screen asked for is remembered.
@@ -48,9 +48,14 @@ class ScoreboardApp {
     // Whether the board found no settings file: the operator is greeted.
     bool firstStart() const { return firstStart_; }
     // The links of the browser terminals, at the hall network's address.
-    QList<TerminalLink> terminalLinks() const;
+    QList<TerminalLink> terminalLinks() const override;
+    void renewLink(TerminalLink::Role role, int judge) override;
+
+    // The code in the board's corner follows its setting.
+    void boardSettingStored(BoardSettingName name) override;
 
   private:
+    void showAudienceQr();
     void showTerminalStatus();
     QUrl webUrl(const QByteArray& path) const;
     QUrl webUrl(const QByteArray& path, const QString& host) const;

@@ -550,6 +550,15 @@ void ContestEngine::storeChangedSettings(const CompetitionSettings& typed) {
         report([](ContestObserver& o) { o.settingsStored(); });
 }
 
+int32_t ContestEngine::boardValue(BoardSettingName name) const {
+    return readBoardValue(store_, name);
+}
+
+void ContestEngine::storeBoardValue(BoardSettingName name, int32_t value) {
+    if (writeBoardValue(store_, name, value))
+        report([name](ContestObserver& o) { o.boardSettingStored(name); });
+}
+
 void ContestEngine::initialiseAnswers() {
     Transaction transaction(*this);
     beginChange("initialise", Origin{});

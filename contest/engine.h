@@ -7,6 +7,7 @@
 #include "contest/contestantlist.h"
 #include "contest/journal.h"
 #include "contest/state.h"
+#include "core/boardsettings.h"
 #include "core/settingsstore.h"
 
 #include <QSet>
@@ -35,6 +36,8 @@ class ContestObserver {
     virtual void headerTextChanged(int /*box*/, const QByteArray& /*text*/) {}
     // Competition settings were stored (those marked atOnce are in effect already).
     virtual void settingsStored() {}
+    // One of the board's own settings was stored (storeBoardValue): read it again.
+    virtual void boardSettingStored(BoardSettingName /*name*/) {}
 
     // Messages for the terminals.
     virtual void joinGranted(int /*contestants*/, const QByteArray& /*summary*/) {}
@@ -120,6 +123,11 @@ class ContestEngine {
     // Stores changed competition settings at once; they take effect at the next layout, those
     // marked atOnce at once.
     void storeSettings(const CompetitionSettings& settings, const Origin& origin = {});
+    // The board's own settings that an operator changes (core/boardsettings.h): a number, or a
+    // switch as 0 or 1, as its row reads it. Stored at once and not recorded, as no part of
+    // the contest; the observers hear of a change.
+    int32_t boardValue(BoardSettingName name) const;
+    void storeBoardValue(BoardSettingName name, int32_t value);
     // "答题初始化": clears the round's marks, votes and results.
     void initialiseAnswers();
     // Restores the values from before a recorded mark, vote, drop, paste or import, as a change

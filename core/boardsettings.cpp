@@ -40,4 +40,25 @@ void writeBoardSwitch(SettingsStore& store, BoardSettingName name, bool on) {
     store.write(boardSetting(name).settingKey(), on ? "1" : "0");
 }
 
+int32_t readBoardValue(const SettingsStore& store, BoardSettingName name) {
+    return boardSetting(name).type == BoardSetting::Type::Switch ? readBoardSwitch(store, name)
+                                                                 : readBoardNumber(store, name);
+}
+
+bool writeBoardValue(SettingsStore& store, BoardSettingName name, int32_t value) {
+    const BoardSetting& row = boardSetting(name);
+    const bool isSwitch = row.type == BoardSetting::Type::Switch;
+    if (isSwitch)
+        value = value == 1;
+    else if (row.clamp)
+        value = std::clamp(value, row.clamp->low, row.clamp->high);
+    if (value == readBoardValue(store, name))
+        return false;
+    if (isSwitch)
+        writeBoardSwitch(store, name, value == 1);
+    else
+        writeBoardNumber(store, name, value);
+    return true;
+}
+
 } // namespace sb

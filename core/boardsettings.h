@@ -1,13 +1,14 @@
 #pragma once
 // The board's own settings, one row each, in section [scoreboard], which the earlier board
 // ignores: the key and its default, what its value is, how a value the board cannot use is
-// taken, and where it is changed. keys:: names each for code that reads or writes one; the typed
-// reads here apply the row's check, so that every reader takes a bad value the same way. A new
-// setting is a row and its name below, plus the widget that edits it, if any.
+// taken, and where it is changed (the widget the operator's window builds from the row, or how).
+// keys:: names each for code that reads or writes one; the typed reads here apply the row's
+// check, so that every reader takes a bad value the same way. A new setting is its name and a
+// row below, plus the code that uses its value (docs/ARCHITECTURE.md, "A board setting").
 #include "core/settingkeys.h"
+#include "core/settingwidget.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 namespace sb {
@@ -31,46 +32,44 @@ struct BoardSetting {
         Switch, // on only when the number is 1
         List,   // texts separated by commas
     };
-    struct Range {
-        int32_t low, high;
-    };
-    // Where an operator changes it: a widget (by object name) of a window (by object name), or
-    // how, when it is not a widget's.
-    struct Editor {
-        const char* window = nullptr;
-        const char* widget = nullptr;
-        const char* how = nullptr;
-    };
+    using Range = SettingRange;
 
     BoardSettingName name;
     const char* key;      // in section scoreboard, ASCII
     const char* fallback; // in effect while the file lacks the key
     Type type;
     std::optional<Range> clamp; // a number outside is taken as the nearer end
-    Editor editor;
+    SettingWidget widget;       // where the operator changes it: a window's widget, or how
+    // The field of a browser page's state that shows it, or what it shapes (the settings'
+    // test checks that a change reaches it); none when no page shows it.
+    const char* page = nullptr;
 
     SettingKey settingKey() const;
 };
-
-inline constexpr int32_t kNoLimit = std::numeric_limits<int32_t>::max();
 
 // In the order they were added to the board.
 inline constexpr BoardSetting kBoardSettings[] = {
     // clang-format off
     {BoardSettingName::Screen,            "screen",            "",     BoardSetting::Type::Text,
-     {},            {nullptr, nullptr, "--screen, or the board moved to the next screen (Ctrl+Shift+S)"}},
+     {},            {.how = "--screen, or the board moved to the next screen (Ctrl+Shift+S)"}},
+    // The terminals' window shows it in seconds, as the audience's pages do.
     {BoardSettingName::VoteInterval,      "voteInterval",      "1000", BoardSetting::Type::Number,
-     {{0, kNoLimit}}, {"终端链接窗口", "观众投票间隔", nullptr}},
+     {{0, 60000}},  {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Number,
+                     .name = "观众投票间隔", .caption = "同一设备两次观众支持至少间隔",
+                     .unit = SettingUnit::Milliseconds, .step = 500, .lowestText = "不限"},
+     "voteIntervalMs"},
     {BoardSettingName::AudienceQr,        "audienceQr",        "0",    BoardSetting::Type::Switch,
-     {},            {"终端链接窗口", "显示观众二维码", nullptr}},
+     {},            {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Switch,
+                     .name = "显示观众二维码", .caption = "在记分板角落显示观众二维码"},
+     "code"},
     // Not edited: the engine keeps them as the contest goes, and checks them against the
     // contest when it resumes (a contestant the list holds, scores its marks could give).
     {BoardSettingName::CurrentContestant, "currentContestant", "1",    BoardSetting::Type::Number,
-     {},            {nullptr, nullptr, "the host selects a contestant"}},
+     {},            {.how = "the host selects a contestant"}},
     {BoardSettingName::MarkingClosed,     "markingClosed",     "0",    BoardSetting::Type::Switch,
-     {},            {nullptr, nullptr, "the host computes the scores"}},
+     {},            {.how = "the host computes the scores"}},
     {BoardSettingName::Scores,            "scores",            "",     BoardSetting::Type::List,
-     {},            {nullptr, nullptr, "the host computes the scores"}},
+     {},            {.how = "the host computes the scores"}},
     // clang-format on
 };
 
@@ -87,5 +86,11 @@ int32_t readBoardNumber(const SettingsStore& store, BoardSettingName name);
 bool readBoardSwitch(const SettingsStore& store, BoardSettingName name);
 void writeBoardNumber(SettingsStore& store, BoardSettingName name, int32_t value);
 void writeBoardSwitch(SettingsStore& store, BoardSettingName name, bool on);
+// A number or a switch (0 or 1) as a widget shows it, read and written as its type says. The
+// write takes a number outside the range as the nearer end, and leaves a value the board takes
+// as this one already as it is stored (another spelling stays); it says whether the value in
+// effect changed.
+int32_t readBoardValue(const SettingsStore& store, BoardSettingName name);
+bool writeBoardValue(SettingsStore& store, BoardSettingName name, int32_t value);
 
 } // namespace sb

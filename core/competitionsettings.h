@@ -1,11 +1,12 @@
 #pragma once
 // The competition settings, one row each: the key in the settings file and its default, the
 // field that holds it (and so its type), the range it is clamped to where it is used, and the
-// box or switch of the competition settings window that edits it. The engine reads and stores
-// them through this table and the window binds its widgets by it: a new setting is a field and
-// a row here, plus the window's widget if it has one.
+// widget that edits it, in the window the row names. The engine reads and stores them through
+// this table and the windows build and bind their widgets from it: a new setting is a field and
+// a row here, plus the code that uses its value (docs/ARCHITECTURE.md, "A competition setting").
 #include "core/boardtypes.h"
 #include "core/settingkeys.h"
+#include "core/settingwidget.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,43 +37,89 @@ struct CompetitionSettings {
 struct CompetitionSetting {
     using IntField = int32_t CompetitionSettings::*;
     using FloatField = float CompetitionSettings::*;
-    struct Range {
-        int32_t low, high;
-    };
-    // The window's widget: a box (QLineEdit) or a switch (QCheckBox), by object name.
-    struct Widget {
-        const char* name = nullptr;
-        int32_t shownLess = 0; // a box shows the value less this (teams: rows less the headings)
-    };
+    using Range = SettingRange;
 
     const char* name;     // in section 表头参数, UTF-8 here and GBK in the file
     const char* fallback; // in effect while the file lacks the key
     std::variant<IntField, FloatField> field;
     std::optional<Range> clamp; // stored as typed, clamped wherever it is used
-    Widget widget;              // none: edited elsewhere (the terminals window)
+    SettingWidget widget;       // where the operator changes it
     // Takes effect as soon as it is stored, not at the next layout: it shapes no column.
     bool atOnce = false;
+    // The field of a browser page's state that shows it, or what it shapes (the settings'
+    // test checks that a change reaches it); none when no page shows it.
+    const char* page = nullptr;
 
     SettingKey key() const;
 };
 
+namespace competition_widgets {
+using Kind = SettingWidget::Kind;
+constexpr SettingWindow kWindow = SettingWindow::Competition;
+// A box with its caption before it, and a switch, at their places in the window.
+constexpr SettingWidget box(const char* name, const char* caption, SettingRect captionRect,
+                            SettingRect rect, int32_t shownLess = 0) {
+    return {.window = kWindow,
+            .kind = Kind::Box,
+            .name = name,
+            .caption = caption,
+            .shownLess = shownLess,
+            .captionRect = captionRect,
+            .rect = rect};
+}
+constexpr SettingWidget tick(const char* name, const char* caption, SettingRect rect) {
+    return {
+        .window = kWindow, .kind = Kind::Switch, .name = name, .caption = caption, .rect = rect};
+}
+// In the order of AudienceStandings.
+inline constexpr const char* kStandingsChoices[] = {"不显示", "每次计算得分后", "仅在本轮结束时"};
+} // namespace competition_widgets
+
 // In the order the settings are stored (and recorded) when several change at once.
 inline constexpr CompetitionSetting kCompetitionSettings[] = {
     // clang-format off
-    {"全最高分值",           "10",   &CompetitionSettings::maxMark,       {},                 {"编辑框4", 0}},
-    {"全参赛队数",           "10",   &CompetitionSettings::teamCount,     {{1, kBoardSize}},  {"编辑框1", 1}},
-    {"全评委数",             "15",   &CompetitionSettings::judgeCount,    {{0, kMaxJudges}},  {"编辑框2", 0}},
-    {"全观众权重",           "0.01", &CompetitionSettings::supportWeight, {},                 {"编辑框3", 0}},
-    {"全显示得分",           "1",    &CompetitionSettings::showScore,     {},                 {"选择框1", 0}},
-    {"全显示排名",           "1",    &CompetitionSettings::showRank,      {},                 {"选择框2", 0}},
-    {"全去最高分",           "1",    &CompetitionSettings::dropHighest,   {},                 {"选择框3", 0}},
-    {"全去最低分",           "1",    &CompetitionSettings::dropLowest,    {},                 {"选择框4", 0}},
-    {"全是否显示观众支持",   "1",    &CompetitionSettings::showSupport,   {},                 {"选择框5", 0}},
-    {"全是否观众支持计入分", "1",    &CompetitionSettings::supportCounts, {},                 {"选择框6", 0}},
-    {"全是显示参赛单位",     "1",    &CompetitionSettings::showUnit,      {},                 {"选择框7", 0}},
-    {"全显示平均分",         "1",    &CompetitionSettings::showAverage,   {},                 {"选择框8", 0}},
-    {"观众端显示排名",       "0",    &CompetitionSettings::audienceStandings, {{0, 2}},       {},  true},
-    {"叠加层揭晓秒数",       "8",    &CompetitionSettings::revealSeconds, {{0, 60}},          {},  true},
+    {"全最高分值",           "10",   &CompetitionSettings::maxMark,       {},
+     competition_widgets::box("编辑框4", "最高分值", {27, 38, 81, 40}, {113, 43, 88, 32}),
+     false, "maxMark"},
+    {"全参赛队数",           "10",   &CompetitionSettings::teamCount,     {{1, kBoardSize}},
+     competition_widgets::box("编辑框1", "参赛队伍数量", {24, 71, 96, 40}, {114, 77, 84, 32}, 1),
+     false, "rows"},
+    {"全评委数",             "15",   &CompetitionSettings::judgeCount,    {{0, kMaxJudges}},
+     competition_widgets::box("编辑框2", "评委数量", {25, 103, 96, 40}, {114, 111, 84, 32}),
+     false, "judges"},
+    {"全观众权重",           "0.01", &CompetitionSettings::supportWeight, {},
+     competition_widgets::box("编辑框3", "观众支持评分权重", {16, 141, 96, 40}, {114, 144, 84, 32})},
+    {"全显示得分",           "1",    &CompetitionSettings::showScore,     {},
+     competition_widgets::tick("选择框1", "显示得分", {248, 47, 128, 24}),
+     false, "columns"},
+    {"全显示排名",           "1",    &CompetitionSettings::showRank,      {},
+     competition_widgets::tick("选择框2", "显示排名", {248, 71, 128, 24}),
+     false, "columns"},
+    {"全去最高分",           "1",    &CompetitionSettings::dropHighest,   {},
+     competition_widgets::tick("选择框3", "去掉一个最高分", {248, 95, 128, 24}),
+     false, "dropHighest"},
+    {"全去最低分",           "1",    &CompetitionSettings::dropLowest,    {},
+     competition_widgets::tick("选择框4", "去掉一个最低分", {248, 116, 128, 24}),
+     false, "dropLowest"},
+    {"全是否显示观众支持",   "1",    &CompetitionSettings::showSupport,   {},
+     competition_widgets::tick("选择框5", "是否显示观众支持", {248, 138, 128, 24}),
+     false, "columns"},
+    {"全是否观众支持计入分", "1",    &CompetitionSettings::supportCounts, {},
+     competition_widgets::tick("选择框6", "是否观众支持计入评分", {248, 161, 152, 24})},
+    {"全是显示参赛单位",     "1",    &CompetitionSettings::showUnit,      {},
+     competition_widgets::tick("选择框7", "是否显示参赛单位", {248, 28, 128, 24}),
+     false, "columns"},
+    {"全显示平均分",         "1",    &CompetitionSettings::showAverage,   {},
+     competition_widgets::tick("选择框8", "是否显示平均分", {248, 183, 152, 24})},
+    // Shown in the terminals' window, beside the audience's other settings.
+    {"观众端显示排名",       "0",    &CompetitionSettings::audienceStandings, {{0, 2}},
+     {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice, .name = "观众端显示排名",
+      .caption = "观众端显示排名", .choices = competition_widgets::kStandingsChoices, .line = 1},
+     true, "audienceStandings"},
+    {"叠加层揭晓秒数",       "8",    &CompetitionSettings::revealSeconds, {{0, 60}},
+     {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Number, .name = "揭晓显示秒数",
+      .caption = "直播字幕条揭晓得分显示", .unit = SettingUnit::Seconds, .lowestText = "不揭晓", .line = 1},
+     true, "revealMs"},
     // clang-format on
 };
 

@@ -1,12 +1,10 @@
 #pragma once
 // The competition parameters: teams, judges, audience weight, highest mark and eight switches,
 // each written to the settings file as it changes; the board is rebuilt when the window
-// closes. Also carries the button that initialises the answers.
-#include "contest/state.h"
+// closes. Its widgets are the rows of the competition settings that name this window. Also
+// carries the button that initialises the answers.
+#include "operator/settingwidgets.h"
 #include "toolwindow.h"
-
-class QCheckBox;
-class QLineEdit;
 
 namespace sb {
 
@@ -24,14 +22,8 @@ class CompetitionSettingsWindow : public ToolWindow {
     void closing() override;
 
   private:
-    void addEdit(const char* name, const char* caption, QRect labelRect, QRect editRect);
-    void addSwitch(const char* name, const char* caption, QRect rect);
-    // Shows the setting in its widget; what is typed or clicked there is stored at once.
-    void bindEdit(QLineEdit* edit, const CompetitionSetting& row);
-    void bindSwitch(QCheckBox* box, const CompetitionSetting& row);
-
     OperatorDesk& desk_;
-    CompetitionSettings typed_;
+    SettingBinding binding_;
 };
 
 } // namespace sb

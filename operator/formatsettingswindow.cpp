@@ -66,7 +66,7 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     // The history needs the contest record, which not every board keeps.
     history->setEnabled(desk_.history().available());
     // The links come from the terminals' server, which a board may run without.
-    terminals->setEnabled(static_cast<bool>(desk_.terminals().links));
+    terminals->setEnabled(desk_.terminalLinks() != nullptr);
     backup->setEnabled(desk_.canBackUp());
     for (QPushButton* button : {history, terminals, backup})
         setCaptionColour(button, button->isEnabled() ? qRgb(0, 0, 0) : qRgb(192, 192, 192));

@@ -1,6 +1,6 @@
 #pragma once
 // The terminals' links on paper: one A4 sheet to cut up and hand to the host and the judges.
-#include "operator/terminalaccess.h"
+#include "operator/terminallinks.h"
 
 namespace sb {
 

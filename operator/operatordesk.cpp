@@ -116,12 +116,8 @@ HistoryWindow* OperatorDesk::historyWindow() const {
     return openOnly(historyWindow_);
 }
 
-void OperatorDesk::setTerminals(TerminalAccess access) {
-    terminals_ = std::move(access);
-}
-
 void OperatorDesk::openTerminalsWindow() {
-    if (terminals_.links && openOrRaise(terminalsWindow_, *this))
+    if (terminalLinks_ && openOrRaise(terminalsWindow_, *this))
         terminalsWindow_->refresh();
 }
 

@@ -4,7 +4,7 @@
 // board's styles in the settings file and the contest through the engine.
 #include "board/mainwindow.h"
 #include "operator/historywindow.h"
-#include "operator/terminalaccess.h"
+#include "operator/terminallinks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -61,10 +61,10 @@ class OperatorDesk : public QObject {
     bool canBackUp() const { return static_cast<bool>(backup_); }
     void backUp();
 
-    // The browser terminals' links and the audience's settings; without the links the
+    // The browser terminals' links (not owned; they outlive the desk); without them the
     // terminals' window cannot be opened.
-    void setTerminals(TerminalAccess access);
-    const TerminalAccess& terminals() const { return terminals_; }
+    void setTerminalLinks(TerminalLinks* links) { terminalLinks_ = links; }
+    TerminalLinks* terminalLinks() const { return terminalLinks_; }
     // Stays open when the format panel closes; opening it again brings it to the front with
     // the links read again.
     void openTerminalsWindow();
@@ -81,7 +81,7 @@ class OperatorDesk : public QObject {
     QPointer<HistoryWindow> historyWindow_;
     HistoryAccess history_;
     QPointer<TerminalsWindow> terminalsWindow_;
-    TerminalAccess terminals_;
+    TerminalLinks* terminalLinks_ = nullptr;
     BackupWriter backup_;
     QPointer<ImportWindow> importWindow_;
     CellFontSaver* fontSaver_ = nullptr; // a child; its deletion waits for a running pass

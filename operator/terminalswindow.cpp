@@ -3,24 +3,18 @@
 #include "board/qrcode.h"
 #include "choosers.h"
 #include "contest/judgenames.h"
-#include "core/boardsettings.h"
 #include "linksheet.h"
 #include "operatordesk.h"
 #include "placement.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
-#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
+#include <map>
 
 namespace sb {
 namespace {
@@ -133,7 +127,7 @@ QString headingProblem(const UnnamedJudge& unnamed) {
 } // namespace
 
 TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
-    : ToolWindow(&desk.main()), desk_(desk), engine_(desk.engine()) {
+    : ToolWindow(&desk.main()), desk_(desk), engine_(desk.engine()), binding_(engine_) {
     setObjectName(QString::fromUtf8("终端链接窗口"));
     setWindowTitle(QString::fromUtf8("终端链接"));
 
@@ -157,46 +151,25 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
     list_->addStretch();
     scroll->setWidget(list);
 
-    auto* audience = new QHBoxLayout;
-    audience->addWidget(new QLabel(QString::fromUtf8("同一设备两次观众支持至少间隔"), this));
-    voteInterval_ = new QDoubleSpinBox(this);
-    voteInterval_->setObjectName(
-        QString::fromUtf8(boardSetting(BoardSettingName::VoteInterval).editor.widget));
-    voteInterval_->setRange(0, 60);
-    voteInterval_->setDecimals(1);
-    voteInterval_->setSingleStep(0.5);
-    voteInterval_->setSuffix(QString::fromUtf8(" 秒"));
-    voteInterval_->setSpecialValueText(QString::fromUtf8("不限"));
-    // A typed value counts once it is complete, not at every key.
-    voteInterval_->setKeyboardTracking(false);
-    audience->addWidget(voteInterval_);
-    audience->addStretch();
-    audienceQr_ = new QCheckBox(QString::fromUtf8("在记分板角落显示观众二维码"), this);
-    audienceQr_->setObjectName(
-        QString::fromUtf8(boardSetting(BoardSettingName::AudienceQr).editor.widget));
-    audience->addWidget(audienceQr_);
-
-    // Competition settings stored through the engine, so they are recorded like any change.
-    auto* results = new QHBoxLayout;
-    results->addWidget(new QLabel(QString::fromUtf8("观众端显示排名"), this));
-    standings_ = new QComboBox(this);
-    standings_->setObjectName(QString::fromUtf8("观众端显示排名"));
-    // In the order of AudienceStandings.
-    standings_->addItems({QString::fromUtf8("不显示"), QString::fromUtf8("每次计算得分后"),
-                          QString::fromUtf8("仅在本轮结束时")});
-    results->addWidget(standings_);
-    results->addStretch();
-    results->addWidget(new QLabel(QString::fromUtf8("直播字幕条揭晓得分显示"), this));
-    revealSeconds_ = new QSpinBox(this);
-    revealSeconds_->setObjectName(QString::fromUtf8("揭晓显示秒数"));
-    constexpr CompetitionSetting::Range kReveal =
-        competitionSetting(&CompetitionSettings::revealSeconds).clamp.value();
-    revealSeconds_->setRange(kReveal.low, kReveal.high);
-    revealSeconds_->setSuffix(QString::fromUtf8(" 秒"));
-    revealSeconds_->setSpecialValueText(QString::fromUtf8("不揭晓"));
-    revealSeconds_->setKeyboardTracking(false);
-    results->addWidget(revealSeconds_);
-
+    // The audience's settings, as their rows place them: line by line, with space between the
+    // widgets of a line. A competition setting among them is stored through the engine, so it
+    // is recorded like any change.
+    std::map<int32_t, QHBoxLayout*> lines;
+    for (const SettingRow& row : settingRowsIn(SettingWindow::Terminals)) {
+        QLabel* caption = nullptr;
+        QWidget* widget = makeSettingWidget(this, row, binding_, &caption);
+        if (!widget)
+            continue;
+        QHBoxLayout*& line = lines[row.widget().line];
+        if (!line)
+            line = new QHBoxLayout;
+        else
+            line->addStretch();
+        if (caption)
+            line->addWidget(caption);
+        line->addWidget(widget);
+        settings_.emplace_back(widget, row);
+    }
     auto* actions = new QHBoxLayout;
     message_ = new QLabel(this);
     message_->setObjectName(QString::fromUtf8("终端消息"));
@@ -208,28 +181,17 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
     layout->addWidget(note);
     layout->addWidget(order_);
     layout->addWidget(scroll, 1);
-    layout->addLayout(audience);
-    layout->addLayout(results);
+    for (const auto& [number, line] : lines) {
+        // A line of one widget keeps it at its own width, on the left.
+        bool spaced = false;
+        for (int i = 0; i < line->count(); ++i)
+            spaced = spaced || line->itemAt(i)->spacerItem();
+        if (!spaced)
+            line->addStretch();
+        layout->addLayout(line);
+    }
     layout->addLayout(actions);
 
-    connect(voteInterval_, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
-        if (const TerminalAccess& access = desk_.terminals(); access.setVoteIntervalMs)
-            access.setVoteIntervalMs(static_cast<int>(std::lround(seconds * 1000)));
-    });
-    connect(audienceQr_, &QCheckBox::toggled, this, [this](bool shown) {
-        if (const TerminalAccess& access = desk_.terminals(); access.showAudienceQr)
-            access.showAudienceQr(shown);
-    });
-    connect(standings_, &QComboBox::activated, this, [this](int mode) {
-        CompetitionSettings typed = engine_.storedSettings();
-        typed.audienceStandings = mode;
-        engine_.storeSettings(typed);
-    });
-    connect(revealSeconds_, &QSpinBox::valueChanged, this, [this](int seconds) {
-        CompetitionSettings typed = engine_.storedSettings();
-        typed.revealSeconds = seconds;
-        engine_.storeSettings(typed);
-    });
     connect(print, &QPushButton::clicked, this, &TerminalsWindow::printSheet);
 
     const QRect screen = cursorScreen();
@@ -248,6 +210,10 @@ void TerminalsWindow::cellChanged(int row, int /*column*/) {
 }
 
 void TerminalsWindow::settingsStored() {
+    queueRefresh();
+}
+
+void TerminalsWindow::boardSettingStored(BoardSettingName /*name*/) {
     queueRefresh();
 }
 
@@ -270,8 +236,8 @@ void TerminalsWindow::showEvent(QShowEvent* event) {
 }
 
 void TerminalsWindow::refresh() {
-    const TerminalAccess& access = desk_.terminals();
-    links_ = access.links ? access.links() : QList<TerminalLink>{};
+    const TerminalLinks* links = desk_.terminalLinks();
+    links_ = links ? links->terminalLinks() : QList<TerminalLink>{};
     // Rows are kept by position, so a refresh from a row's own button leaves it in place.
     while (rows_.size() < links_.size()) {
         auto* row = new LinkRow(*this, static_cast<int>(rows_.size()), list_->parentWidget());
@@ -297,25 +263,17 @@ void TerminalsWindow::refresh() {
     }
     order_->setVisible(std::any_of(unnamed.begin(), unnamed.end(),
                                    [](const UnnamedJudge& u) { return u.sameAs == 0; }));
-
-    const QSignalBlocker quietInterval(voteInterval_);
-    voteInterval_->setValue((access.voteIntervalMs ? access.voteIntervalMs() : 1000) / 1000.0);
-    const QSignalBlocker quietQr(audienceQr_);
-    audienceQr_->setChecked(access.audienceQrShown && access.audienceQrShown());
-    const CompetitionSettings& stored = engine_.storedSettings();
-    const QSignalBlocker quietStandings(standings_);
-    standings_->setCurrentIndex(static_cast<int>(audienceStandingsOf(stored)));
-    const QSignalBlocker quietReveal(revealSeconds_);
-    revealSeconds_->setValue(revealSecondsOf(stored));
+    for (const auto& [widget, row] : settings_)
+        showSetting(widget, row, binding_);
 }
 
 void TerminalsWindow::renew(int index) {
-    const TerminalAccess& access = desk_.terminals();
-    if (index < 0 || index >= links_.size() || !access.renew)
+    TerminalLinks* links = desk_.terminalLinks();
+    if (index < 0 || index >= links_.size() || !links)
         return;
     const TerminalLink link = links_[index];
     const QString heading = linkHeadings(links_)[index];
-    access.renew(link.role, link.judge);
+    links->renewLink(link.role, link.judge);
     refresh();
     say(message_,
         QString::fromUtf8("%1的链接已更换，旧链接已失效。请把新链接交给%1。").arg(heading), false);

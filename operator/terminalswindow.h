@@ -2,15 +2,13 @@
 // The browser terminals' links for the operator to hand out: each with its QR code, its
 // address to copy and, for the host and the judges, a new link when one has leaked; a printed
 // sheet of them all; and the audience's settings (how often a device may vote, the code in the
-// board's corner, when their pages show the standings, and how long /overlay reveals a score).
+// board's corner, when their pages show the standings, and how long /overlay reveals a score):
+// the rows of the settings' tables that name this window.
 #include "contest/engine.h"
-#include "operator/terminalaccess.h"
+#include "operator/settingwidgets.h"
+#include "operator/terminallinks.h"
 #include "toolwindow.h"
 
-class QCheckBox;
-class QComboBox;
-class QSpinBox;
-class QDoubleSpinBox;
 class QLabel;
 class QVBoxLayout;
 
@@ -30,6 +28,7 @@ class TerminalsWindow : public ToolWindow, public ContestObserver {
     void cellChanged(int row, int column) override;
     // The standings' setting may have come from the host console.
     void settingsStored() override;
+    void boardSettingStored(BoardSettingName name) override;
 
     // Reads the links and the audience's settings again.
     void refresh();
@@ -51,10 +50,8 @@ class TerminalsWindow : public ToolWindow, public ContestObserver {
     QList<TerminalLink> links_;
     QList<LinkRow*> rows_;
     QVBoxLayout* list_ = nullptr;
-    QDoubleSpinBox* voteInterval_ = nullptr;
-    QCheckBox* audienceQr_ = nullptr;
-    QComboBox* standings_ = nullptr;
-    QSpinBox* revealSeconds_ = nullptr;
+    SettingBinding binding_;
+    std::vector<std::pair<QWidget*, SettingRow>> settings_; // each setting's widget
     QLabel* message_ = nullptr;
     QLabel* order_ = nullptr; // the setup order, while a judge is unnamed
     bool refreshQueued_ = false;

@@ -19,6 +19,8 @@ class BoardFixture : public ::testing::Test {
   protected:
     // Settings file contents to start from (GBK); empty for none.
     virtual QByteArray initialFile() const { return {}; }
+    // Whether the board serves its browser terminals (on a free port of loopback).
+    virtual bool servesPages() const { return false; }
 
     void SetUp() override {
         const QByteArray file = initialFile();
@@ -35,7 +37,12 @@ class BoardFixture : public ::testing::Test {
         store = std::make_unique<sb::SettingsStore>(settings.path());
         store->load();
         app = std::make_unique<sb::ScoreboardApp>(*store, &net);
-        app->start();
+        if (servesPages()) {
+            app->web().setListenAddress(QHostAddress::LocalHost);
+            app->start(quint16{0});
+        } else {
+            app->start();
+        }
         window = &app->window();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

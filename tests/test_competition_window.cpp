@@ -95,7 +95,7 @@ TEST_F(Competition, EverySettingWithAWidgetIsShownAndStoredThroughIt) {
     openSettings();
     for (const CompetitionSetting& row : kCompetitionSettings) {
         SCOPED_TRACE(row.name);
-        if (!row.widget.name)
+        if (row.widget.window != SettingWindow::Competition)
             continue;
         auto* box = control<QCheckBox>(row.widget.name);
         auto* edit = control<QLineEdit>(row.widget.name);

@@ -26,6 +26,9 @@ class Recorder : public ContestObserver {
     void currentContestantChanged(int previous, int current) override {
         add("current " + std::to_string(previous) + ">" + std::to_string(current));
     }
+    void boardSettingStored(BoardSettingName name) override {
+        add("board " + std::string(boardSetting(name).key));
+    }
 
     std::vector<std::string> events;
     std::vector<QByteArray> files;
@@ -72,6 +75,50 @@ TEST(Engine, CommandsReportTheirEventsInOrderOnlyOnceSaved) {
         EXPECT_TRUE(file.contains(g("显示数值3OOXX5=1")));
     }
     EXPECT_EQ(e.store.replacements(), 1) << "one save for the transaction";
+}
+
+// The board's own settings an operator changes: stored at once, as the row reads them, and told
+// only when the value in effect changes; a hall's spelling of the same value stays in the file.
+TEST(Engine, ABoardSettingIsStoredAsItsRowTakesItAndToldOnlyWhenItChanges) {
+    const struct {
+        const char* line; // in [scoreboard], or none
+        BoardSettingName name;
+        int32_t value;
+        const char* stored; // the line after; null: the file as it was
+        int32_t taken;
+    } cases[] = {
+        {"", BoardSettingName::VoteInterval, 2500, "voteInterval=2500", 2500},
+        {"", BoardSettingName::VoteInterval, 1000, nullptr, 1000}, // the default
+        {"voteInterval=1500ms", BoardSettingName::VoteInterval, 1500, nullptr, 1500},
+        {"voteInterval=1500ms", BoardSettingName::VoteInterval, 500, "voteInterval=500", 500},
+        {"", BoardSettingName::VoteInterval, 75000, "voteInterval=60000", 60000},
+        {"", BoardSettingName::VoteInterval, -1, "voteInterval=0", 0},
+        {"voteInterval=99999999999", BoardSettingName::VoteInterval, 60000, nullptr, 60000},
+        {"", BoardSettingName::AudienceQr, 1, "audienceQr=1", 1},
+        {"", BoardSettingName::AudienceQr, 2, nullptr, 0}, // on only for 1
+        {"audienceQr=01", BoardSettingName::AudienceQr, 1, nullptr, 1},
+        {"audienceQr=yes", BoardSettingName::AudienceQr, 0, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " <- " + std::to_string(c.value));
+        Engine e;
+        if (*c.line) {
+            e.dir.write(e.dir.read() + "[scoreboard]\r\n" + c.line + "\r\n");
+            e.store.load();
+        }
+        const QByteArray before = e.dir.read();
+        e.engine.storeBoardValue(c.name, c.value);
+        EXPECT_EQ(e.engine.boardValue(c.name), c.taken);
+        if (c.stored) {
+            EXPECT_TRUE(e.dir.read().contains(QByteArray("\r\n") + c.stored + "\r\n"))
+                << e.dir.read().toStdString();
+            EXPECT_EQ(e.recorder.events,
+                      std::vector<std::string>{"board " + std::string(boardSetting(c.name).key)});
+        } else {
+            EXPECT_EQ(e.dir.read(), before);
+            EXPECT_TRUE(e.recorder.events.empty());
+        }
+    }
 }
 
 TEST(Engine, AMarkForAnUnknownHeadingChangesNoCellButStillUpdatesTheHost) {

@@ -54,7 +54,8 @@ int pdfPages(const QString& path) {
     return QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
 }
 
-class Terminals : public sbtest::BoardFixture {
+// The links are made up; the audience's settings are the board's own, in its settings file.
+class Terminals : public sbtest::BoardFixture, public TerminalLinks, public ContestObserver {
   protected:
     void SetUp() override {
         BoardFixture::SetUp();
@@ -63,16 +64,29 @@ class Terminals : public sbtest::BoardFixture {
                  link(Role::Judge, 2, "乙", "judge/j2tok3n"),
                  link(Role::Judge, 3, "丙", "judge/j3tok3n"),
                  link(Role::Audience, 0, "观众", "audience")};
-        desk().setTerminals(
-            {[this] { return links; },
-             [this](Role role, int judge) {
-                 renewed.push_back({role, judge});
-                 for (TerminalLink& l : links)
-                     if (l.role == role && l.judge == judge)
-                         l.url.setPath(l.url.path() + "-new");
-             },
-             [this] { return voteMs; }, [this](int ms) { voteWrites.push_back(ms); },
-             [this] { return qrShown; }, [this](bool shown) { qrWrites.push_back(shown); }});
+        desk().setTerminalLinks(this);
+        writeBoardNumber(*store, BoardSettingName::VoteInterval, 2500);
+        writeBoardSwitch(*store, BoardSettingName::AudienceQr, true);
+        app->engine().addObserver(this);
+    }
+    void TearDown() override {
+        app->engine().removeObserver(this);
+        BoardFixture::TearDown();
+    }
+
+    QList<TerminalLink> terminalLinks() const override { return links; }
+    void renewLink(Role role, int judge) override {
+        renewed.push_back({role, judge});
+        for (TerminalLink& l : links)
+            if (l.role == role && l.judge == judge)
+                l.url.setPath(l.url.path() + "-new");
+    }
+    // What the window stored, as the engine tells it.
+    void boardSettingStored(BoardSettingName name) override {
+        if (name == BoardSettingName::VoteInterval)
+            voteWrites.push_back(readBoardNumber(*store, name));
+        if (name == BoardSettingName::AudienceQr)
+            qrWrites.push_back(readBoardSwitch(*store, name));
     }
 
     // A link as the board lists it, in the words of its page's row.
@@ -123,8 +137,6 @@ class Terminals : public sbtest::BoardFixture {
 
     QList<TerminalLink> links;
     std::vector<std::pair<Role, int>> renewed;
-    int voteMs = 2500;
-    bool qrShown = true;
     std::vector<int> voteWrites;
     std::vector<bool> qrWrites;
 };
@@ -202,15 +214,15 @@ TEST_F(Terminals, ReadsTheLinksAgainWhenShownOrCalledUpAgain) {
 
     w->hide();
     links.remove(1, 3);
-    voteMs = 0;
+    writeBoardNumber(*store, BoardSettingName::VoteInterval, 0);
     w->show();
     ASSERT_EQ(rows().size(), 3);
     EXPECT_EQ(inRow(1, "链接标题")->text(), text("丁"));
     EXPECT_EQ(inWindow<QDoubleSpinBox>("观众投票间隔")->value(), 0.0);
-    EXPECT_TRUE(voteWrites.empty()) << "showing what the access holds writes nothing";
+    EXPECT_TRUE(voteWrites.empty()) << "showing what the file holds writes nothing";
 }
 
-TEST_F(Terminals, TheAudienceSettingsWriteThroughTheAccess) {
+TEST_F(Terminals, TheAudienceSettingsWriteThroughTheEngine) {
     ASSERT_NE(openTerminals(), nullptr);
     auto* interval = inWindow<QDoubleSpinBox>("观众投票间隔");
     auto* qr = inWindow<QCheckBox>("显示观众二维码");
@@ -343,7 +355,7 @@ TEST(LinkSheet, FifteenJudgesStillFitOnePage) {
 }
 
 TEST_F(Terminals, WithoutLinksThePanelsButtonIsDisabled) {
-    desk().setTerminals({});
+    desk().setTerminalLinks(nullptr);
     rightPress(window, background());
     auto* button = onPanel<QPushButton>("按钮_终端链接");
     ASSERT_NE(button, nullptr);

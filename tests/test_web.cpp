@@ -1088,7 +1088,7 @@ TEST_F(Web, BoardPagesAreReadOnlyAndNeedNoToken) {
         EXPECT_EQ(httpStatus(port, get(QString::fromLatin1(c.path))), c.status) << c.path;
     // The terminals window lists them, and its links lead to them.
     QStringList listed;
-    for (const TerminalLink& link : board->app.desk().terminals().links())
+    for (const TerminalLink& link : board->app.desk().terminalLinks()->terminalLinks())
         if (link.role == TerminalLink::Role::Display) {
             listed << link.url.path() + (link.url.hasQuery() ? "?" + link.url.query() : "");
             EXPECT_EQ(httpStatus(port, get(listed.back())), 200)
@@ -1115,7 +1115,7 @@ TEST_F(Web, EachPageIsServedOpenedAndListedAsItsRowSays) {
     const LinkStore& links = board->app.links();
     const int judges = board->app.engine().state().judges();
     ASSERT_EQ(judges, 2);
-    const QList<TerminalLink> listed = board->app.desk().terminals().links();
+    const QList<TerminalLink> listed = board->app.desk().terminalLinks()->terminalLinks();
     qsizetype next = 0;
     for (const PageRoute& route : kPageRoutes) {
         SCOPED_TRACE(route.path);
@@ -1278,7 +1278,7 @@ TEST_F(Web, BoardPageShowsTheAudiencesCodeWhereTheBoardDoes) {
     Page viewer(board->port(), "/ws/board");
     ASSERT_TRUE(viewer.open());
     EXPECT_FALSE(at(viewer.state(), {"board"}).toObject().contains("code"));
-    board->app.desk().terminals().showAudienceQr(true);
+    board->app.engine().storeBoardValue(BoardSettingName::AudienceQr, 1);
     ASSERT_TRUE(
         waitUntil([&] { return at(viewer.state(), {"board"}).toObject().contains("code"); }));
     const QJsonObject s = viewer.state();
@@ -1303,7 +1303,7 @@ TEST_F(Web, BoardPageShowsTheAudiencesCodeWhereTheBoardDoes) {
     for (const QJsonValue& h : at(s, {"board", "table", "rows"}).toArray())
         bottom += h.toInt();
     EXPECT_LE(bottom, badge->geometry().top());
-    board->app.desk().terminals().showAudienceQr(false);
+    board->app.engine().storeBoardValue(BoardSettingName::AudienceQr, 0);
     EXPECT_TRUE(
         waitUntil([&] { return !at(viewer.state(), {"board"}).toObject().contains("code"); }));
 }

@@ -8,6 +8,7 @@
 #include "app/scoreboardapp.h"
 #include "board/fonts.h"
 #include "contest/columnmap.h"
+#include "core/boardsettings.h"
 #include "core/convert.h"
 #include "core/gbk.h"
 #include "operator/terminalswindow.h"
@@ -34,6 +35,8 @@ void writeSample(sb::SettingsStore& store) {
     WriteBatch batch(store);
     store.write(keys::teamCount(), "7");
     store.write(keys::judgeCount(), "5");
+    // The code is in the board's corner in the terminals' picture.
+    writeBoardSwitch(store, BoardSettingName::AudienceQr, true);
     store.write(keys::styleText(2), GBK("第五届校园歌手大赛"));
     const char* judges[] = {"王老师", "李老师", "张老师", "赵老师", "陈老师"};
     for (int j = 0; j < 5; ++j)
@@ -73,6 +76,17 @@ QList<sb::TerminalLink> sampleLinks(const sb::ContestState& contest) {
     return links;
 }
 
+// The made-up links, which renew to themselves.
+class SampleLinks : public sb::TerminalLinks {
+  public:
+    explicit SampleLinks(QList<sb::TerminalLink> links) : links_(std::move(links)) {}
+    QList<sb::TerminalLink> terminalLinks() const override { return links_; }
+    void renewLink(sb::TerminalLink::Role, int) override {}
+
+  private:
+    QList<sb::TerminalLink> links_;
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -91,11 +105,8 @@ int main(int argc, char* argv[]) {
     sb::MainWindow& window = board.window();
     window.showFullScreen();
 
-    int voteMs = 1000;
-    const QList<sb::TerminalLink> links = sampleLinks(board.engine().state());
-    board.desk().setTerminals({[&] { return links; }, [](sb::TerminalLink::Role, int) {},
-                               [&] { return voteMs; }, [&](int ms) { voteMs = ms; },
-                               [] { return true; }, [](bool) {}});
+    SampleLinks links(sampleLinks(board.engine().state()));
+    board.desk().setTerminalLinks(&links);
 
     QTimer::singleShot(500, &window, [&] {
         // As if the operator right-clicked a mark in the table's lower right part.
@@ -104,7 +115,7 @@ int main(int argc, char* argv[]) {
         if (mode == "competition")
             board.desk().openCompetitionSettings();
         if (mode == "terminals") {
-            window.setAudienceQr(links.back().url);
+            window.setAudienceQr(links.terminalLinks().back().url);
             board.desk().openTerminalsWindow();
         }
         std::puts("ready");

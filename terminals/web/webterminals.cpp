@@ -105,6 +105,7 @@ WebTerminals::~WebTerminals() {
 }
 
 void WebTerminals::start(quint16 port) {
+    setVoteInterval(engine_.boardValue(BoardSettingName::VoteInterval));
     port_ = port;
     started_ = true;
     retry();
@@ -133,6 +134,11 @@ void WebTerminals::setBoardView(std::function<BoardView()> source) {
 
 void WebTerminals::boardViewChanged() {
     publisher_.pacedChanged();
+}
+
+void WebTerminals::boardSettingStored(BoardSettingName name) {
+    if (name == BoardSettingName::VoteInterval)
+        setVoteInterval(engine_.boardValue(name));
 }
 
 void WebTerminals::setVoteInterval(int ms) {

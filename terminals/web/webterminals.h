@@ -74,7 +74,8 @@ class WebTerminals : public QObject, public ContestObserver {
     HttpFront& front() { return *front_; }
     Publisher& publisher() { return publisher_; }
 
-    // The time an audience device must wait between votes; 0 for no limit.
+    // The time an audience device must wait between votes; 0 for no limit. Read from its
+    // setting at start and whenever it is stored; tests set it here.
     void setVoteInterval(int ms);
     int voteInterval() const { return voteIntervalMs_; }
     // The audience pages served at most (from the open-file limit at start; tests set it).
@@ -104,6 +105,7 @@ class WebTerminals : public QObject, public ContestObserver {
 
     void commandSettled(const QByteArray& clientId) override;
     void eventsDelivered() override;
+    void boardSettingStored(BoardSettingName name) override;
 
   signals:
     void statusChanged();

@@ -1,10 +1,10 @@
 #pragma once
-// How the operator's side reaches the browser terminals' links and the audience's settings;
-// the desk is given it by whoever serves the terminals.
+// How the operator's side reaches the browser terminals' links; the desk is given them by
+// whoever serves the terminals. The audience's settings are rows of the settings' tables, bound
+// as every other setting is (operator/settingwidgets.h).
 #include <QList>
 #include <QString>
 #include <QUrl>
-#include <functional>
 
 namespace sb {
 
@@ -26,15 +26,14 @@ struct TerminalLink {
     QString label;   // shown when the heading is empty (a judge's column without a name)
 };
 
-struct TerminalAccess {
-    std::function<QList<TerminalLink>()> links;
+class TerminalLinks {
+  public:
+    virtual QList<TerminalLink> terminalLinks() const = 0;
     // Makes a new token; the old one stops at once.
-    std::function<void(TerminalLink::Role, int judge)> renew;
-    // The audience's vote limit per device in ms: default 1000, 0 = none.
-    std::function<int()> voteIntervalMs;
-    std::function<void(int)> setVoteIntervalMs;
-    std::function<bool()> audienceQrShown;
-    std::function<void(bool)> showAudienceQr;
+    virtual void renewLink(TerminalLink::Role role, int judge) = 0;
+
+  protected:
+    ~TerminalLinks() = default;
 };
 
 } // namespace sb
