@@ -49,9 +49,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("path"));
     const QCommandLineOption import(
         QStringLiteral("import"),
-        QStringLiteral("Import a list of contestants (.csv, .txt or .xlsx: name and unit) into the "
-                       "settings file and exit, without opening a window. Not while a board "
-                       "runs on the file."),
+        QStringLiteral(
+            "Import a list of contestants (.csv, .txt, .xlsx or .ods: name and unit) into the "
+            "settings file and exit, without opening a window. Not while a board "
+            "runs on the file."),
         QStringLiteral("path"));
     const QCommandLineOption backup(
         QStringLiteral("backup"),
@@ -119,7 +120,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 return line.importPath.endsWith(u'.' + QLatin1String(s), Qt::CaseInsensitive);
             });
         if (!listFile)
-            return fail(QStringLiteral("--import reads a .csv, .txt or .xlsx file."));
+            return fail(QStringLiteral("--import reads a .csv, .txt, .xlsx or .ods file."));
         if (line.exports() || parser.isSet(screen) || parser.isSet(webPort))
             return fail(QStringLiteral("--import goes only with --settings."));
     }

@@ -43,7 +43,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         {{"--web-port", "0"}, Action::Error, {}, {}, "1 to 65535"},
         {{"--web-port", "65536"}, Action::Error, {}, {}, "1 to 65535"},
         {{"--web-port", "80x"}, Action::Error, {}, {}, "1 to 65535"},
-        {{"--import", "名单.xls"}, Action::Error, {}, {}, ".csv, .txt or .xlsx"},
+        {{"--import", "名单.xls"}, Action::Error, {}, {}, ".csv, .txt, .xlsx or .ods"},
         {{"--import", "名单.xlsx"}, Action::Run, {}, {}, ""},
         {{"--import", "a.csv", "--results", "r.csv"},
          Action::Error,

@@ -87,7 +87,7 @@ grep -q "U+0001" "$WORK/err" || fail "no clear message for a control character: 
 import "$WORK/missing.csv"
 [ "$code" -eq 1 ] || fail "a missing list exited with $code"
 import "$WORK/list.xls"
-[ "$code" -eq 2 ] || fail "a list that is not .csv, .txt or .xlsx exited with $code"
+[ "$code" -eq 2 ] || fail "a list that is not .csv, .txt, .xlsx or .ods exited with $code"
 # A workbook saved with a password: an OLE compound file, whatever its name says.
 { printf '\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1'; head -c 1024 /dev/zero; } > "$WORK/加密.xlsx"
 import "$WORK/加密.xlsx"
