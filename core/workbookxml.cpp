@@ -35,7 +35,7 @@ bool WorkbookBudget::spend(qint64 bytes) {
     spent_ += bytes;
     if (spent_ <= kMaxReadingBytes)
         return !refused();
-    return refuse(QString::fromUtf8("读%1要用的内存超过 %2 MB，不像选手名单 (reading it takes "
+    return refuse(QString::fromUtf8("读取 %1要用的内存超过 %2 MB，不像选手名单 (reading it takes "
                                     "more than %2 MB of memory)")
                       .arg(kind_)
                       .arg(kMaxReadingBytes >> 20));

@@ -47,7 +47,7 @@ std::optional<QString> stringText(WorkbookXml& xml) {
 
 std::optional<QStringList> sharedStrings(const QByteArray& bytes, WorkbookBudget& budget) {
     QStringList strings;
-    WorkbookXml xml(bytes, QStringLiteral("sharedStrings"), budget);
+    WorkbookXml xml(bytes, QStringLiteral("xl/sharedStrings.xml"), budget);
     while (xml.next()) {
         if (xml.atStart(QLatin1String("si"))) {
             std::optional<QString> text = stringText(xml);
@@ -82,10 +82,10 @@ std::optional<CellPlace> placeOf(QStringView ref) {
     return CellPlace{int(row - 1), int(column - 1)};
 }
 
-std::optional<SheetCells> sheetCells(const QByteArray& bytes, const QStringList& strings,
-                                     WorkbookBudget& budget) {
+std::optional<SheetCells> sheetCells(const QByteArray& bytes, const QString& partName,
+                                     const QStringList& strings, WorkbookBudget& budget) {
     SheetCells sheet;
-    WorkbookXml xml(bytes, QStringLiteral("sheet"), budget);
+    WorkbookXml xml(bytes, partName, budget);
     int row = -1;
     int column = -1;
     while (xml.next()) {
@@ -281,7 +281,7 @@ std::optional<SheetRows> readFirstSheet(const QByteArray& bytes, QString* error)
             return refusedWith(budget, error);
         strings = std::move(*read);
     }
-    const std::optional<SheetCells> cells = sheetCells(*part, strings, budget);
+    const std::optional<SheetCells> cells = sheetCells(*part, first->part, strings, budget);
     if (!cells)
         return refusedWith(budget, error);
     std::optional<SheetRows> sheet = rowsOf(*cells, budget);
@@ -304,7 +304,8 @@ std::optional<SheetRows> sheetFromParts(const QByteArray& sharedStringsPart,
             return refusedWith(budget, error);
         strings = std::move(*read);
     }
-    const std::optional<SheetCells> cells = sheetCells(sheetPart, strings, budget);
+    const std::optional<SheetCells> cells =
+        sheetCells(sheetPart, QStringLiteral("xl/worksheets/sheet1.xml"), strings, budget);
     if (!cells)
         return refusedWith(budget, error);
     std::optional<SheetRows> sheet = rowsOf(*cells, budget);

@@ -768,11 +768,12 @@ TEST(WorkbookMemory, EveryHostileFileIsRefusedWithinOneBudget) {
         QProcess process;
         process.start(reader, {path, QStringLiteral("512")});
         ASSERT_TRUE(process.waitForFinished(120000));
-        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit)
-            << process.readAllStandardError().toStdString();
-        ASSERT_EQ(process.exitCode(), 0);
         const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
-        ASSERT_GE(lines.size(), 3);
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+            lines.size() < 3) {
+            ADD_FAILURE() << "the reader failed: " << process.readAllStandardError().toStdString();
+            continue;
+        }
         const bool sanitized = lines[0] == "sanitized 1";
         const qint64 peak = lines[1].mid(5).toLongLong() << 10;
         const QString refusal = QString::fromUtf8(lines[2].mid(8));
