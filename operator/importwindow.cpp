@@ -5,13 +5,41 @@
 #include "operatordesk.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <memory>
+#include <thread>
 
 namespace sb {
+namespace {
+
+struct ListRead {
+    std::optional<ContestantList> list;
+    QString error;
+};
+
+// The list file read on a thread of its own, left to end by itself when no one waits for it
+// any more: a window closed, or the board quitting, never waits for a file (a pipe no one
+// writes to never ends).
+QFuture<ListRead> readOnWorker(const QString& path) {
+    auto promise = std::make_shared<QPromise<ListRead>>();
+    QFuture<ListRead> future = promise->future();
+    promise->start();
+    std::thread([promise, path] {
+        ListRead read;
+        read.list = readContestantFile(path, &read.error);
+        promise->addResult(std::move(read));
+        promise->finish();
+    }).detach();
+    return future;
+}
+
+} // namespace
 
 ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     : ToolWindow(&desk.main()), desk_(desk), path_(path) {
@@ -69,14 +97,25 @@ ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     connect(no, &QPushButton::clicked, confirm_, &QWidget::hide);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
-    QString error;
-    list_ = readContestantFile(path_, &error);
+    source_->setText(QString::fromUtf8("正在读取 %1…").arg(QFileInfo(path_).fileName()));
+    import_->setEnabled(false);
+    auto* watcher = new QFutureWatcher<ListRead>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const ListRead read = watcher->result();
+        showRead(read.list, read.error);
+    });
+    watcher->setFuture(readOnWorker(path_));
+}
+
+void ImportWindow::showRead(const std::optional<ContestantList>& list, const QString& error) {
+    reading_ = false;
+    list_ = list;
     if (!list_) {
         source_->setText(QFileInfo(path_).fileName());
         say(news_, error, true);
-        import_->setEnabled(false);
         return;
     }
+    import_->setEnabled(true);
     // A workbook has cells, not a separator.
     const QString separator = list_->separator.isNull()   ? QString()
                               : list_->separator == u'\t' ? QString::fromUtf8("，制表符分隔")
