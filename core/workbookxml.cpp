@@ -220,7 +220,13 @@ bool WorkbookXml::next() {
         if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             break;
         if (!feed())
-            break; // the part ends inside the document: damage
+            break;
+    }
+    // Given in pieces, the XML reader cannot know that the last one was the last: the part's
+    // end after its root element is the document's, and anywhere before it damage.
+    if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && rootClosed_) {
+        ended_ = true;
+        return false;
     }
     if (xml_.hasError()) {
         budget_.damaged(QStringLiteral("%1: %2").arg(partName_, xml_.errorString()));
@@ -244,8 +250,7 @@ bool WorkbookXml::next() {
                                       .arg(kMaxXmlDepth));
         return budget_.spend(xml_.attributes().size() * WorkbookBudget::kTextOverhead);
     case QXmlStreamReader::EndElement:
-        // The root's end is the part's: what may follow it is of no use.
-        ended_ = --depth_ == 0;
+        rootClosed_ = --depth_ == 0;
         return true;
     case QXmlStreamReader::Characters:
         return budget_.text(xml_.text().size());

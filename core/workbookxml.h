@@ -124,6 +124,7 @@ class WorkbookXml {
     WorkbookBudget& budget_;
     qsizetype fed_ = 0;
     int depth_ = 0;
+    bool rootClosed_ = false;
     bool ended_ = false;
 };
 
