@@ -5,41 +5,39 @@
 #include "operatordesk.h"
 
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPlainTextEdit>
-#include <QPromise>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
 namespace sb {
 namespace {
 
-struct ListRead {
-    std::optional<ContestantList> list;
-    QString error;
-};
+// How often the window looks whether the list is read: soon enough for the eye.
+constexpr std::chrono::milliseconds kReadPoll(20);
+
+} // namespace
 
 // The list file read on a thread of its own, left to end by itself when no one waits for it
 // any more: a window closed, or the board quitting, never waits for a file (a pipe no one
-// writes to never ends).
-QFuture<ListRead> readOnWorker(const QString& path) {
-    auto promise = std::make_shared<QPromise<ListRead>>();
-    QFuture<ListRead> future = promise->future();
-    promise->start();
+// writes to never ends). The result is handed over by the standard library's promise, which
+// the thread sanitizer sees, unlike Qt's own locks in the distribution's Qt.
+std::future<ImportWindow::ListRead> ImportWindow::readOnWorker(const QString& path) {
+    auto promise = std::make_shared<std::promise<ListRead>>();
+    std::future<ListRead> future = promise->get_future();
     std::thread([promise, path] {
         ListRead read;
         read.list = readContestantFile(path, &read.error);
-        promise->addResult(std::move(read));
-        promise->finish();
+        promise->set_value(std::move(read));
     }).detach();
     return future;
 }
-
-} // namespace
 
 ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     : ToolWindow(&desk.main()), desk_(desk), path_(path) {
@@ -99,12 +97,16 @@ ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
 
     source_->setText(QString::fromUtf8("正在读取 %1…").arg(QFileInfo(path_).fileName()));
     import_->setEnabled(false);
-    auto* watcher = new QFutureWatcher<ListRead>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const ListRead read = watcher->result();
+    read_ = readOnWorker(path_);
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (read_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        poll->stop();
+        const ListRead read = read_.get();
         showRead(read.list, read.error);
     });
-    watcher->setFuture(readOnWorker(path_));
+    poll->start(kReadPoll);
 }
 
 void ImportWindow::showRead(const std::optional<ContestantList>& list, const QString& error) {

@@ -7,6 +7,8 @@
 #include "contest/contestantlist.h"
 #include "toolwindow.h"
 
+#include <future>
+
 class QPlainTextEdit;
 class QTableWidget;
 
@@ -26,6 +28,11 @@ class ImportWindow : public ToolWindow {
     void closing() override {}
 
   private:
+    struct ListRead {
+        std::optional<ContestantList> list;
+        QString error;
+    };
+    static std::future<ListRead> readOnWorker(const QString& path);
     // The read list, or why there is none, shown.
     void showRead(const std::optional<ContestantList>& list, const QString& error);
     // The plan for the board as it stands now, shown.
@@ -36,6 +43,7 @@ class ImportWindow : public ToolWindow {
 
     OperatorDesk& desk_;
     QString path_;
+    std::future<ListRead> read_;
     bool reading_ = true;
     std::optional<ContestantList> list_;
     ImportPlan plan_;
