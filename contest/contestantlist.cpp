@@ -4,6 +4,7 @@
 #include "core/convert.h"
 #include "core/filekind.h"
 #include "core/gbk.h"
+#include "core/odssheet.h"
 #include "core/sheettext.h"
 #include "core/xlssheet.h"
 #include "core/xlsxsheet.h"
@@ -171,6 +172,16 @@ std::optional<ContestantList> readContestantList(const QByteArray& bytes, QStrin
         return std::nullopt;
     }
     // A workbook is told by its bytes, whatever its name says; so is an encrypted one.
+    if (looksLikeOpenDocumentSheet(bytes)) {
+        const std::optional<SheetRows> sheet = readFirstOdsSheet(bytes, error);
+        if (!sheet)
+            return std::nullopt;
+        std::optional<ContestantList> list = contestantListFromRows(sheet->rows, error);
+        if (list)
+            list->encoding =
+                QString::fromUtf8("OpenDocument 表格，第一个工作表“%1”").arg(sheet->sheetName);
+        return list;
+    }
     if (looksLikeZip(bytes) || looksLikeCompoundFile(bytes)) {
         const std::optional<SheetRows> sheet = looksLikeCompoundFile(bytes)
                                                    ? readXlsFirstSheet(bytes, error)
@@ -223,15 +234,29 @@ std::optional<ContestantList> readContestantFile(const QString& path, QString* e
             QString::fromUtf8("无法读取 %1 (cannot read it): %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    if (file.size() > kMaxListFileBytes) {
+    // A pipe or a device (/dev/zero) says no size: it is read to its end, or to one byte past
+    // the bound.
+    QByteArray bytes;
+    while (file.size() <= kMaxListFileBytes && bytes.size() <= kMaxListFileBytes) {
+        const QByteArray more = file.read(kMaxListFileBytes + 1 - bytes.size());
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        *error =
+            QString::fromUtf8("无法读取 %1 (cannot read it): %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    if (file.size() > kMaxListFileBytes || bytes.size() > kMaxListFileBytes) {
         *error = QString::fromUtf8("%1 太大，不像选手名单 (too large for a list of contestants: "
                                    "%2 bytes, at most %3)")
                      .arg(path)
-                     .arg(file.size())
+                     .arg(std::max<qint64>(file.size(), bytes.size()))
                      .arg(kMaxListFileBytes);
         return std::nullopt;
     }
-    return readContestantList(file.readAll(), error);
+    return readContestantList(bytes, error);
 }
 
 bool hasRoundEntries(const ContestState& state, int contestant) {

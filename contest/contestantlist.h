@@ -1,5 +1,5 @@
 #pragma once
-// A list of contestants from a spreadsheet (.csv, .txt, .xlsx or .xls), and what importing it
+// A list of contestants from a spreadsheet (.csv, .txt, .xlsx, .xls or .ods), and what importing it
 // changes on the board. Widget-free: the import window and scoreboard --import show and apply the
 // same plan.
 #include "contest/state.h"
@@ -47,8 +47,8 @@ std::optional<ContestantList> contestantListFromRows(const QList<QStringList>& r
                                                      QString* error);
 // Reads a list file's bytes: in UTF-8 with or without BOM, UTF-16 with BOM or GBK/GB18030,
 // separated by commas, tabs or semicolons, with quoted cells, as contestantListFromRows; or an
-// .xlsx workbook's first sheet (readFirstSheet) or an .xls one's (readXlsFirstSheet), which is
-// then read as the same rows. A file of a kind no list is kept in is refused by what it is
+// .xlsx workbook's first sheet (readFirstSheet), an .ods spreadsheet's (readFirstOdsSheet) or an
+// .xls one's (readXlsFirstSheet), which is then read as the same rows. A file of a kind no list is kept in is refused by what it is
 // (foreignFileRefusal).
 std::optional<ContestantList> readContestantList(const QByteArray& bytes, QString* error);
 // Which column became the name and which the unit, and what was left out, in words.
@@ -59,7 +59,7 @@ std::optional<ContestantList> readContestantFile(const QString& path, QString* e
 inline constexpr qint64 kMaxListFileBytes = 1 << 20;
 // The names a list file may have, lower case without the dot: for the command line and the
 // file window.
-inline constexpr const char* kListFileSuffixes[] = {"csv", "txt", "xlsx", "xls"};
+inline constexpr const char* kListFileSuffixes[] = {"csv", "txt", "xlsx", "xls", "ods"};
 
 // One board cell the import writes (board coordinates, from 1).
 struct CellEdit {

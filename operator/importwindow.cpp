@@ -9,9 +9,35 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace sb {
+namespace {
+
+// How often the window looks whether the list is read: soon enough for the eye.
+constexpr std::chrono::milliseconds kReadPoll(20);
+
+} // namespace
+
+// The list file read on a thread of its own, left to end by itself when no one waits for it
+// any more: a window closed, or the board quitting, never waits for a file (a pipe no one
+// writes to never ends). The result is handed over by the standard library's promise, which
+// the thread sanitizer sees, unlike Qt's own locks in the distribution's Qt.
+std::future<ImportWindow::ListRead> ImportWindow::readOnWorker(const QString& path) {
+    auto promise = std::make_shared<std::promise<ListRead>>();
+    std::future<ListRead> future = promise->get_future();
+    std::thread([promise, path] {
+        ListRead read;
+        read.list = readContestantFile(path, &read.error);
+        promise->set_value(std::move(read));
+    }).detach();
+    return future;
+}
 
 ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     : ToolWindow(&desk.main()), desk_(desk), path_(path) {
@@ -69,14 +95,29 @@ ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     connect(no, &QPushButton::clicked, confirm_, &QWidget::hide);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
-    QString error;
-    list_ = readContestantFile(path_, &error);
+    source_->setText(QString::fromUtf8("正在读取 %1…").arg(QFileInfo(path_).fileName()));
+    import_->setEnabled(false);
+    read_ = readOnWorker(path_);
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (read_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        poll->stop();
+        const ListRead read = read_.get();
+        showRead(read.list, read.error);
+    });
+    poll->start(kReadPoll);
+}
+
+void ImportWindow::showRead(const std::optional<ContestantList>& list, const QString& error) {
+    reading_ = false;
+    list_ = list;
     if (!list_) {
         source_->setText(QFileInfo(path_).fileName());
         say(news_, error, true);
-        import_->setEnabled(false);
         return;
     }
+    import_->setEnabled(true);
     // A workbook has cells, not a separator.
     const QString separator = list_->separator.isNull()   ? QString()
                               : list_->separator == u'\t' ? QString::fromUtf8("，制表符分隔")

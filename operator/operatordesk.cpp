@@ -131,7 +131,7 @@ TerminalsWindow* OperatorDesk::terminalsWindow() const {
 
 namespace {
 
-// "选手名单 (*.csv *.txt *.xlsx);;所有文件 (*)"
+// "选手名单 (*.csv *.txt *.xlsx *.ods);;所有文件 (*)"
 QString listFileFilter() {
     QStringList patterns;
     for (const char* suffix : kListFileSuffixes)

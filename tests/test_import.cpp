@@ -7,10 +7,13 @@
 #include "core/sheettext.h"
 #include "core/xlsxsheet.h"
 #include "terminals/hallnet/messages.h"
+#include "testutil.h"
 #include "workbooks.h"
 #include "xlsbooks.h"
 
+#include <QProcess>
 #include <QStringEncoder>
+#include <cstdio>
 #include <functional>
 
 using namespace sb;
@@ -290,6 +293,11 @@ TEST_F(Import, EveryKindOfListFileAgainstTheSettingsFilesBytes) {
 
 TEST_F(Import, WorkbooksAsSpreadsheetsWriteThemAgainstTheSettingsFilesBytes) {
     using sbtest::handWrittenWorkbook;
+    using sbtest::inlineCell;
+    using sbtest::odsContent;
+    using sbtest::odsNumber;
+    using sbtest::odsOf;
+    using sbtest::odsText;
     using sbtest::ZipPart;
     const auto s = [](const char* utf8) { return QVariant(QString::fromUtf8(utf8)); };
     const QVariant none;
@@ -300,6 +308,47 @@ TEST_F(Import, WorkbooksAsSpreadsheetsWriteThemAgainstTheSettingsFilesBytes) {
     const QByteArray good =
         handWrittenWorkbook(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>张三</t></is></c></row>)");
     QByteArray truncated = good.left(good.size() / 2);
+    // A workbook whose first sheet is named by the relationship's target, and a second sheet
+    // a reader that guesses would take instead.
+    const auto targeted = [](const QByteArray& target) {
+        return sbtest::zipOf({
+            {QStringLiteral("xl/workbook.xml"), sbtest::kMinimalWorkbook},
+            {QStringLiteral("xl/_rels/workbook.xml.rels"), sbtest::relationshipsTo(target)},
+            {QStringLiteral("xl/worksheets/sheet1.xml"),
+             sbtest::worksheet("<row>" + inlineCell("A1", "猜的") + "</row>")},
+            {QStringLiteral("xl/worksheets/sheet2.xml"),
+             sbtest::worksheet("<row>" + inlineCell("A1", "第二") + "</row>")},
+        });
+    };
+    const QByteArray doctypeInTheWorkbook = sbtest::zipOf({
+        {QStringLiteral("xl/workbook.xml"),
+         QByteArray(sbtest::kMinimalWorkbook)
+             .replace("<workbook ", "<!DOCTYPE workbook SYSTEM \"file:///etc/passwd\"><workbook ")},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), sbtest::kMinimalRelationships},
+        {QStringLiteral("xl/worksheets/list.xml"),
+         sbtest::worksheet("<row>" + inlineCell("A1", "张三") + "</row>")},
+    });
+    // An .ods as LibreOffice saves a list: a title merged across the columns (the covered
+    // cells after it), a heading row, a comment on a name, spaces written as text:s, a phone
+    // number shown in exponent form and a number with a thousands separator, and the empty
+    // rows and columns LibreOffice repeats to the sheet's end.
+    const QByteArray libreOffice = odsOf(odsContent(
+        R"(<table:table-row><table:table-cell office:value-type="string" table:number-columns-spanned="3" table:number-rows-spanned="1"><text:p>2024 年演讲比赛报名表</text:p></table:table-cell><table:covered-table-cell table:number-columns-repeated="2"/><table:table-cell table:number-columns-repeated="1021"/></table:table-row>)"
+        "<table:table-row>" +
+        odsText("序号") + odsText("选手姓名") + odsText("参赛单位") + odsText("电话") +
+        "</table:table-row><table:table-row>" + odsNumber("1", "1") +
+        R"(<table:table-cell office:value-type="string"><office:annotation><dc:creator>王老师</dc:creator><text:p>备注</text:p></office:annotation><text:p>张伟</text:p></table:table-cell>)" +
+        odsText(R"(第一<text:s text:c="2"/>中学)") + odsNumber("13800138000", "1.38E+10") +
+        R"(<table:table-cell table:number-columns-repeated="1020"/></table:table-row>)"
+        "<table:table-row>" +
+        odsNumber("2", "2") + odsText("李<text:span>娜</text:span>") + odsNumber("2024", "2,024") +
+        R"(</table:table-row><table:table-row table:number-rows-repeated="1048572"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>)"));
+    // An .ods without a heading row: a row repeated, cells skipped, two paragraphs in a cell.
+    const QByteArray repeated = odsOf(
+        odsContent(R"(<table:table-row table:number-rows-repeated="2">)" + odsText("王五") +
+                   odsText("一中") + R"(<table:table-cell table:number-columns-repeated="3"/>)" +
+                   odsText("备注") + "</table:table-row><table:table-row>" +
+                   odsText("赵</text:p><text:p>六") + odsText("二中") + "</table:table-row>"));
     QByteArray corrupted = good;
     // Past the part's name and its zip64 field, inside its deflated bytes.
     corrupted[corrupted.indexOf("xl/worksheets/list.xml") + 60] ^= 0x55;
@@ -417,6 +466,18 @@ TEST_F(Import, WorkbooksAsSpreadsheetsWriteThemAgainstTheSettingsFilesBytes) {
          {},
          {},
          {}},
+        {"a second root element after the sheet",
+         sbtest::zipOf(
+             {{QStringLiteral("xl/workbook.xml"), sbtest::kMinimalWorkbook},
+              {QStringLiteral("xl/_rels/workbook.xml.rels"), sbtest::kMinimalRelationships},
+              {QStringLiteral("xl/worksheets/list.xml"),
+               sbtest::worksheet("<row>" + inlineCell("A1", "张三") + "</row>") + "<worksheet/>"}}),
+         "不是完好",
+         0,
+         {},
+         {},
+         {},
+         {}},
         {"a shared string that is not there",
          handWrittenWorkbook(R"(<row><c r="A1" t="s"><v>7</v></c></row>)"),
          "不是完好",
@@ -438,6 +499,139 @@ TEST_F(Import, WorkbooksAsSpreadsheetsWriteThemAgainstTheSettingsFilesBytes) {
          handWrittenWorkbook(
              R"(<row><c r="A1" t="inlineStr"><is><t>张_x0001_三</t></is></c></row>)"),
          "U+0001",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"a DOCTYPE whose entity is used 50,000 times (200 million characters from 2 KB)",
+         sbtest::entityWorkbook(),
+         "DOCTYPE",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"a DOCTYPE in the workbook's part, without an entity",
+         doctypeInTheWorkbook,
+         "DOCTYPE",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"two million nested elements",
+         sbtest::deepWorkbook(),
+         "嵌套超过 64 层",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        // The first sheet's target, never replaced by a guess.
+        {"the first sheet at ../xl/worksheets/sheet2.xml",
+         targeted("../xl/worksheets/sheet2.xml"),
+         "包外",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"a way up written with percent signs",
+         targeted("%2E%2E/xl/worksheets/sheet2.xml"),
+         "包外",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"a target in another scheme", targeted("file:///etc/passwd"), "包外", 0, {}, {}, {}, {}},
+        {"an absolute target inside the package",
+         targeted("/xl/worksheets/sheet2.xml"),
+         nullptr,
+         1,
+         g("第二"),
+         g("uA"),
+         {},
+         {}},
+        {"no relationships",
+         sbtest::zipOf({{QStringLiteral("xl/workbook.xml"), sbtest::kMinimalWorkbook},
+                        {QStringLiteral("xl/worksheets/sheet1.xml"),
+                         sbtest::worksheet("<row>" + inlineCell("A1", "猜的") + "</row>")}}),
+         "xl/_rels/workbook.xml.rels",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {".ods as LibreOffice saves it", libreOffice, nullptr, 2, g("张伟"), g("第一  中学"),
+         g("李娜"), "2024"},
+        {".ods: a row repeated, cells skipped, two paragraphs", repeated, nullptr, 3, g("王五"),
+         g("一中"), g("王五"), g("一中")},
+        {".ods: a DOCTYPE whose entity is used 50,000 times",
+         sbtest::entityOds(),
+         "DOCTYPE",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {".ods: two million nested elements",
+         sbtest::deepOds(),
+         "嵌套超过 64 层",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {".ods: a row with a name repeated a billion times",
+         odsOf(odsContent(R"(<table:table-row table:number-rows-repeated="1000000000">)" +
+                          odsText("张三") + "</table:table-row>")),
+         "太大",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {".ods: a name repeated across a billion columns",
+         odsOf(odsContent("<table:table-row>" +
+                          odsText("张三", R"( table:number-columns-repeated="1000000000")") +
+                          "</table:table-row>")),
+         "太大",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {".ods: a billion spaces",
+         odsOf(odsContent("<table:table-row>" + odsText(R"(张<text:s text:c="1000000000"/>三)") +
+                          "</table:table-row>")),
+         "文字超过",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {".ods saved with a password",
+         odsOf(odsContent("<table:table-row>" + odsText("张三") + "</table:table-row>"), true),
+         "加密",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {".ods without content.xml",
+         sbtest::zipOf({{QStringLiteral("mimetype"),
+                         "application/vnd.oasis.opendocument.spreadsheet", nullptr, true}}),
+         "content.xml",
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {".ods whose content is cut short",
+         odsOf(odsContent("<table:table-row>" + odsText("张三")).left(400)),
+         "不是完好",
          0,
          {},
          {},
@@ -579,6 +773,90 @@ TEST(ContestantFile, AMissingOrHugeFileIsRefusedBeforeItIsRead) {
     sbtest::writeFile(path, "张三\n" + QByteArray(kMaxListFileBytes - 6, '\n'));
     EXPECT_FALSE(readContestantFile(path, &error));
     EXPECT_TRUE(error.contains(QString::fromUtf8("太大"))) << error.toStdString();
+}
+
+// Each hostile file in a process of its own, as the import window and --import read it: refused
+// with its reason, and (outside the sanitizers, whose own bookkeeping is in the peak) with a
+// peak within the one budget, beyond the unpacked bytes, that every file is held to. The
+// process reads under an address-space limit, so a reader that runs away fails here instead
+// of taking the machine.
+TEST(WorkbookMemory, EveryHostileFileIsRefusedWithinOneBudget) {
+    using sbtest::odsContent;
+    using sbtest::odsOf;
+    using sbtest::odsText;
+    const auto inlineRow = [](const QByteArray& text) {
+        return R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + text + "</t></is></c></row>";
+    };
+    QByteArray manyCells; // every cell of the sheet's bounds, a number each
+    for (int r = 0; r < kMaxSheetRows; ++r)
+        manyCells +=
+            "<row>" + QByteArray(kMaxSheetColumns, 'n').replace("n", "<c><v>1</v></c>") + "</row>";
+    const QByteArray fifteenMegabytes(15 << 20, 'x');
+    const struct {
+        const char* what;
+        QByteArray bytes; // the file, or empty for path
+        QString path;
+        const char* refusal;
+    } cases[] = {
+        {"an entity used 50,000 times", sbtest::entityWorkbook(), {}, "DOCTYPE"},
+        {"two million nested elements", sbtest::deepWorkbook(), {}, "嵌套超过"},
+        {".ods: an entity used 50,000 times", sbtest::entityOds(), {}, "DOCTYPE"},
+        {".ods: two million nested elements", sbtest::deepOds(), {}, "嵌套超过"},
+        {"a million cells", sbtest::handWrittenWorkbook(manyCells), {}, "内存超过"},
+        {"three million shared strings",
+         sbtest::handWrittenWorkbook(R"(<row><c t="s"><v>0</v></c></row>)",
+                                     QByteArray(3 << 20, 's').replace("s", "<si/>")),
+         {},
+         "内存超过"},
+        {"one text of 15 million characters",
+         sbtest::handWrittenWorkbook(inlineRow(fifteenMegabytes)),
+         {},
+         "文字超过"},
+        {"15 MB of white space",
+         sbtest::handWrittenWorkbook(inlineRow("x") + QByteArray(15 << 20, ' ')),
+         {},
+         "文字超过"},
+        {".ods: a row of names repeated a billion times",
+         odsOf(odsContent(R"(<table:table-row table:number-rows-repeated="1000000000">)" +
+                          QByteArray(1000, 'n').replace("n", odsText("张三")) +
+                          "</table:table-row>")),
+         {},
+         "不像选手名单"},
+        {".ods: a billion spaces",
+         odsOf(odsContent("<table:table-row>" + odsText(R"(<text:s text:c="1000000000"/>)") +
+                          "</table:table-row>")),
+         {},
+         "文字超过"},
+        {"a device without an end", {}, QStringLiteral("/dev/zero"), "太大"},
+    };
+    const QString reader = QStringLiteral(SB_BINARY_DIR "/tests/sb_workbook_peak");
+    sbtest::TempSettings dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString path = c.path;
+        if (path.isEmpty()) {
+            ASSERT_LE(c.bytes.size(), kMaxListFileBytes) << "not a file the import would read";
+            path = dir.dir() + QStringLiteral("/list");
+            sbtest::writeFile(path, c.bytes);
+        }
+        QProcess process;
+        process.start(reader, {path, QStringLiteral("512")});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+            lines.size() < 3) {
+            ADD_FAILURE() << "the reader failed: " << process.readAllStandardError().toStdString();
+            continue;
+        }
+        const bool sanitized = lines[0] == "sanitized 1";
+        const qint64 peak = lines[1].mid(5).toLongLong() << 10;
+        const QString refusal = QString::fromUtf8(lines[2].mid(8));
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
+        std::printf("  %-44s peak %6.1f MB beyond the process's\n", c.what, peak / 1048576.0);
+        if (!sanitized) {
+            EXPECT_LE(peak, kMaxUnpackedBytes + kMaxReadingBytes);
+        }
+    }
 }
 
 TEST_F(Import, ThePlanSaysWhatChangesAndAnUnchangedListChangesNothing) {

@@ -12,13 +12,59 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSemaphore>
 #include <QTableWidget>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace sb;
 using sbtest::g;
 using sbtest::u;
 
 namespace {
+
+// A file that arrives only when the test says so, as from a slow stick or a network folder: a
+// pipe, written by a thread of its own once a reader has opened it and the test lets it.
+class SlowFile {
+  public:
+    SlowFile(const QString& path, QByteArray bytes) : path_(QFile::encodeName(path)) {
+        EXPECT_EQ(::mkfifo(path_.constData(), 0600), 0);
+        writer_ = std::thread([this, bytes = std::move(bytes)] {
+            int fd = -1;
+            while (!stop_ && (fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK)) < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (fd < 0)
+                return;
+            ::fcntl(fd, F_SETFL, 0);
+            // A reader that waits for the file in the board's event loop waits until then.
+            arrive_.tryAcquire(1, 10000);
+            for (qsizetype at = 0; at < bytes.size();) {
+                const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+                if (n <= 0)
+                    break;
+                at += n;
+            }
+            ::close(fd);
+        });
+    }
+    ~SlowFile() {
+        stop_ = true;
+        arrive_.release();
+        writer_.join();
+    }
+    SlowFile(const SlowFile&) = delete;
+    SlowFile& operator=(const SlowFile&) = delete;
+    void arrive() { arrive_.release(); }
+
+  private:
+    QByteArray path_;
+    std::atomic<bool> stop_{false};
+    QSemaphore arrive_;
+    std::thread writer_;
+};
 
 class FromASpreadsheet : public sbtest::BoardFixture {
   protected:
@@ -52,8 +98,9 @@ class FromASpreadsheet : public sbtest::BoardFixture {
         ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    // The format panel's "导入选手名单" with the file chooser answered.
-    ImportWindow* openImport(const QString& path) {
+    // The format panel's "导入选手名单" with the file chooser answered, and the window as it
+    // opens, while the file is read.
+    ImportWindow* startImport(const QString& path) {
         rightPress(viewport(), cellCentre(1, 1));
         ChooserScript::answerNextOpenPath(path);
         auto* button = onPanel<QPushButton>("按钮_导入选手名单");
@@ -61,6 +108,14 @@ class FromASpreadsheet : public sbtest::BoardFixture {
             return nullptr;
         QTest::mouseClick(button, Qt::LeftButton);
         return desk().importWindow();
+    }
+    // The same once the file is read.
+    ImportWindow* openImport(const QString& path) {
+        ImportWindow* importWindow = startImport(path);
+        if (importWindow) {
+            EXPECT_TRUE(sbtest::waitUntil([importWindow] { return !importWindow->reading(); }));
+        }
+        return importWindow;
     }
     template <typename T = QWidget> T* inImport(const char* name) const {
         return desk().importWindow() ? desk().importWindow()->findChild<T*>(QString::fromUtf8(name))
@@ -267,6 +322,63 @@ TEST_F(FromASpreadsheet, AWorkbookIsPreviewedAndImportedAndABrokenOneChangesNoth
     app->engine().flushMirror();
     EXPECT_EQ(settings.read(), imported);
     EXPECT_EQ(changes().size(), 1);
+}
+
+// Hostile files opened in the window mid-contest, with the history window open: each is read
+// on a worker while the operator goes on typing on the board, and refused in the window with
+// its reason; nothing of it reaches the board. Each file arrives only after the operator has
+// typed: a reader in the board's event loop would hold the board until then.
+TEST_F(FromASpreadsheet, AHostileFileIsReadOffTheBoardsEventsAndRefusedInTheWindow) {
+    desk().openHistoryWindow();
+    ASSERT_NE(desk().historyWindow(), nullptr);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* name;
+        const char* refusal;
+    } cases[] = {
+        {"an entity used 50,000 times", sbtest::entityWorkbook(), "/名单1.xlsx", "DOCTYPE"},
+        {"two million nested elements", sbtest::deepWorkbook(), "/名单2.xlsx", "嵌套超过 64 层"},
+        {".ods: an entity used 50,000 times", sbtest::entityOds(), "/名单3.ods", "DOCTYPE"},
+        {".ods: two million nested elements", sbtest::deepOds(), "/名单4.ods", "嵌套超过 64 层"},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = settings.dir() + QString::fromUtf8(c.name);
+        SlowFile file(path, c.bytes);
+        ImportWindow* importWindow = startImport(path);
+        ASSERT_NE(importWindow, nullptr);
+        EXPECT_TRUE(importWindow->reading());
+        EXPECT_TRUE(
+            inImport<QLabel>("importSource")->text().contains(QString::fromUtf8("正在读取")))
+            << inImport<QLabel>("importSource")->text().toStdString();
+        EXPECT_FALSE(inImport<QPushButton>("按钮_导入")->isEnabled());
+
+        // The board goes on meanwhile.
+        const QByteArray name = "Runner " + QByteArray::number(row);
+        QLineEdit* editor = openEditor(row, 0);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QString::fromUtf8(name));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(u(cell(row, 0)), name.toStdString());
+
+        file.arrive();
+        ASSERT_TRUE(sbtest::waitUntil([importWindow] { return !importWindow->reading(); }));
+        const QString news = inImport<QLabel>("importNews")->text();
+        EXPECT_TRUE(news.contains(QString::fromUtf8(c.refusal))) << news.toStdString();
+        EXPECT_FALSE(inImport<QPushButton>("按钮_导入")->isEnabled());
+        EXPECT_EQ(inImport<QTableWidget>("importPreview")->rowCount(), 0);
+        EXPECT_EQ(contest().rows(), 10);
+        EXPECT_EQ(changes().size(), size_t(row)) << "only the names typed are changes";
+        importWindow->close();
+        flushDeletes();
+        ++row;
+    }
+    EXPECT_NE(desk().historyWindow(), nullptr);
+    app->engine().flushMirror();
+    EXPECT_TRUE(settings.read().contains(g("显示数值5OOXX1=Runner 4\r\n")));
 }
 
 TEST_F(FromASpreadsheet, AListTooLongForTheBoardIsRefusedInTheWindow) {

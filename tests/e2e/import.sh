@@ -87,7 +87,7 @@ grep -q "U+0001" "$WORK/err" || fail "no clear message for a control character: 
 import "$WORK/missing.csv"
 [ "$code" -eq 1 ] || fail "a missing list exited with $code"
 import "$WORK/list.doc"
-[ "$code" -eq 2 ] || fail "a list that is not .csv, .txt, .xlsx or .xls exited with $code"
+[ "$code" -eq 2 ] || fail "a list that is not .csv, .txt, .xlsx, .xls or .ods exited with $code"
 # A workbook saved with a password: an OLE compound file, whatever its name says (the .xls
 # fuzz target's seeds, written by tests/xls_corpus.cpp).
 seeds="$(dirname "$0")/../../fuzz/corpus/xls"
