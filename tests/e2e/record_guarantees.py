@@ -71,6 +71,9 @@ def import_through_window(screen, path):
     screen.type_line(path)
     screen.gone(chooser)
     _, x, y, width, height = screen.window('导入选手名单', other_than=(chooser,))
+    # The list is read off the board's events, and 导入 is enabled once it has been: a few
+    # milliseconds for this list, given a second on a loaded machine.
+    time.sleep(1)
     screen.click(x + width - 138, y + height - 23)  # 导入, left of 关闭 in the lower right
 
 
