@@ -4,7 +4,8 @@ picture that the pictures' script does not make.
 
 Usage: doc_paths.py SOURCE_DIR [--pictures SCRIPT] DOCUMENT...
 
-A path is a word in `backticks` or a link target whose first part is a top-level folder or
+A path is a word in `backticks` (from the top of the tree) or a link target (from its
+document's folder) whose first part is a top-level folder or
 file of the source tree (so `core/text.h` and `script/bench` are checked, `build/ci` and
 `sb_micro` are not). Words with <placeholders>, wildcards or variables are patterns, not
 paths. Fenced code blocks are skipped: they show commands and their output.
@@ -33,10 +34,10 @@ def candidates(text):
             continue
         for span in INLINE.findall(line):
             for word in span.split():
-                yield number, word
+                yield number, word, False
         for target in LINK.findall(line):
             if "://" not in target:
-                yield number, target
+                yield number, target, True
 
 
 def main():
@@ -52,12 +53,15 @@ def main():
         base = os.path.dirname(os.path.relpath(document, source))
         with open(document, encoding="utf-8") as f:
             text = f.read()
-        for number, word in candidates(text):
+        for number, word, link in candidates(text):
             word = word.rstrip(".,:;)")
             word = re.sub(r":\d+$", "", word)  # file:line
             if not word or PATTERN.search(word) or word.startswith("-"):
                 continue
-            relative = os.path.normpath(os.path.join(base, word)) if word.startswith(("./", "../")) else word
+            # A link is relative to its document, as a browser follows it; a word in backticks
+            # names a path from the top of the tree, unless it starts with ./ or ../.
+            relative = (os.path.normpath(os.path.join(base, word))
+                        if link or word.startswith(("./", "../")) else word)
             first = relative.split("/")[0]
             if first not in roots or ("/" not in relative and not os.path.splitext(relative)[1]):
                 continue
