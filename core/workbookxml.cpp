@@ -300,6 +300,12 @@ QString numberText(const QString& stored) {
     const double v = stored.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return stored.trimmed();
+    return numberText(v);
+}
+
+QString numberText(double v) {
+    if (!std::isfinite(v))
+        return QString();
     if (v == std::floor(v) && std::fabs(v) < 1e17)
         return QString::number(v, 'f', 0);
     return QString::number(v, 'g', QLocale::FloatingPointShortest);

@@ -167,6 +167,7 @@ struct SheetCells {
 // A stored number as people typed it: whole numbers in digits (13800138000, never 1.38E+10),
 // others as short as they stay exact.
 QString numberText(const QString& stored);
+QString numberText(double value); // empty for infinities and NaN
 // The rows of the cells: a skipped cell is an empty text and a skipped row left out; a title
 // above the list (a row whose only text is one cell merged across columns) is left out.
 // nullopt (budget refused) when the rows would not fit in the budget.

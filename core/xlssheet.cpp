@@ -2,6 +2,7 @@
 
 #include "core/compoundfile.h"
 #include "core/filekind.h"
+#include "core/workbookxml.h"
 
 #include <QDir>
 #include <QLocale>
@@ -177,16 +178,6 @@ qint64 cellsAllocated(const Workbook& book) {
 
 // --- the cells, through FreeXL --------------------------------------------------------------
 
-// A number cell as people typed it: whole numbers in digits, others as short as they stay
-// exact (as the .xlsx reader gives them).
-QString numberText(double v) {
-    if (!std::isfinite(v))
-        return QString();
-    if (v == std::floor(v) && std::fabs(v) < 1e17)
-        return QString::number(v, 'f', 0);
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
-}
-
 QString freexlFailure(int code) {
     switch (code) {
     case FREEXL_INSUFFICIENT_MEMORY:
@@ -308,7 +299,11 @@ std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* err
         return std::nullopt;
     }
 
-    QMap<int, QMap<int, QString>> texts; // row → column → text, only cells with a text
+    WorkbookBudget budget(QString::fromUtf8(".xls 工作簿"), QStringLiteral(".xls workbook"));
+    SheetCells found; // only cells with a text
+    for (const Merge& m : merges)
+        if (!found.merge({m.firstRow, m.firstColumn}, {m.lastRow, m.lastColumn}, budget))
+            break;
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value{};
@@ -337,41 +332,19 @@ std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* err
             }
             if (text.isEmpty())
                 continue;
-            if (c >= kMaxSheetColumns) {
-                *error = tooLarge(QStringLiteral("column %1").arg(c + 1));
+            if (!found.put(int(r), int(c), text, budget)) {
+                *error = budget.refusal();
                 return std::nullopt;
             }
-            auto& row = texts[int(r)];
-            if (row.isEmpty() && texts.size() > kMaxSheetRows) {
-                *error = tooLarge(QStringLiteral("more than %1 rows").arg(kMaxSheetRows));
-                return std::nullopt;
-            }
-            row[c] = text;
         }
     }
 
-    // A title above the list: a row whose only text is a cell merged across columns.
-    QSet<int> titles;
-    for (auto row = texts.cbegin(); row != texts.cend(); ++row) {
-        const bool title =
-            row->size() == 1 && std::any_of(merges.cbegin(), merges.cend(), [&](const Merge& m) {
-                return m.firstRow == row.key() && m.firstColumn == row->firstKey() &&
-                       m.lastColumn > m.firstColumn;
-            });
-        if (!title)
-            break;
-        titles.insert(row.key());
+    std::optional<SheetRows> sheet = rowsOf(found, budget);
+    if (!sheet) {
+        *error = budget.refusal();
+        return std::nullopt;
     }
-    SheetRows sheet;
-    sheet.sheetName = QString::fromUtf8(name ? name : "");
-    for (auto row = texts.cbegin(); row != texts.cend(); ++row) {
-        if (titles.contains(row.key()))
-            continue;
-        QStringList cells(row->lastKey() + 1);
-        for (auto cell = row->cbegin(); cell != row->cend(); ++cell)
-            cells[cell.key()] = cell.value();
-        sheet.rows << cells;
-    }
+    sheet->sheetName = QString::fromUtf8(name ? name : "");
     return sheet;
 }
 
