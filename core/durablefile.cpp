@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,6 +156,32 @@ bool writeProtected(const QString& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
+bool publishFolder(const QString& from, const QString& to, QString* why) {
+    const auto failed = [why](DWORD error) {
+        if (why)
+            *why = qt_error_string(static_cast<int>(error));
+        return false;
+    };
+    // A file is flushed through a handle that may write; a folder cannot be flushed on Windows,
+    // and the write-through rename is on the disk when it returns.
+    const QDir folder(from);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const HANDLE file =
+            CreateFileW(wide(folder.filePath(name)).c_str(), GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return failed(GetLastError());
+        const bool flushed = FlushFileBuffers(file);
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        if (!flushed)
+            return failed(error);
+    }
+    if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return failed(GetLastError());
+    return true;
+}
+
 #else
 
 // ---- Linux: write, fsync, rename, then fsync the folder so that the rename itself survives.
@@ -275,6 +302,47 @@ bool writeProtected(const QString& path) {
     // access() answers for root as the kernel does, yes to any file: the bits are asked too.
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
            ::access(name.constData(), W_OK) != 0;
+}
+
+bool publishFolder(const QString& from, const QString& to, QString* why) {
+    const auto failed = [why](int error) {
+        if (why)
+            *why = qt_error_string(error);
+        return false;
+    };
+    // Flushes a file or a folder: 0, or the system's error. A file system that cannot flush a
+    // folder at all (EINVAL) keeps nothing there to flush.
+    const auto flush = [](const QString& path, bool isFolder) {
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (isFolder ? O_DIRECTORY : 0));
+        if (fd < 0)
+            return errno;
+        const int rc = isFolder ? folderSync(fd) : ::fsync(fd);
+        const int error = rc == 0 || (isFolder && errno == EINVAL) ? 0 : errno;
+        ::close(fd);
+        return error;
+    };
+    const QDir folder(from);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (const int error = flush(folder.filePath(name), false))
+            return failed(error);
+    if (const int error = flush(from, true))
+        return failed(error);
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) !=
+        0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return failed(errno);
+        // A file system without RENAME_NOREPLACE; rename() alone would replace an empty folder.
+        struct stat existing {};
+        if (::lstat(target.constData(), &existing) == 0)
+            return failed(EEXIST);
+        if (::rename(source.constData(), target.constData()) != 0)
+            return failed(errno);
+    }
+    if (const int error = flush(QFileInfo(to).absolutePath(), true))
+        return failed(error);
+    return true;
 }
 
 #endif

@@ -50,6 +50,13 @@ bool sameFile(const QString& a, const QString& b);
 // when there is no file.
 bool writeProtected(const QString& path);
 
+// Puts a folder that was written file by file in place as a whole: flushes every file in
+// `from`, and `from` itself, to the disk, then renames it to `to`, which must not exist, and
+// flushes the folder that holds both. A crash or power cut at any moment leaves either no `to`
+// or a complete one. On failure `from` is still there and *why (when given) says what went
+// wrong; a failed flush after the rename is a failure too, as for replace().
+bool publishFolder(const QString& from, const QString& to, QString* why = nullptr);
+
 // A Windows file time (100 ns ticks since 1601) as nanoseconds since 1970: the ticks alone
 // times 100 are past what 64 bits hold.
 long long nanosecondsFromFileTime(unsigned long long ticks);

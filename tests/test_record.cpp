@@ -4,6 +4,8 @@
 #include "app/backupcommand.h"
 #include "app/exportcommand.h"
 #include "core/convert.h"
+#include "core/durablefile.h"
+#include "core/filelock.h"
 #include "record/contestrecord.h"
 #include "terminals/udp/udpterminals.h"
 #include "terminals/web/linkstore.h"
@@ -16,6 +18,10 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace sb;
 using sbtest::g;
@@ -662,6 +668,83 @@ TEST(Record, KeptPlacesAndScoresNoBoardCouldHaveWrittenAreReadAsAbsent) {
     EXPECT_EQ(rows.mid(1, 4).join('|').toStdString(),
               ("1,1,A,,甲：9,乙：8,20,,2|1,2,B,,甲：,乙：,,,2|"
                "1,3,C,,甲：,乙：,,,2|1,4,D,,甲：,乙：,,17.2000,1"));
+}
+
+// The backup's process dies, as by a crash or a pulled plug, at this flush of a folder (the
+// settings copy, the links, the copy's folder before and after its rename).
+static int backupKilledAtFolderSync = 0;
+
+TEST(Record, ABackupKilledMidWriteLeavesNoCopyThatLooksFinishedAndTheNextCleansUp) {
+    {
+        Hall h;
+        LinkStore links(h.dir.path());
+        ASSERT_TRUE(links.load());
+        h.receive("主持人:序号:1");
+        h.receive("评委:得分:甲:9.5");
+        h.engine->flushMirror();
+        h.receive("评委:得分:乙:8");
+        // The board ends before the forks: a child must not use its SQLite connections.
+        h.terminals.reset();
+        h.engine.reset();
+        h.record.reset();
+        const std::string whole = "写配置项.ini 写配置项.ini.links 写配置项.record.db";
+        const auto files = [](const QString& folder) {
+            return QDir(folder).entryList(QDir::Files, QDir::Name).join(' ').toStdString();
+        };
+        const auto visible = [](const QString& stick) {
+            return QDir(stick).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        for (int killedAt = 1; killedAt <= 4; ++killedAt) {
+            SCOPED_TRACE("killed at folder flush " + std::to_string(killedAt));
+            QTemporaryDir stick;
+            const pid_t backup = ::fork();
+            ASSERT_GE(backup, 0);
+            if (backup == 0) {
+                backupKilledAtFolderSync = killedAt;
+                durable::testing::setFolderSync([](int fd) {
+                    static int flushes = 0;
+                    if (++flushes == backupKilledAtFolderSync)
+                        ::raise(SIGKILL);
+                    return ::fsync(fd);
+                });
+                QString error;
+                writeBackup(h.dir.path(), stick.path(), &error);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(backup, &status, 0), backup);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "the backup finished before that flush";
+            for (const QString& name : visible(stick.path()))
+                EXPECT_EQ(files(stick.path() + "/" + name), whole)
+                    << name.toStdString() << " looks like a finished copy";
+
+            QString error;
+            const QString next = writeBackup(h.dir.path(), stick.path(), &error);
+            ASSERT_FALSE(next.isEmpty()) << error.toStdString();
+            EXPECT_EQ(files(next), whole);
+            const QStringList all =
+                QDir(stick.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+            EXPECT_EQ(all, visible(stick.path()))
+                << "the killed backup's leftovers are removed: " << all.join(' ').toStdString();
+        }
+    }
+    // A copy another backup is still writing is not a leftover.
+    TempSettings dir;
+    dir.write(g("[表头参数]\r\n全参赛队数=2\r\n"));
+    QTemporaryDir stick;
+    const QString writing = stick.path() + "/.写配置项-备份-20240101-120000.unfinished";
+    ASSERT_TRUE(QDir().mkdir(writing));
+    std::optional<SettingsLock> writer = SettingsLock::acquire(writing);
+    ASSERT_TRUE(writer);
+    QString error;
+    EXPECT_FALSE(writeBackup(dir.path(), stick.path(), &error).isEmpty()) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(writing));
+    writer.reset();
+    EXPECT_FALSE(writeBackup(dir.path(), stick.path(), &error).isEmpty()) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(writing)) << "removed once its writer is gone";
+    EXPECT_FALSE(QFileInfo::exists(writing + ".lock"));
 }
 
 TEST(Record, ABackupIsTheContestAtOneMomentAndABoardGoesOnFromIt) {
