@@ -2,6 +2,7 @@
 
 #include "core/durablefile.h"
 #include "core/filelock.h"
+#include "core/settingsstore.h"
 #include "record/contestrecord.h"
 #include "terminals/web/linkstore.h"
 
@@ -14,12 +15,6 @@
 
 namespace sb {
 namespace {
-
-QByteArray contentsOf(const QString& path, bool* exists) {
-    QFile file(path);
-    *exists = file.open(QIODevice::ReadOnly);
-    return *exists ? file.readAll() : QByteArray();
-}
 
 // A copy is written under a hidden name beside its final one and renamed when it is whole: a
 // backup cut short (a crash, a full stick, a stick pulled out) never leaves a folder that looks
@@ -121,9 +116,12 @@ QString writeBackup(const QString& settingsPath, const QString& folder, QString*
         return fail(QStringLiteral("the settings file could not be copied: ") + why);
 
     // The links hold the host's and the judges' secrets: the copy is its owner's alone too.
-    bool linksExist = false;
-    const QByteArray links = contentsOf(LinkStore::pathFor(settingsPath), &linksExist);
-    if (linksExist && !durable::replacePrivate(LinkStore::pathFor(settingsCopy), links, &why))
+    const FileBytes links =
+        readWholeFile(LinkStore::pathFor(settingsPath), LinkStore::kMaxFileBytes);
+    const bool linksExist = links.exists;
+    if (!links.unreadable.isEmpty())
+        return fail(QStringLiteral("the terminals' links could not be read: ") + links.unreadable);
+    if (linksExist && !durable::replacePrivate(LinkStore::pathFor(settingsCopy), links.bytes, &why))
         return fail(QStringLiteral("the terminals' links could not be copied: ") + why);
     if (!settingsExist && !linksExist && !QFile::exists(ContestRecord::pathFor(settingsCopy)))
         return fail(QStringLiteral("nothing to back up yet: %1 does not exist")

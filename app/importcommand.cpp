@@ -23,8 +23,8 @@ ImportOutcome runImport(const QString& settingsPath, const QString& listPath) {
         return {3, {}, error};
     SettingsStore store(settingsPath);
     store.removeLeftovers();
-    if (!store.load())
-        return {1, {}, QStringLiteral("cannot read the settings file %1").arg(settingsPath)};
+    if (QString unreadable; !store.load(&unreadable))
+        return {1, {}, unreadable};
     // A new board's first change writes its look, as it would in the window.
     store.setNewFileValues(newBoardLook());
     ContestRecord record(settingsPath);

@@ -201,7 +201,13 @@ int main(int argc, char* argv[]) {
 
     sb::SettingsStore store(settingsPath);
     store.removeLeftovers();
-    store.load();
+    // A file that exists but cannot be read whole is never written over with a board's own.
+    if (QString unreadable; !store.load(&unreadable)) {
+        say(stderr, QStringLiteral("scoreboard: ") + unreadable);
+        if (hasDisplay())
+            QMessageBox::critical(nullptr, QStringLiteral("Scoreboard"), unreadable);
+        return 1;
+    }
     int code = 0;
     {
         sb::ScoreboardApp board(store);

@@ -70,18 +70,41 @@ void SettingsStore::removeLeftovers() const {
         folder.remove(name);
 }
 
-bool SettingsStore::load() {
-    std::lock_guard lock(mutex_);
-    QByteArray bytes;
-    bool ok = true;
-    const std::optional<durable::FileId> id = durable::identify(path_);
-    if (id) {
-        QFile file(path_);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        else
-            ok = false;
+FileBytes readWholeFile(const QString& path, qint64 maxBytes) {
+    FileBytes read;
+    const QFileInfo info(path);
+    read.exists = info.exists() || info.isSymLink();
+    if (!read.exists)
+        return read;
+    const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+    QFile file(path);
+    if (!info.isFile())
+        read.unreadable = QStringLiteral("it is not a plain file");
+    else if (!file.open(QIODevice::ReadOnly))
+        read.unreadable = file.errorString();
+    else if (file.size() > maxBytes)
+        read.unreadable = tooLarge;
+    else {
+        // At most one byte past the bound: a file may grow while it is read.
+        read.bytes = file.read(maxBytes + 1);
+        if (file.error() != QFileDevice::NoError)
+            read.unreadable = file.errorString();
+        else if (read.bytes.size() > maxBytes)
+            read.unreadable = tooLarge;
     }
+    if (!read.unreadable.isEmpty())
+        read.bytes.clear();
+    return read;
+}
+
+bool SettingsStore::load(QString* why) {
+    std::lock_guard lock(mutex_);
+    const std::optional<durable::FileId> id = durable::identify(path_);
+    FileBytes read = readSettingsFile(path_);
+    const bool ok = read.unreadable.isEmpty();
+    if (!ok && why)
+        *why = QStringLiteral("cannot read the settings file %1: %2").arg(path_, read.unreadable);
+    const QByteArray bytes = std::move(read.bytes);
     fileId_ = id.value_or(durable::FileId{});
     document_ = IniDocument::parse(bytes);
     fingerprint_ = fingerprintOf(bytes);

@@ -15,6 +15,23 @@
 
 namespace sb {
 
+// An earlier board's file with every cell styled is about 200 KB; a file past this is not a
+// settings file, and reading it would only take the memory.
+inline constexpr qint64 kMaxSettingsFileBytes = 16 << 20;
+
+// A file of the board's own (the settings file, the links) as read whole, or why it cannot be:
+// unreadable, not a plain file (a folder, a device, a pipe: one could hold the reader forever)
+// or larger than its bound. No file is not an error.
+struct FileBytes {
+    bool exists = false;
+    QByteArray bytes;
+    QString unreadable; // empty when the file was read whole, or is not there
+};
+FileBytes readWholeFile(const QString& path, qint64 maxBytes);
+inline FileBytes readSettingsFile(const QString& path) {
+    return readWholeFile(path, kMaxSettingsFileBytes);
+}
+
 class SettingsStore {
   public:
     explicit SettingsStore(QString filePath);
@@ -35,9 +52,11 @@ class SettingsStore {
     // for the holder of the file's lock, so no other board is saving at the time.
     void removeLeftovers() const;
 
-    // Reads the file; a missing file is an empty document. Returns false only for a file
-    // that exists but cannot be read.
-    bool load();
+    // Reads the file; a missing file is an empty document. Returns false, with why, only for a
+    // file that exists but cannot be read whole: unreadable, not a plain file (a folder, a
+    // device, a pipe) or larger than any settings file (kMaxSettingsFileBytes). The document is
+    // then empty, and a board must not write it over what it could not read.
+    bool load(QString* why = nullptr);
     // Re-reads the file if it changed on disk and no change of ours is waiting to be saved.
     void reload();
 

@@ -212,16 +212,9 @@ bool ContestRecord::readWithSettings(const QString& settingsPath,
     QElapsedTimer trying;
     trying.start();
     for (int attempt = 0;; ++attempt) {
-        QFile file(settingsPath);
-        QByteArray settings;
-        QString unreadable;
-        if (file.open(QIODevice::ReadOnly)) {
-            settings = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                unreadable = file.errorString();
-        } else if (QFileInfo::exists(settingsPath)) {
-            unreadable = file.errorString();
-        }
+        const FileBytes file = readSettingsFile(settingsPath);
+        const QByteArray& settings = file.bytes;
+        const QString& unreadable = file.unreadable;
         beginSnapshot();
         const std::optional<MirrorMark> mark = mirror();
         const bool known = !mark || mark->fingerprint == SettingsStore::fingerprintOf(settings) ||

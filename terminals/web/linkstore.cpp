@@ -1,6 +1,7 @@
 #include "linkstore.h"
 
 #include "core/durablefile.h"
+#include "core/settingsstore.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -36,9 +37,12 @@ QString LinkStore::pathFor(const QString& settingsPath) {
 }
 
 bool LinkStore::load(QString* error) {
+    // A file that cannot be read whole (not a plain file, too large) gets new links, as a
+    // missing one does: its tokens are lost either way, and the board must not wait on it.
+    const FileBytes read = readWholeFile(path_, kMaxFileBytes);
     QFile file(path_);
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : file.readAll().split('\n')) {
+    if (read.exists && read.unreadable.isEmpty()) {
+        for (const QByteArray& line : read.bytes.split('\n')) {
             const qsizetype eq = line.indexOf('=');
             const QByteArray value = line.mid(eq + 1).trimmed();
             for (int i = 0; eq > 0 && i < kLinks; ++i)

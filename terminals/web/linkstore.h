@@ -20,6 +20,8 @@ class LinkStore {
     explicit LinkStore(const QString& settingsPath);
     // 决赛.ini keeps its links in 决赛.ini.links.
     static QString pathFor(const QString& settingsPath);
+    // Sixteen tokens and their keys are under a kilobyte: a larger file is not one of ours.
+    static constexpr qint64 kMaxFileBytes = 64 << 10;
     QString path() const { return path_; }
 
     // Reads the file and makes the tokens that are missing; the file is written when one was
