@@ -111,6 +111,7 @@ void ContestEngine::readCells() {
             state_.cell(r, c).text = store_.read(keys::cellValue(r, c));
     }
     restoreScores();
+    restoreBoardDrops();
 }
 
 void ContestEngine::restoreScores() {
@@ -210,6 +211,9 @@ void ContestEngine::run(const Command& command, const Origin& origin) {
                        endChange(true);
                    },
                    [&](const Compute&) {
+                       // Dropped as a host would before computing, and recorded so.
+                       if (dropModeOf(state_.settings) == DropMode::Board)
+                           dropByBoard();
                        beginChange("compute", origin);
                        compute();
                        endChange(true);
@@ -292,6 +296,9 @@ void ContestEngine::select(int row) {
 }
 
 void ContestEngine::dropMark(const DropMark& command) {
+    // The board chooses the drops itself: a named one would be struck out but not subtracted.
+    if (dropModeOf(state_.settings) == DropMode::Board)
+        return;
     const int r = state_.currentRow;
     if (!isContestantRow(r)) {
         countIgnored(IgnoredReason::NoContestant);
@@ -311,10 +318,117 @@ void ContestEngine::dropMark(const DropMark& command) {
 void ContestEngine::markStoredDrops() {
     for (int row = 1; row < state_.rows(); ++row) {
         const size_t slot = static_cast<size_t>(row + 1);
+        if (state_.boardDrops[slot] != BoardDrops{}) {
+            markBoardDrops(row + 1);
+            continue;
+        }
         if (state_.droppedHighest[slot] != 0.0f)
             markDroppedMark(row, state_.droppedHighest[slot], DropKind::Highest);
         if (state_.droppedLowest[slot] != 0.0f)
             markDroppedMark(row, state_.droppedLowest[slot], DropKind::Lowest);
+    }
+}
+
+void ContestEngine::dropByBoard() {
+    std::array<BoardDrops, 25> chosen = state_.boardDrops;
+    for (int r = 2; r <= state_.rows(); ++r)
+        chosen[static_cast<size_t>(r)] = boardDropsOf(state_, r);
+    if (chosen == state_.boardDrops)
+        return;
+    // What it dropped, for the history: "3号 最高分 9.9 最低分 8.7".
+    QByteArray said = GBK("自动去分");
+    const auto marksOf = [&](int r, uint32_t mask) {
+        QByteArray marks;
+        for (int j = 1; j <= state_.judges(); ++j)
+            if (mask >> (j - 1) & 1u)
+                marks += (marks.isEmpty() ? "" : ",") + state_.cell(r, BoardColumns::judge(j)).text;
+        return marks;
+    };
+    for (int r = 2; r <= state_.rows(); ++r) {
+        const BoardDrops& d = chosen[static_cast<size_t>(r)];
+        if (d == state_.boardDrops[static_cast<size_t>(r)])
+            continue;
+        said += ' ' + convert::intText(r - 1) + GBK("号");
+        if (d.highest)
+            said += GBK(" 最高分 ") + marksOf(r, d.highest);
+        if (d.lowest)
+            said += GBK(" 最低分 ") + marksOf(r, d.lowest);
+    }
+    beginChange("drop", Origin{QStringLiteral("board"), said, {}, false});
+    // The first of each end is kept where a host's drop is, so an earlier board reading the
+    // file subtracts the same mark.
+    const auto first = [&](int r, uint32_t mask) {
+        for (int j = 1; j <= state_.judges(); ++j)
+            if (mask >> (j - 1) & 1u)
+                return saturatedFloat(
+                    convert::toDouble(state_.cell(r, BoardColumns::judge(j)).text));
+        return 0.0f;
+    };
+    for (int r = 2; r <= state_.rows(); ++r) {
+        const size_t slot = static_cast<size_t>(r);
+        const BoardDrops& d = chosen[slot];
+        if (d == state_.boardDrops[slot])
+            continue;
+        state_.boardDrops[slot] = d;
+        state_.droppedHighest[slot] = first(r, d.highest);
+        state_.droppedLowest[slot] = first(r, d.lowest);
+        set(keys::droppedHighest(r),
+            d.highest ? convert::floatText(state_.droppedHighest[slot]) : QByteArray());
+        set(keys::droppedLowest(r),
+            d.lowest ? convert::floatText(state_.droppedLowest[slot]) : QByteArray());
+    }
+    keepBoardDrops();
+    endChange();
+    report([](ContestObserver& o) { o.droppedMarksCleared(); });
+    markStoredDrops();
+}
+
+void ContestEngine::markBoardDrops(int r) {
+    const BoardDrops& d = state_.boardDrops[static_cast<size_t>(r)];
+    const ColumnMap map(state_.settings);
+    for (const bool highest : {true, false}) {
+        bool named = false;
+        for (int j = 1; j <= state_.judges(); ++j) {
+            const int b = BoardColumns::judge(j);
+            if (!((highest ? d.highest : d.lowest) >> (j - 1) & 1u) || !map.shows(b))
+                continue;
+            if (named)
+                report([r, b](ContestObserver& o) { o.markAlsoDropped(r, b); });
+            else
+                report([r, b, highest](ContestObserver& o) { o.markDropped(r, b, highest); });
+            named = true;
+        }
+    }
+    refresh();
+}
+
+void ContestEngine::keepBoardDrops() {
+    QByteArray drops;
+    bool any = false;
+    for (int r = 2; r <= state_.rows(); ++r) {
+        const BoardDrops& d = state_.boardDrops[static_cast<size_t>(r)];
+        if (r > 2)
+            drops += ',';
+        if (d != BoardDrops{}) {
+            drops += convert::intText(d.highest) + '/' + convert::intText(d.lowest);
+            any = true;
+        }
+    }
+    set(keys::boardDrops(), any ? drops : QByteArray());
+}
+
+void ContestEngine::restoreBoardDrops() {
+    // Only masks of the board's judges: a value past them is no drop the board made.
+    const QList<QByteArray> drops = store_.read(keys::boardDrops()).split(',');
+    const uint32_t judges = (1u << state_.judges()) - 1u;
+    for (int r = 2; r <= kBoardSize; ++r) {
+        const QList<QByteArray> ends = drops.value(r - 2).split('/');
+        BoardDrops d;
+        if (ends.size() == 2) {
+            d.highest = static_cast<uint32_t>(std::max(0, convert::toInt(ends[0]))) & judges;
+            d.lowest = static_cast<uint32_t>(std::max(0, convert::toInt(ends[1]))) & judges;
+        }
+        state_.boardDrops[static_cast<size_t>(r)] = d;
     }
 }
 
@@ -354,6 +468,8 @@ void ContestEngine::resetAnswers() {
         clearEntries(r);
     closeMarking(false);
     keepScores();
+    keepBoardDrops();
+    report([](ContestObserver& o) { o.computedWithoutDrops({}); });
     // Cleared cells lose any dropped-mark strike-out, so a new mark never shows as dropped.
     report([](ContestObserver& o) { o.droppedMarksCleared(); });
 }
@@ -379,6 +495,7 @@ void ContestEngine::clearEntries(int r) {
     set(keys::droppedLowest(r), {});
     state_.droppedLowest[static_cast<size_t>(r)] = 0.0f;
     state_.droppedHighest[static_cast<size_t>(r)] = 0.0f;
+    state_.boardDrops[static_cast<size_t>(r)] = {};
 }
 
 void ContestEngine::clearEntriesOf(const std::vector<int>& contestants) {
@@ -391,6 +508,7 @@ void ContestEngine::clearEntriesOf(const std::vector<int>& contestants) {
             closeMarking(false);
     }
     keepScores();
+    keepBoardDrops();
     report([](ContestObserver& o) { o.droppedMarksCleared(); });
     markStoredDrops();
     refresh();
@@ -403,6 +521,10 @@ void ContestEngine::initialise() {
 }
 
 void ContestEngine::compute() {
+    // Asked before the compute: it is the marks as they stood that went without.
+    report([unnamed = unnamedDropContestants(state_)](ContestObserver& o) {
+        o.computedWithoutDrops(unnamed);
+    });
     state_.computeRequested = 1;
     closeMarking(true);
     announceContestants();
