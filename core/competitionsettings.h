@@ -138,7 +138,7 @@ inline constexpr CompetitionSetting kCompetitionSettings[] = {
      true, "dropMode", "1"},
     {"自动去分个数",         "1",    &CompetitionSettings::dropCount,     {{1, 3}},
      {.window = competition_widgets::kWindow, .kind = SettingWidget::Kind::Number, .name = "自动去分个数",
-      .caption = "自动去掉最高、最低分各", .captionRect = {16, 264, 96, 24}, .rect = {114, 264, 60, 24}},
+      .caption = "最高最低各去个数", .captionRect = {16, 264, 96, 24}, .rect = {114, 264, 60, 24}},
      true, "dropCount"},
     // clang-format on
 };
