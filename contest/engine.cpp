@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <optional>
 
 namespace sb {
 namespace {
@@ -305,6 +306,13 @@ void ContestEngine::dropMark(const DropMark& command) {
         return;
     }
     const size_t slot = static_cast<size_t>(r + 1);
+    // The host's drop takes the place of those the board chose for the row before.
+    const bool byBoard = state_.boardDrops[slot] != BoardDrops{};
+    if (byBoard) {
+        state_.boardDrops[slot] = {};
+        keepBoardDrops();
+        report([](ContestObserver& o) { o.droppedMarksCleared(); });
+    }
     if (command.kind == DropKind::Highest) {
         state_.droppedHighest[slot] = command.value;
         set(keys::droppedHighest(r + 1), convert::floatText(command.value));
@@ -312,7 +320,10 @@ void ContestEngine::dropMark(const DropMark& command) {
         state_.droppedLowest[slot] = command.value;
         set(keys::droppedLowest(r + 1), convert::floatText(command.value));
     }
-    markDroppedMark(r, command.value, command.kind);
+    if (byBoard)
+        markStoredDrops();
+    else
+        markDroppedMark(r, command.value, command.kind);
 }
 
 void ContestEngine::markStoredDrops() {
@@ -330,13 +341,38 @@ void ContestEngine::markStoredDrops() {
 }
 
 void ContestEngine::dropByBoard() {
-    std::array<BoardDrops, 25> chosen = state_.boardDrops;
-    for (int r = 2; r <= state_.rows(); ++r)
-        chosen[static_cast<size_t>(r)] = boardDropsOf(state_, r);
-    if (chosen == state_.boardDrops)
+    // The outermost mark of each end is kept where a host's drop is, so an earlier board
+    // reading the file subtracts the same mark (the only one, with one at each end).
+    const auto outermost = [&](int r, uint32_t mask, bool highest) {
+        std::optional<float> out;
+        for (int j = 1; j <= state_.judges(); ++j) {
+            if (!(mask >> (j - 1) & 1u))
+                continue;
+            const float v =
+                saturatedFloat(convert::toDouble(state_.cell(r, BoardColumns::judge(j)).text));
+            if (!out || (highest ? v > *out : v < *out))
+                out = v;
+        }
+        return out.value_or(0.0f);
+    };
+    struct Chosen {
+        int row;
+        BoardDrops drops;
+        float highest, lowest;
+    };
+    std::vector<Chosen> changed;
+    for (int r = 2; r <= state_.rows(); ++r) {
+        const size_t slot = static_cast<size_t>(r);
+        const BoardDrops d = boardDropsOf(state_, r);
+        const Chosen c{r, d, outermost(r, d.highest, true), outermost(r, d.lowest, false)};
+        // A mark changed in its cell since is a change too, though the same judge's goes.
+        if (d != state_.boardDrops[slot] || c.highest != state_.droppedHighest[slot] ||
+            c.lowest != state_.droppedLowest[slot])
+            changed.push_back(c);
+    }
+    if (changed.empty())
         return;
-    // What it dropped, for the history: "3号 最高分 9.9 最低分 8.7".
-    QByteArray said = GBK("自动去分");
+    // What it dropped, for the history: "自动去分 3号 最高分 9.9 最低分 8.7".
     const auto marksOf = [&](int r, uint32_t mask) {
         QByteArray marks;
         for (int j = 1; j <= state_.judges(); ++j)
@@ -344,38 +380,26 @@ void ContestEngine::dropByBoard() {
                 marks += (marks.isEmpty() ? "" : ",") + state_.cell(r, BoardColumns::judge(j)).text;
         return marks;
     };
-    for (int r = 2; r <= state_.rows(); ++r) {
-        const BoardDrops& d = chosen[static_cast<size_t>(r)];
-        if (d == state_.boardDrops[static_cast<size_t>(r)])
-            continue;
-        said += ' ' + convert::intText(r - 1) + GBK("号");
-        if (d.highest)
-            said += GBK(" 最高分 ") + marksOf(r, d.highest);
-        if (d.lowest)
-            said += GBK(" 最低分 ") + marksOf(r, d.lowest);
+    QByteArray said = GBK("自动去分");
+    for (const Chosen& c : changed) {
+        said += ' ' + convert::intText(c.row - 1) + GBK("号");
+        if (c.drops.highest)
+            said += GBK(" 最高分 ") + marksOf(c.row, c.drops.highest);
+        if (c.drops.lowest)
+            said += GBK(" 最低分 ") + marksOf(c.row, c.drops.lowest);
+        if (c.drops == BoardDrops{})
+            said += GBK(" 不去分");
     }
     beginChange("drop", Origin{QStringLiteral("board"), said, {}, false});
-    // The first of each end is kept where a host's drop is, so an earlier board reading the
-    // file subtracts the same mark.
-    const auto first = [&](int r, uint32_t mask) {
-        for (int j = 1; j <= state_.judges(); ++j)
-            if (mask >> (j - 1) & 1u)
-                return saturatedFloat(
-                    convert::toDouble(state_.cell(r, BoardColumns::judge(j)).text));
-        return 0.0f;
-    };
-    for (int r = 2; r <= state_.rows(); ++r) {
-        const size_t slot = static_cast<size_t>(r);
-        const BoardDrops& d = chosen[slot];
-        if (d == state_.boardDrops[slot])
-            continue;
-        state_.boardDrops[slot] = d;
-        state_.droppedHighest[slot] = first(r, d.highest);
-        state_.droppedLowest[slot] = first(r, d.lowest);
-        set(keys::droppedHighest(r),
-            d.highest ? convert::floatText(state_.droppedHighest[slot]) : QByteArray());
-        set(keys::droppedLowest(r),
-            d.lowest ? convert::floatText(state_.droppedLowest[slot]) : QByteArray());
+    for (const Chosen& c : changed) {
+        const size_t slot = static_cast<size_t>(c.row);
+        state_.boardDrops[slot] = c.drops;
+        state_.droppedHighest[slot] = c.highest;
+        state_.droppedLowest[slot] = c.lowest;
+        set(keys::droppedHighest(c.row),
+            c.drops.highest ? convert::floatText(c.highest) : QByteArray());
+        set(keys::droppedLowest(c.row),
+            c.drops.lowest ? convert::floatText(c.lowest) : QByteArray());
     }
     keepBoardDrops();
     endChange();

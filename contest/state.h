@@ -26,7 +26,7 @@ struct ContestState {
     std::array<float, 25> droppedLowest{};
     std::array<float, 25> droppedHighest{};
     // Those the board chose at the last compute, by board row (DropMode::Board); the dropped
-    // values above hold the first of each, as a host's drop would.
+    // values above hold the outermost of each end, as a host's drop would.
     std::array<BoardDrops, 25> boardDrops{};
     int32_t computeRequested = 0;
     QByteArray contestantSummary;

@@ -79,7 +79,7 @@ TEST_F(Drops, TheBoardDropsTheHighestAndLowestOfEachRowItself) {
         std::vector<const char*> marks;
         std::vector<int> highest, lowest; // judges
         const char* score;
-        const char* firstHighest; // 全临时最高分 as the host's drop keeps it
+        const char* keptHighest; // 全临时最高分, as a host's drop keeps it: the outermost
     } cases[] = {
         {"N = 1, five marks",
          "自动去分个数=1\r\n",
@@ -172,7 +172,7 @@ TEST_F(Drops, TheBoardDropsTheHighestAndLowestOfEachRowItself) {
             EXPECT_EQ(result.marks[j - 1].droppedHighest, in(c.highest)) << "judge " << j;
             EXPECT_EQ(result.marks[j - 1].droppedLowest, in(c.lowest)) << "judge " << j;
         }
-        EXPECT_EQ(read(keys::droppedHighest(2)), c.firstHighest);
+        EXPECT_EQ(read(keys::droppedHighest(2)), c.keptHighest);
 
         // Recorded as a drop, by the board, before the compute that used it.
         const QList<RecordedChange> changes = app->record().changesNewestFirst();
@@ -213,6 +213,29 @@ TEST_F(Drops, ComputingAgainWithTheSameMarksRecordsNoNewDrop) {
     compute();
     EXPECT_EQ(struck(1), (std::vector<int>{1, 2}));
     EXPECT_EQ(score(1), "9.2667"); // (9 + 9.9 + 8.9) / 3
+    // The same judge's mark stays the highest, at another value: the file follows it.
+    app->engine().apply(JudgeMark{{}, "9.95", BoardColumns::judge(1)});
+    const qsizetype beforeCorrection = app->record().changesNewestFirst().size();
+    compute();
+    EXPECT_EQ(read(keys::droppedHighest(2)), "9.95");
+    EXPECT_EQ(app->record().changesNewestFirst().size(), beforeCorrection + 2);
+}
+
+// Switched back to the host naming them mid-round: a drop the host names replaces the board's
+// for that row, on the table and in the score.
+TEST_F(Drops, TheHostsDropReplacesTheBoardsOnceTheHostNamesThem) {
+    settings.write(earlierFile("去分方式=1\r\n自动去分个数=2\r\n", 5));
+    startAgain();
+    mark(1, {"8.8", "8.7", "9", "9.9", "8.9"});
+    compute();
+    EXPECT_EQ(struck(1), (std::vector<int>{1, 2, 3, 4}));
+    CompetitionSettings byHost = app->engine().storedSettings();
+    byHost.dropMode = static_cast<int32_t>(DropMode::Host);
+    app->engine().storeSettings(byHost);
+    udp("主持人:去除最高分:9.9");
+    EXPECT_EQ(struck(1), (std::vector<int>{2, 4})) << "the host's 9.9 and the kept lowest 8.7";
+    compute();
+    EXPECT_EQ(score(1), "8.9000"); // (45.3 - 9.9 - 8.7) / 3
 }
 
 TEST_F(Drops, ABoardThatDropsByItselfTakesNoDropFromTheHost) {
