@@ -1,6 +1,6 @@
 #include "importcommand.h"
 
-#include "board/styles.h"
+#include "app/newboard.h"
 #include "contest/engine.h"
 #include "core/filelock.h"
 #include "core/gbk.h"
@@ -25,8 +25,8 @@ ImportOutcome runImport(const QString& settingsPath, const QString& listPath) {
     store.removeLeftovers();
     if (QString unreadable; !store.load(&unreadable))
         return {1, {}, unreadable};
-    // A new board's first change writes its look, as it would in the window.
-    store.setNewFileValues(newBoardLook());
+    // A new board's first change writes its look and rules, as it would in the window.
+    store.setNewFileValues(newBoardValues());
     ContestRecord record(settingsPath);
     record.openExisting();
     ContestEngine engine(store);

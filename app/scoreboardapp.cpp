@@ -3,6 +3,7 @@
 #include "app/backupcommand.h"
 #include "app/boardfeed.h"
 #include "app/exportcommand.h"
+#include "app/newboard.h"
 #include "board/screenchoice.h"
 #include "board/styles.h"
 #include "contest/columnmap.h"
@@ -46,8 +47,9 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
             mirrorDelay_.start();
     });
     firstStart_ = !QFileInfo::exists(store.filePath());
-    // A new board starts readable; a file that exists keeps its look.
-    store_.setNewFileValues(newBoardLook());
+    // A new board starts readable and drops marks by itself; a file that exists keeps its look
+    // and its rules.
+    store_.setNewFileValues(newBoardValues());
     desk_->setTerminalLinks(this);
     engine_.addObserver(this);
     desk_->setHistory(

@@ -3,6 +3,8 @@
 #include "contest/columnmap.h"
 #include "core/convert.h"
 
+#include <algorithm>
+
 namespace sb {
 
 BoardTable::BoardTable(ContestEngine& engine, const SettingsStore& store)
@@ -70,7 +72,8 @@ bool BoardTable::showsDroppedMarking(int row, int column) const {
     if (row < 0 || row >= kBoardSize || column < 0)
         return false;
     const Marking& m = markings_[static_cast<size_t>(row)];
-    if (m.highest != column && m.lowest != column)
+    if (m.highest != column && m.lowest != column &&
+        std::find(m.others.begin(), m.others.end(), column) == m.others.end())
         return false;
     const GridCell& cell = grid_.cell(row, column);
     return cell.styleBits == StrikeOut && cell.textColour == kDroppedColour;
@@ -140,6 +143,15 @@ void BoardTable::markDropped(int row, int column, bool highest) {
         setDroppedMarking(row - 1, position - 1, highest);
 }
 
+void BoardTable::markAlsoDropped(int row, int column) {
+    const int position = ColumnMap(engine_.state().settings).tablePosition(column);
+    if (position <= 0 || row < 1 || row > kBoardSize)
+        return;
+    markings_[static_cast<size_t>(row - 1)].others.push_back(position - 1);
+    grid_.setStyleBits(row - 1, position - 1, StrikeOut);
+    grid_.setTextColour(row - 1, position - 1, kDroppedColour);
+}
+
 void BoardTable::headerTextChanged(int box, const QByteArray& text) {
     // Kept with the styles, so the next layout shows it.
     styles_.style(box + 4).text = text;
@@ -153,6 +165,8 @@ void BoardTable::droppedMarksCleared() {
             restoreCellStyle(row, m.highest);
         if (m.lowest >= 0)
             restoreCellStyle(row, m.lowest);
+        for (const int column : m.others)
+            restoreCellStyle(row, column);
         m = Marking{};
     }
     grid_.endUpdate();

@@ -8,6 +8,7 @@
 #include "contest/engine.h"
 
 #include <array>
+#include <vector>
 
 namespace sb {
 
@@ -56,6 +57,7 @@ class BoardTable : public ContestObserver {
     void currentContestantChanged(int previousRow, int currentRow) override;
     void markDropped(int row, int column, bool highest) override;
     void droppedMarksCleared() override;
+    void markAlsoDropped(int row, int column) override;
     void headerTextChanged(int box, const QByteArray& text) override;
 
   private:
@@ -73,6 +75,7 @@ class BoardTable : public ContestObserver {
     struct Marking {
         int highest = -1; // table column, or -1
         int lowest = -1;
+        std::vector<int> others; // the board's further drops of the row (table columns)
     };
     std::array<Marking, kBoardSize> markings_{};
     int blinkedRow_ = -1;

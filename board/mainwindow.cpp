@@ -387,6 +387,19 @@ void MainWindow::setWarningVisible(bool visible) {
     placeNotices();
 }
 
+void MainWindow::computedWithoutDrops(const QList<int>& contestants) {
+    QStringList numbers;
+    for (const int n : contestants)
+        numbers.append(QString::number(n));
+    setNotice(QStringLiteral("drops"),
+              numbers.isEmpty()
+                  ? QString()
+                  : QString::fromUtf8(
+                        "未指定去掉的最高分或最低分就计算了得分：%1 号选手。"
+                        "这些选手的得分没有减去分，却按去分后的人数平均（去分方式：主持人指定）")
+                        .arg(numbers.join(QString::fromUtf8("、"))));
+}
+
 void MainWindow::setNotice(const QString& id, const QString& text) {
     const QString name = QStringLiteral("notice-") + id;
     QLabel* notice = findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);

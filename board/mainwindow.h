@@ -64,6 +64,8 @@ class MainWindow : public QWidget, public ContestObserver {
 
     void boardRefreshed() override;
     void headerTextChanged(int box, const QByteArray& text) override;
+    // Until the next compute: the contestants scored without the drops the switches ask for.
+    void computedWithoutDrops(const QList<int>& contestants) override;
 
   signals:
     // The right button on an element: the format panel for style #styleNumber with the

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <optional>
 
 namespace sb {
 namespace {
@@ -111,6 +112,7 @@ void ContestEngine::readCells() {
             state_.cell(r, c).text = store_.read(keys::cellValue(r, c));
     }
     restoreScores();
+    restoreBoardDrops();
 }
 
 void ContestEngine::restoreScores() {
@@ -210,6 +212,9 @@ void ContestEngine::run(const Command& command, const Origin& origin) {
                        endChange(true);
                    },
                    [&](const Compute&) {
+                       // Dropped as a host would before computing, and recorded so.
+                       if (dropModeOf(state_.settings) == DropMode::Board)
+                           dropByBoard();
                        beginChange("compute", origin);
                        compute();
                        endChange(true);
@@ -292,12 +297,22 @@ void ContestEngine::select(int row) {
 }
 
 void ContestEngine::dropMark(const DropMark& command) {
+    // The board chooses the drops itself: a named one would be struck out but not subtracted.
+    if (dropModeOf(state_.settings) == DropMode::Board)
+        return;
     const int r = state_.currentRow;
     if (!isContestantRow(r)) {
         countIgnored(IgnoredReason::NoContestant);
         return;
     }
     const size_t slot = static_cast<size_t>(r + 1);
+    // The host's drop takes the place of those the board chose for the row before.
+    const bool byBoard = state_.boardDrops[slot] != BoardDrops{};
+    if (byBoard) {
+        state_.boardDrops[slot] = {};
+        keepBoardDrops();
+        report([](ContestObserver& o) { o.droppedMarksCleared(); });
+    }
     if (command.kind == DropKind::Highest) {
         state_.droppedHighest[slot] = command.value;
         set(keys::droppedHighest(r + 1), convert::floatText(command.value));
@@ -305,16 +320,139 @@ void ContestEngine::dropMark(const DropMark& command) {
         state_.droppedLowest[slot] = command.value;
         set(keys::droppedLowest(r + 1), convert::floatText(command.value));
     }
-    markDroppedMark(r, command.value, command.kind);
+    if (byBoard)
+        markStoredDrops();
+    else
+        markDroppedMark(r, command.value, command.kind);
 }
 
 void ContestEngine::markStoredDrops() {
     for (int row = 1; row < state_.rows(); ++row) {
         const size_t slot = static_cast<size_t>(row + 1);
+        if (state_.boardDrops[slot] != BoardDrops{}) {
+            markBoardDrops(row + 1);
+            continue;
+        }
         if (state_.droppedHighest[slot] != 0.0f)
             markDroppedMark(row, state_.droppedHighest[slot], DropKind::Highest);
         if (state_.droppedLowest[slot] != 0.0f)
             markDroppedMark(row, state_.droppedLowest[slot], DropKind::Lowest);
+    }
+}
+
+void ContestEngine::dropByBoard() {
+    // The outermost mark of each end is kept where a host's drop is, so an earlier board
+    // reading the file subtracts the same mark (the only one, with one at each end).
+    const auto outermost = [&](int r, uint32_t mask, bool highest) {
+        std::optional<float> out;
+        for (int j = 1; j <= state_.judges(); ++j) {
+            if (!(mask >> (j - 1) & 1u))
+                continue;
+            const float v =
+                saturatedFloat(convert::toDouble(state_.cell(r, BoardColumns::judge(j)).text));
+            if (!out || (highest ? v > *out : v < *out))
+                out = v;
+        }
+        return out.value_or(0.0f);
+    };
+    struct Chosen {
+        int row;
+        BoardDrops drops;
+        float highest, lowest;
+    };
+    std::vector<Chosen> changed;
+    for (int r = 2; r <= state_.rows(); ++r) {
+        const size_t slot = static_cast<size_t>(r);
+        const BoardDrops d = boardDropsOf(state_, r);
+        const Chosen c{r, d, outermost(r, d.highest, true), outermost(r, d.lowest, false)};
+        // A mark changed in its cell since is a change too, though the same judge's goes.
+        if (d != state_.boardDrops[slot] || c.highest != state_.droppedHighest[slot] ||
+            c.lowest != state_.droppedLowest[slot])
+            changed.push_back(c);
+    }
+    if (changed.empty())
+        return;
+    // What it dropped, for the history: "自动去分 3号 最高分 9.9 最低分 8.7".
+    const auto marksOf = [&](int r, uint32_t mask) {
+        QByteArray marks;
+        for (int j = 1; j <= state_.judges(); ++j)
+            if (mask >> (j - 1) & 1u)
+                marks += (marks.isEmpty() ? "" : ",") + state_.cell(r, BoardColumns::judge(j)).text;
+        return marks;
+    };
+    QByteArray said = GBK("自动去分");
+    for (const Chosen& c : changed) {
+        said += ' ' + convert::intText(c.row - 1) + GBK("号");
+        if (c.drops.highest)
+            said += GBK(" 最高分 ") + marksOf(c.row, c.drops.highest);
+        if (c.drops.lowest)
+            said += GBK(" 最低分 ") + marksOf(c.row, c.drops.lowest);
+        if (c.drops == BoardDrops{})
+            said += GBK(" 不去分");
+    }
+    beginChange("drop", Origin{QStringLiteral("board"), said, {}, false});
+    for (const Chosen& c : changed) {
+        const size_t slot = static_cast<size_t>(c.row);
+        state_.boardDrops[slot] = c.drops;
+        state_.droppedHighest[slot] = c.highest;
+        state_.droppedLowest[slot] = c.lowest;
+        set(keys::droppedHighest(c.row),
+            c.drops.highest ? convert::floatText(c.highest) : QByteArray());
+        set(keys::droppedLowest(c.row),
+            c.drops.lowest ? convert::floatText(c.lowest) : QByteArray());
+    }
+    keepBoardDrops();
+    endChange();
+    report([](ContestObserver& o) { o.droppedMarksCleared(); });
+    markStoredDrops();
+}
+
+void ContestEngine::markBoardDrops(int r) {
+    const BoardDrops& d = state_.boardDrops[static_cast<size_t>(r)];
+    const ColumnMap map(state_.settings);
+    for (const bool highest : {true, false}) {
+        bool named = false;
+        for (int j = 1; j <= state_.judges(); ++j) {
+            const int b = BoardColumns::judge(j);
+            if (!((highest ? d.highest : d.lowest) >> (j - 1) & 1u) || !map.shows(b))
+                continue;
+            if (named)
+                report([r, b](ContestObserver& o) { o.markAlsoDropped(r, b); });
+            else
+                report([r, b, highest](ContestObserver& o) { o.markDropped(r, b, highest); });
+            named = true;
+        }
+    }
+    refresh();
+}
+
+void ContestEngine::keepBoardDrops() {
+    QByteArray drops;
+    bool any = false;
+    for (int r = 2; r <= state_.rows(); ++r) {
+        const BoardDrops& d = state_.boardDrops[static_cast<size_t>(r)];
+        if (r > 2)
+            drops += ',';
+        if (d != BoardDrops{}) {
+            drops += convert::intText(d.highest) + '/' + convert::intText(d.lowest);
+            any = true;
+        }
+    }
+    set(keys::boardDrops(), any ? drops : QByteArray());
+}
+
+void ContestEngine::restoreBoardDrops() {
+    // Only masks of the board's judges: a value past them is no drop the board made.
+    const QList<QByteArray> drops = store_.read(keys::boardDrops()).split(',');
+    const uint32_t judges = (1u << state_.judges()) - 1u;
+    for (int r = 2; r <= kBoardSize; ++r) {
+        const QList<QByteArray> ends = drops.value(r - 2).split('/');
+        BoardDrops d;
+        if (ends.size() == 2) {
+            d.highest = static_cast<uint32_t>(std::max(0, convert::toInt(ends[0]))) & judges;
+            d.lowest = static_cast<uint32_t>(std::max(0, convert::toInt(ends[1]))) & judges;
+        }
+        state_.boardDrops[static_cast<size_t>(r)] = d;
     }
 }
 
@@ -354,6 +492,8 @@ void ContestEngine::resetAnswers() {
         clearEntries(r);
     closeMarking(false);
     keepScores();
+    keepBoardDrops();
+    report([](ContestObserver& o) { o.computedWithoutDrops({}); });
     // Cleared cells lose any dropped-mark strike-out, so a new mark never shows as dropped.
     report([](ContestObserver& o) { o.droppedMarksCleared(); });
 }
@@ -379,6 +519,7 @@ void ContestEngine::clearEntries(int r) {
     set(keys::droppedLowest(r), {});
     state_.droppedLowest[static_cast<size_t>(r)] = 0.0f;
     state_.droppedHighest[static_cast<size_t>(r)] = 0.0f;
+    state_.boardDrops[static_cast<size_t>(r)] = {};
 }
 
 void ContestEngine::clearEntriesOf(const std::vector<int>& contestants) {
@@ -391,6 +532,7 @@ void ContestEngine::clearEntriesOf(const std::vector<int>& contestants) {
             closeMarking(false);
     }
     keepScores();
+    keepBoardDrops();
     report([](ContestObserver& o) { o.droppedMarksCleared(); });
     markStoredDrops();
     refresh();
@@ -403,6 +545,10 @@ void ContestEngine::initialise() {
 }
 
 void ContestEngine::compute() {
+    // Asked before the compute: it is the marks as they stood that went without.
+    report([unnamed = unnamedDropContestants(state_)](ContestObserver& o) {
+        o.computedWithoutDrops(unnamed);
+    });
     state_.computeRequested = 1;
     closeMarking(true);
     announceContestants();

@@ -10,6 +10,7 @@
 #include "core/boardsettings.h"
 #include "core/settingsstore.h"
 
+#include <QList>
 #include <QSet>
 #include <atomic>
 #include <functional>
@@ -32,6 +33,12 @@ class ContestObserver {
     // A mark of a contestant's row is shown as dropped: the highest or the lowest.
     virtual void markDropped(int /*row*/, int /*column*/, bool /*highest*/) {}
     virtual void droppedMarksCleared() {}
+    // Another mark of the row that the board dropped by itself (DropMode::Board, more than one
+    // at an end): struck out beside the one markDropped names.
+    virtual void markAlsoDropped(int /*row*/, int /*column*/) {}
+    // A compute scored these contestants (numbers) without a drop the switches ask for, the
+    // host having named none (DropMode::Host); empty when every row had its drops.
+    virtual void computedWithoutDrops(const QList<int>& /*contestants*/) {}
     // Header box 1 to 6 shows a new text.
     virtual void headerTextChanged(int /*box*/, const QByteArray& /*text*/) {}
     // Competition settings were stored (those marked atOnce are in effect already).
@@ -184,6 +191,12 @@ class ContestEngine {
     void markDroppedMark(int row, float value, DropKind kind);
     // The stored designations struck out again, on a table that has just been laid out.
     void markStoredDrops();
+    // DropMode::Board: the marks of every row chosen again before a compute, and recorded as a
+    // drop by the board when they change.
+    void dropByBoard();
+    void markBoardDrops(int row);
+    void keepBoardDrops();
+    void restoreBoardDrops();
     void initialise();
     void compute();
     void judgeMark(const JudgeMark& command);

@@ -44,9 +44,13 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
         const size_t slot = static_cast<size_t>(r);
         const int highest = droppedJudge(state, r, state.droppedHighest[slot]);
         const int lowest = droppedJudge(state, r, state.droppedLowest[slot]);
+        // The board's own drops are the cells it chose, one or more at each end.
+        const BoardDrops& board = state.boardDrops[slot];
+        const bool byBoard = board != BoardDrops{};
         for (int j = 0; j < J; ++j)
-            c.marks.append(
-                {state.cell(r, BoardColumns::judge(j + 1)).text, j == highest, j == lowest});
+            c.marks.append({state.cell(r, BoardColumns::judge(j + 1)).text,
+                            byBoard ? (board.highest >> j & 1u) != 0 : j == highest,
+                            byBoard ? (board.lowest >> j & 1u) != 0 : j == lowest});
         c.votes = state.cell(r, columns.support()).text;
         // A row no compute has scored shows none, whatever its cell was left holding.
         c.score = state.cell(r, BoardColumns::kContestant).score.isEmpty()

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace sb {
@@ -62,10 +63,38 @@ void lowestOf(ContestState& state, int row, const RowMarks& marks) {
     state.cell(row, BoardColumns::kContestant).lowest = convert::floatText(lowest);
 }
 
+bool holdsMark(const ContestState& state, int row, int judge) {
+    return !state.cell(row, BoardColumns::judge(judge)).text.trimmed().isEmpty();
+}
+
+// The board's own drops: the average is over the marks given and kept, not over every judge.
+double boardDroppedBase(const ContestState& state, int row, const RowMarks& marks) {
+    const BoardDrops drops = state.boardDrops[static_cast<size_t>(row)];
+    float total = 0.0f;
+    int count = 0;
+    for (int j = 0; j < marks.count; ++j) {
+        if (!holdsMark(state, row, j + 1) || drops.dropped(j + 1))
+            continue;
+        total = saturatedFloat(static_cast<double>(total) + marks.value[static_cast<size_t>(j)]);
+        ++count;
+    }
+    return isOn(state.settings.showAverage) && count > 0 ? static_cast<double>(total) / count
+                                                         : static_cast<double>(total);
+}
+
 void scoreOf(ContestState& state, int row, const RowMarks& marks) {
     const CompetitionSettings& s = state.settings;
     const int J = marks.count;
     const BoardColumns columns(J);
+    if (dropModeOf(s) == DropMode::Board) {
+        double score = boardDroppedBase(state, row, marks);
+        if (isOn(s.supportCounts))
+            score += markAt(state, row, columns.support()) * static_cast<double>(s.supportWeight);
+        const QByteArray text = convert::scoreText(score);
+        state.cell(row, BoardColumns::kContestant).score = text;
+        state.cell(row, columns.score()).text = text;
+        return;
+    }
     float total = 0.0f;
     for (int j = 0; j < J; ++j)
         total = saturatedFloat(static_cast<double>(total) + marks.value[static_cast<size_t>(j)]);
@@ -92,6 +121,54 @@ void scoreOf(ContestState& state, int row, const RowMarks& marks) {
 }
 
 } // namespace
+
+BoardDrops boardDropsOf(const ContestState& state, int row) {
+    const CompetitionSettings& s = state.settings;
+    const int n = dropCountOf(s);
+    const int ends = (isOn(s.dropHighest) ? 1 : 0) + (isOn(s.dropLowest) ? 1 : 0);
+    std::vector<std::pair<double, int>> given; // mark, judge
+    for (int j = 1; j <= state.judges(); ++j)
+        if (holdsMark(state, row, j))
+            given.emplace_back(markAt(state, row, BoardColumns::judge(j)), j);
+    BoardDrops drops;
+    if (ends == 0 || static_cast<int>(given.size()) <= n * ends)
+        return drops;
+    // Stable sorts of the judges' order: the leftmost of equal marks comes first.
+    if (isOn(s.dropHighest)) {
+        std::stable_sort(given.begin(), given.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (int k = 0; k < n; ++k)
+            drops.highest |= 1u << (given[static_cast<size_t>(k)].second - 1);
+        given.erase(given.begin(), given.begin() + n);
+        std::sort(given.begin(), given.end(),
+                  [](const auto& a, const auto& b) { return a.second < b.second; });
+    }
+    if (isOn(s.dropLowest)) {
+        std::stable_sort(given.begin(), given.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (int k = 0; k < n; ++k)
+            drops.lowest |= 1u << (given[static_cast<size_t>(k)].second - 1);
+    }
+    return drops;
+}
+
+QList<int> unnamedDropContestants(const ContestState& state) {
+    const CompetitionSettings& s = state.settings;
+    QList<int> unnamed;
+    if (dropModeOf(s) != DropMode::Host)
+        return unnamed;
+    for (int r = 2; r <= state.rows(); ++r) {
+        bool marked = false;
+        for (int j = 1; j <= state.judges() && !marked; ++j)
+            marked = holdsMark(state, r, j);
+        const size_t slot = static_cast<size_t>(r);
+        // A designation of 0 is none: the host's drop of "0" cannot be told from it.
+        if (marked && ((isOn(s.dropHighest) && state.droppedHighest[slot] == 0.0f) ||
+                       (isOn(s.dropLowest) && state.droppedLowest[slot] == 0.0f)))
+            unnamed.append(r - 1);
+    }
+    return unnamed;
+}
 
 bool ScoreRange::holds(const QByteArray& score) const {
     bool number = false;

@@ -8,6 +8,14 @@
 
 namespace sb {
 
+// The marks the board dropped in a row by itself (DropMode::Board): bit j - 1 for judge j.
+struct BoardDrops {
+    uint32_t highest = 0, lowest = 0;
+
+    bool dropped(int judge) const { return ((highest | lowest) >> (judge - 1) & 1u) != 0; }
+    bool operator==(const BoardDrops&) const = default;
+};
+
 struct ContestState {
     // The settings in effect: those of the last layout pass. Values typed since are stored at
     // once but shape the contest only at the next layout, so the table and every rule agree
@@ -17,6 +25,9 @@ struct ContestState {
     Board<BoardCell> board{};
     std::array<float, 25> droppedLowest{};
     std::array<float, 25> droppedHighest{};
+    // Those the board chose at the last compute, by board row (DropMode::Board); the dropped
+    // values above hold the outermost of each end, as a host's drop would.
+    std::array<BoardDrops, 25> boardDrops{};
     int32_t computeRequested = 0;
     QByteArray contestantSummary;
     float rowHighest = 0.0f;

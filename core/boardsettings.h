@@ -23,6 +23,7 @@ enum class BoardSettingName {
     CurrentContestant,
     MarkingClosed,
     Scores,
+    BoardDrops,
 };
 
 struct BoardSetting {
@@ -70,6 +71,9 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {},            {.how = "the host computes the scores"}},
     {BoardSettingName::Scores,            "scores",            "",     BoardSetting::Type::List,
      {},            {.how = "the host computes the scores"}},
+    // By contestant, "highest/lowest" as masks of the judges (bit 0 for judge 1).
+    {BoardSettingName::BoardDrops,        "boardDrops",        "",     BoardSetting::Type::List,
+     {},            {.how = "the host computes the scores, with 去分方式 自动"}},
     // clang-format on
 };
 

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace sb {
 
@@ -30,6 +32,8 @@ struct CompetitionSettings {
     int32_t showAverage = 0;
     int32_t audienceStandings = 0; // an AudienceStandings
     int32_t revealSeconds = 0;     // the overlay's reveal of a computation; 0 for none
+    int32_t dropMode = 0;          // a DropMode
+    int32_t dropCount = 0;         // marks the board drops at each end (DropMode::Board)
 
     bool operator==(const CompetitionSettings&) const = default;
 };
@@ -49,6 +53,9 @@ struct CompetitionSetting {
     // The field of a browser page's state that shows it, or what it shapes (the settings'
     // test checks that a change reaches it); none when no page shows it.
     const char* page = nullptr;
+    // A new board's value (one that starts without a settings file), where it is not the
+    // fallback: a file that exists without the key keeps the fallback, as an earlier board had.
+    const char* newBoard = nullptr;
 
     SettingKey key() const;
 };
@@ -73,6 +80,8 @@ constexpr SettingWidget tick(const char* name, const char* caption, SettingRect 
 }
 // In the order of AudienceStandings.
 inline constexpr const char* kStandingsChoices[] = {"不显示", "每次计算得分后", "仅在本轮结束时"};
+// In the order of DropMode.
+inline constexpr const char* kDropModeChoices[] = {"主持人指定", "自动"};
 } // namespace competition_widgets
 
 // In the order the settings are stored (and recorded) when several change at once.
@@ -120,6 +129,17 @@ inline constexpr CompetitionSetting kCompetitionSettings[] = {
      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Number, .name = "揭晓显示秒数",
       .caption = "直播字幕条揭晓得分显示", .unit = SettingUnit::Seconds, .lowestText = "不揭晓", .line = 1},
      true, "revealMs"},
+    // How the dropped marks are chosen; the switches above still say whether the highest and
+    // the lowest are dropped at all. A new board drops by itself.
+    {"去分方式",             "0",    &CompetitionSettings::dropMode,      {{0, 1}},
+     {.window = competition_widgets::kWindow, .kind = SettingWidget::Kind::Choice, .name = "去分方式",
+      .caption = "去分方式", .choices = competition_widgets::kDropModeChoices,
+      .captionRect = {16, 240, 96, 24}, .rect = {114, 240, 120, 24}},
+     true, "dropMode", "1"},
+    {"自动去分个数",         "1",    &CompetitionSettings::dropCount,     {{1, 3}},
+     {.window = competition_widgets::kWindow, .kind = SettingWidget::Kind::Number, .name = "自动去分个数",
+      .caption = "最高最低各去个数", .captionRect = {16, 264, 96, 24}, .rect = {114, 264, 60, 24}},
+     true, "dropCount"},
     // clang-format on
 };
 
@@ -137,6 +157,12 @@ enum class AudienceStandings : int32_t {
     Off = 0,
     AfterEachCompute = 1,
     AtRoundEnd = 2, // once the host computed for the last contestant on the list
+};
+
+// How the marks a compute drops are chosen ("去分方式").
+enum class DropMode : int32_t {
+    Host = 0,  // the host names them one by one; a row without a named one subtracts nothing
+    Board = 1, // the board drops the dropCount highest and lowest of each row itself
 };
 
 // A switch is on only when it equals 1.
@@ -162,5 +188,15 @@ inline AudienceStandings audienceStandingsOf(const CompetitionSettings& s) {
 inline int revealSecondsOf(const CompetitionSettings& s) {
     return clamped<&CompetitionSettings::revealSeconds>(s);
 }
+inline DropMode dropModeOf(const CompetitionSettings& s) {
+    return DropMode{clamped<&CompetitionSettings::dropMode>(s)};
+}
+inline int dropCountOf(const CompetitionSettings& s) {
+    return clamped<&CompetitionSettings::dropCount>(s);
+}
+
+// The values a new board starts with where they differ from the fallbacks (the rows' newBoard),
+// for SettingsStore::setNewFileValues.
+std::vector<std::pair<SettingKey, QByteArray>> newBoardCompetitionSettings();
 
 } // namespace sb

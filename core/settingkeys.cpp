@@ -170,5 +170,8 @@ SettingKey markingClosed() {
 SettingKey shownScores() {
     return boardSetting(BoardSettingName::Scores).settingKey();
 }
+SettingKey boardDrops() {
+    return boardSetting(BoardSettingName::BoardDrops).settingKey();
+}
 
 } // namespace sb::keys

@@ -12,7 +12,8 @@
 namespace sb {
 namespace {
 
-constexpr QSize kSize(404, 232);
+// Each part of the scoring grows the window downwards in its own band.
+constexpr QSize kSize(404, 300);
 
 QRect rectOf(const SettingRect& r) {
     return {r.x, r.y, r.width, r.height};

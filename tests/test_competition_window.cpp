@@ -1,6 +1,9 @@
 // The competition settings window.
 #include "formatpanelfixture.h"
 
+#include <QComboBox>
+#include <QSpinBox>
+
 using namespace sb;
 using sbtest::FileOnDisk;
 using sbtest::FormatPanel;
@@ -30,7 +33,8 @@ class Competition : public FormatPanel {
 
 TEST_F(Competition, EditBoxesShowAndWriteTheStoredForms) {
     openSettings();
-    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 232));
+    // The window has grown by the band of how marks are dropped.
+    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 300));
     EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), "9");
     EXPECT_EQ(control<QLineEdit>("编辑框2")->text(), "15");
     EXPECT_EQ(control<QLineEdit>("编辑框3")->text(), "0.01");
@@ -99,14 +103,19 @@ TEST_F(Competition, EverySettingWithAWidgetIsShownAndStoredThroughIt) {
             continue;
         auto* box = control<QCheckBox>(row.widget.name);
         auto* edit = control<QLineEdit>(row.widget.name);
-        ASSERT_TRUE(box || edit);
+        auto* list = control<QComboBox>(row.widget.name);
+        auto* spin = control<QSpinBox>(row.widget.name);
+        ASSERT_TRUE(box || edit || list || spin);
         const QByteArray before = read(row.key());
         if (box) // on its tick box: a short caption leaves the middle of a wide switch blank
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-        else {
+        else if (edit) {
             edit->selectAll();
             QTest::keyClicks(edit, "1");
-        }
+        } else if (list) // chosen as an operator chooses, from the keyboard
+            QTest::keyClick(list, list->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+        else
+            spin->stepBy(spin->value() < spin->maximum() ? 1 : -1);
         EXPECT_NE(read(row.key()), before);
     }
 }

@@ -91,6 +91,10 @@ class Judges : public sbtest::BoardFixture {
     // The round of the hand table, judge 乙's mark for contestant 4 undone in the history
     // window; the round stays open.
     void playTheRound() {
+        // The host names the drops, as the hand table has them (a new board drops by itself).
+        CompetitionSettings byHost = app->engine().storedSettings();
+        byHost.dropMode = static_cast<int32_t>(DropMode::Host);
+        app->engine().storeSettings(byHost);
         host("主持人:序号:1");
         pad(1, "8");
         pad(2, "7");

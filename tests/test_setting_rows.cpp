@@ -150,9 +150,11 @@ void SettingRows::check(const SettingRow& row) {
         EXPECT_TRUE(captioned) << "its caption beside it";
     }
 
-    // The row's default, as a new board shows it; then another value, set as an operator sets
-    // it, and what the file should then hold.
-    const int32_t fallback = convert::toInt(row.fallback());
+    // The row's default, as a new board shows it (its own value, where a new board has one);
+    // then another value, set as an operator sets it, and what the file should then hold.
+    const CompetitionSetting* competition = row.competition();
+    const int32_t fallback = convert::toInt(
+        competition && competition->newBoard ? competition->newBoard : row.fallback());
     const std::optional<SettingRange> range = row.range();
     QByteArray expected;
     const QString before = row.page() ? onPages(row.page()) : QString();

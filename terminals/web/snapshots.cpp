@@ -3,6 +3,7 @@
 #include "contest/columnmap.h"
 #include "contest/judgenames.h"
 #include "contest/results.h"
+#include "contest/scoring.h"
 #include "core/convert.h"
 #include "core/gbk.h"
 
@@ -24,6 +25,16 @@ QJsonObject common(const ContestState& state, const BoardHeading& heading) {
         {QStringLiteral("contestant"), valid ? n : 0},
         {QStringLiteral("name"),
          valid ? text(state.cell(n + 1, BoardColumns::kContestant).text) : QString()}};
+}
+
+// The judges (1 to J) whose marks the board dropped by itself in row r.
+QJsonArray boardDropped(const ContestState& state, int r) {
+    QJsonArray judges;
+    const BoardDrops& drops = state.boardDrops[static_cast<size_t>(r)];
+    for (int j = 1; j <= state.judges(); ++j)
+        if (drops.dropped(j))
+            judges.append(j);
+    return judges;
 }
 
 QString droppedText(float value) {
@@ -99,6 +110,12 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
     o.insert(QStringLiteral("indistinctJudges"), indistinct);
     o.insert(QStringLiteral("dropHighest"), isOn(state.settings.dropHighest));
     o.insert(QStringLiteral("dropLowest"), isOn(state.settings.dropLowest));
+    o.insert(QStringLiteral("dropMode"), static_cast<int>(dropModeOf(state.settings)));
+    o.insert(QStringLiteral("dropCount"), dropCountOf(state.settings));
+    QJsonArray unnamedDrops;
+    for (const int n : unnamedDropContestants(state))
+        unnamedDrops.append(n);
+    o.insert(QStringLiteral("unnamedDrops"), unnamedDrops);
     o.insert(QStringLiteral("computed"), state.markingClosed);
     o.insert(QStringLiteral("audienceStandings"),
              static_cast<int>(audienceStandingsOf(state.settings)));
@@ -122,7 +139,8 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
                                 {QStringLiteral("droppedHighest"),
                                  droppedText(state.droppedHighest[static_cast<size_t>(r)])},
                                 {QStringLiteral("droppedLowest"),
-                                 droppedText(state.droppedLowest[static_cast<size_t>(r)])}});
+                                 droppedText(state.droppedLowest[static_cast<size_t>(r)])},
+                                {QStringLiteral("boardDropped"), boardDropped(state, r)}});
     }
     o.insert(QStringLiteral("rows"), rows);
     QJsonArray seen;

@@ -87,7 +87,16 @@ settings_utf8() { iconv -f GBK -t UTF-8 "$WORK/写配置项.ini"; }
 start_display() {
   local n number=""
   for n in $(seq 60 99); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { number=$n; break; }
+    # A lock whose server is gone (one killed with its test) is free, once its lock and socket
+    # are removed: the wait below must not take the old socket for the new server's.
+    if [ -e "/tmp/.X$n-lock" ]; then
+      kill -0 "$(tr -d ' ' < "/tmp/.X$n-lock" 2>/dev/null)" 2>/dev/null && continue
+      rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+    elif [ -e "/tmp/.X11-unix/X$n" ]; then
+      continue
+    fi
+    number=$n
+    break
   done
   [ -n "$number" ] || skip "no free X display"
   ip netns exec "$NS_BOARD" Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp \

@@ -359,7 +359,8 @@ def play(hall):
     board.wait_setting('currentContestant', '2')
     board.kill()
     names = {2: (MARKUP, '一班'), 3: ('李四', '二班'), 4: ('王五', '三班')}
-    contest = {'全参赛队数': '5', '全评委数': '3'}
+    # The host names the drop on the console (a new board would drop by itself).
+    contest = {'全参赛队数': '5', '全评委数': '3', '去分方式': '0'}
     for j, judge in enumerate(JUDGES):
         contest[f'显示数值1OOXX{j + 3}'] = judge
     for r, (name, unit) in names.items():
@@ -510,7 +511,8 @@ def pictures(hall):
              ('何晨', '六班')]
     marks = [['9.5', '9', '9.2', '8.8', '9.1'], ['8.5', '8.7', '9', '8.2', '8.6'],
              ['9.8', '9.6', '9.7', '9.9', '9.5']]
-    contest = {'全参赛队数': '7', '全评委数': '5'}
+    # The host names the drops, so the picture shows the console's way of doing it.
+    contest = {'全参赛队数': '7', '全评委数': '5', '去分方式': '0'}
     for j, judge in enumerate(judges):
         contest[f'显示数值1OOXX{j + 3}'] = judge
     for i, (name, unit) in enumerate(names):

@@ -119,15 +119,16 @@ def play(hall):
     host.wait_row(1, 'three marks in their own columns and three votes',
                   marks=['9.5', '8.75', '9'] + [''] * (JUDGES - 3), support='3')
 
-    host.click('#rows tr[data-n="1"] button.drop[data-judge="1"]')
-    host.click('#drop-highest')
-    host.click('#rows tr[data-n="1"] button.drop[data-judge="2"]')
-    host.click('#drop-lowest')
+    # A new board drops by itself: the console offers no drop, and the compute strikes out the
+    # highest and the lowest of the three marks given.
+    if host.all('#rows button.drop'):
+        raise Failed('the console offers drops on a board that drops by itself')
     host.click('#compute')
     host.click('#confirm-yes')
-    # (9.5 + 8.75 + 9 - 9.5 - 8.75) / 13 + 3 x 0.01
-    first = {1: (['9.5', '8.75', '9'], '3', '0.7223', '1'), 2: ([], '', '0.0000', '2')}
+    # 9 over the one mark kept, + 3 x 0.01
+    first = {1: (['9.5', '8.75', '9'], '3', '9.0300', '1'), 2: ([], '', '0.0000', '2')}
     agree(hall, host, first)
+    host.wait_row(1, 'the drops struck out', dropped=[True, True, False] + [False] * (JUDGES - 3))
 
     # Contestant 3: two marks arrive, the third is saved but its answer never reaches the pad.
     host.click('#rows button.select[data-n="3"]')
@@ -153,7 +154,7 @@ def play(hall):
     # A UDP host that joins the board started again is granted the same standing.
     hall.udp('host', 'join')
     hall.heard('主持人:允许加入:', since=before_restart, partial=True)
-    if summary(hall, before_restart)[1] != ('9.5', '0', '0.7223', '1'):
+    if summary(hall, before_restart)[1] != ('9.5', '0', '9.0300', '1'):
         raise Failed(f'after the restart contestant 1 shows {summary(hall, before_restart)[1]}')
     first[3] = (['7', '8', '9.25'], '', '0.0000', '2')  # not computed again yet
     agree(hall, host, first)
@@ -161,8 +162,8 @@ def play(hall):
 
     host.click('#compute')
     host.click('#confirm-yes')
-    agree(hall, host, {1: (['9.5', '8.75', '9'], '3', '0.7223', '2'),
-                       3: (['7', '8', '9.25'], '', '1.8654', '1')})
+    agree(hall, host, {1: (['9.5', '8.75', '9'], '3', '9.0300', '1'),
+                       3: (['7', '8', '9.25'], '', '8.0000', '2')})
 
     # The record holds each mark once, in its judge's column, and each vote once.
     history = board.history()

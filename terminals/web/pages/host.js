@@ -114,12 +114,16 @@
     // What the board has, unless a change is on its way there.
     if (!link.pending().some((c) => c.t === 'standings')) mode.value = String(int(s.audienceStandings));
     // The table is rebuilt only when it changed: a row rebuilt under a finger loses the tap.
-    const table = JSON.stringify([s.judges, s.rows, n, s.dropHighest, s.dropLowest, off]);
+    const table = JSON.stringify([s.judges, s.rows, n, s.dropHighest, s.dropLowest, s.dropMode,
+                                  off]);
     if (table !== shownTable) {
       shownTable = table;
       renderHead();
       renderRows();
     }
+    text('drop-mode', int(s.dropMode) === 1
+      ? `自动：每位选手去掉最高、最低分各 ${int(s.dropCount)} 个`
+      : '主持人指定：点当前选手的评分去掉');
     renderJudgeWarning();
     renderTerminals();
     renderStatus();
@@ -174,10 +178,11 @@
     $('head').replaceChildren(...cells);
   }
 
-  // The cells the board strikes out: the first holding the dropped highest mark, and the
-  // first other one holding the dropped lowest.
+  // The cells the board strikes out: those it dropped by itself, or the first holding the
+  // dropped highest mark and the first other one holding the dropped lowest.
   function struck(marks, row) {
-    const out = new Set();
+    const out = new Set(list(row.boardDropped).map((j) => int(j) - 1));
+    if (out.size) return out;
     for (const value of [str(row.droppedHighest), str(row.droppedLowest)]) {
       if (value === '') continue;
       const i = marks.findIndex((m, k) => str(m) === value && !out.has(k));
@@ -190,7 +195,7 @@
     const s = state;
     const current = int(s.contestant);
     const judges = list(s.judges);
-    const canDrop = (s.dropHighest || s.dropLowest) && !link.isDead();
+    const canDrop = (s.dropHighest || s.dropLowest) && int(s.dropMode) === 0 && !link.isDead();
     const rows = [];
     for (const r of list(s.rows)) {
       const n = int(r.n);
@@ -271,9 +276,17 @@
     if (b.classList.contains('select')) send({ t: 'select', n: int(b.dataset.n) });
     else if (b.classList.contains('drop')) askDrop(int(b.dataset.judge), b.dataset.mark);
   });
+  // With the host naming the drops, rows without them would divide by fewer marks than they
+  // keep: the host is told which before the compute goes ahead.
+  function computeQuestion() {
+    const unnamed = list(state.unnamedDrops).map(int);
+    const plain = '计算得分？计算后评委不能再修改本选手的评分。';
+    if (int(state.dropMode) !== 0 || !unnamed.length) return plain;
+    return `${unnamed.join('、')} 号选手还没有指定去掉的最高分或最低分：` +
+      '照样计算，这些选手的得分不减去分，却按去分后的人数平均。仍然计算得分？';
+  }
   $('compute').addEventListener('click', () =>
-    ask('计算得分？计算后评委不能再修改本选手的评分。', ['confirm-yes'],
-        () => send({ t: 'compute' }), 0));
+    ask(computeQuestion(), ['confirm-yes'], () => send({ t: 'compute' }), 0));
   $('standings-mode').addEventListener('change', (ev) =>
     send({ t: 'standings', mode: int(ev.target.value) }));
   $('initialise').addEventListener('click', () =>
