@@ -23,6 +23,7 @@ enum class BoardSettingName {
     CurrentContestant,
     MarkingClosed,
     Scores,
+    Deductions,
 };
 
 struct BoardSetting {
@@ -70,6 +71,9 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {},            {.how = "the host computes the scores"}},
     {BoardSettingName::Scores,            "scores",            "",     BoardSetting::Type::List,
      {},            {.how = "the host computes the scores"}},
+    // The round's points taken off (contest/deductions.h), outside the earlier board's keys.
+    {BoardSettingName::Deductions,        "deductions",        "",     BoardSetting::Type::List,
+     {},            {.how = "the host or the operator takes points off a contestant"}},
     // clang-format on
 };
 

@@ -170,5 +170,8 @@ SettingKey markingClosed() {
 SettingKey shownScores() {
     return boardSetting(BoardSettingName::Scores).settingKey();
 }
+SettingKey deductions() {
+    return boardSetting(BoardSettingName::Deductions).settingKey();
+}
 
 } // namespace sb::keys

@@ -71,6 +71,7 @@ SettingKey audienceQr();   // 1 while the audience's QR code shows in the board'
 SettingKey currentContestant(); // the contestant being scored
 SettingKey markingClosed();     // 1 once the host computed for the current contestant
 SettingKey shownScores();       // the scores last computed, by contestant, comma-separated
+SettingKey deductions();        // the round's points taken off, contest/deductions.h
 
 } // namespace keys
 } // namespace sb

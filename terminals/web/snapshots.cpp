@@ -1,6 +1,7 @@
 #include "snapshots.h"
 
 #include "contest/columnmap.h"
+#include "contest/deductions.h"
 #include "contest/judgenames.h"
 #include "contest/results.h"
 #include "core/convert.h"
@@ -31,6 +32,11 @@ QString droppedText(float value) {
 }
 
 } // namespace
+
+QString deductedText(const ContestState& state, int contestant) {
+    const double deducted = deductedFrom(state, contestant);
+    return deducted > 0 ? QString::fromLatin1(deductionAmountText(deducted)) : QString();
+}
 
 bool hasJudge(const ContestState& state, int judge) {
     return judge >= 1 && judge <= state.judges();
@@ -122,7 +128,8 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
                                 {QStringLiteral("droppedHighest"),
                                  droppedText(state.droppedHighest[static_cast<size_t>(r)])},
                                 {QStringLiteral("droppedLowest"),
-                                 droppedText(state.droppedLowest[static_cast<size_t>(r)])}});
+                                 droppedText(state.droppedLowest[static_cast<size_t>(r)])},
+                                {QStringLiteral("deducted"), deductedText(state, r - 1)}});
     }
     o.insert(QStringLiteral("rows"), rows);
     QJsonArray seen;
