@@ -1467,6 +1467,54 @@ TEST(PageCodec, TheHostSetsTheStandingsToOneOfThreeModes) {
         PageRole::Audience, R"({"t":"standings","mode":1,"id":"stand008"})", 10)));
 }
 
+// Points taken off: the amount as typed or as a number, one of the reasons or typed text,
+// and a clear refusal of anything else.
+TEST(PageCodec, TheHostTakesPointsOffWithAnAmountAndAReason) {
+    const struct {
+        const char* message;
+        double amount; // 0: refused
+        const char* reasonOrRefusal;
+    } cases[] = {
+        {R"({"t":"deduct","n":2,"amount":"0.5","reason":"超时","id":"deduct01"})", 0.5, "超时"},
+        {R"({"t":"deduct","n":2,"amount":1,"reason":"违规","id":"deduct02"})", 1, "违规"},
+        {R"({"t":"deduct","n":2,"amount":"2","reason":" 抢答:犯规 ","id":"deduct03"})", 2,
+         "抢答：犯规"},
+        {R"({"t":"deduct","n":2,"amount":"-1","reason":"违规","id":"deduct04"})", 0, "负数"},
+        {R"({"t":"deduct","n":2,"amount":-0.5,"reason":"违规","id":"deduct05"})", 0, "负数"},
+        {R"({"t":"deduct","n":2,"amount":"0","reason":"违规","id":"deduct06"})", 0, "大于 0"},
+        {R"({"t":"deduct","n":2,"amount":"abc","reason":"违规","id":"deduct07"})", 0, "数字"},
+        {R"({"t":"deduct","n":2,"amount":"NaN","reason":"违规","id":"deduct08"})", 0, "数字"},
+        {R"({"t":"deduct","n":2,"amount":1e400,"reason":"违规","id":"deduct09"})", 0, "格式"},
+        {R"({"t":"deduct","n":2,"amount":5000,"reason":"违规","id":"deduct10"})", 0, "超过"},
+        {R"({"t":"deduct","n":2,"reason":"违规","id":"deduct11"})", 0, "数字"},
+        {R"({"t":"deduct","n":2,"amount":"1","reason":"","id":"deduct12"})", 0, "原因"},
+        {R"({"t":"deduct","n":2,"amount":"1","id":"deduct13"})", 0, "原因"},
+        {R"({"t":"deduct","n":0,"amount":"1","reason":"违规","id":"deduct14"})", 0, "选手"},
+        {R"({"t":"deduct","amount":"1","reason":"违规","id":"deduct15"})", 0, "选手"},
+    };
+    for (const auto& c : cases) {
+        const PageMessage m = decodePageMessage(PageRole::Host, QByteArray(c.message), 10);
+        if (c.amount == 0) {
+            const auto* refusal = std::get_if<PageRefusal>(&m);
+            ASSERT_TRUE(refusal) << c.message;
+            EXPECT_TRUE(refusal->reason.contains(QString::fromUtf8(c.reasonOrRefusal)))
+                << c.message << ": " << refusal->reason.toStdString();
+            continue;
+        }
+        const auto* command = std::get_if<PageCommand>(&m);
+        ASSERT_TRUE(command) << c.message;
+        const auto* deduct = std::get_if<Deduct>(&command->command);
+        ASSERT_TRUE(deduct) << c.message;
+        EXPECT_EQ(deduct->contestant, 2);
+        EXPECT_EQ(deduct->amount, c.amount);
+        EXPECT_EQ(deduct->reason, sbtest::g(c.reasonOrRefusal));
+    }
+    // Only the host's.
+    EXPECT_TRUE(std::holds_alternative<PageRefusal>(decodePageMessage(
+        PageRole::Judge, R"({"t":"deduct","n":2,"amount":"1","reason":"违规","id":"deduct16"})",
+        10)));
+}
+
 TEST_F(Web, TheHostsStandingsSettingIsRecordedAndTheAudienceSeesTheStandings) {
     Page host(board->port(), "/ws/host/" + board->token(0));
     Page pad1(board->port(), "/ws/judge/" + board->token(1));
