@@ -1555,6 +1555,53 @@ TEST_F(Web, TheHostsStandingsSettingIsRecordedAndTheAudienceSeesTheStandings) {
     EXPECT_EQ(board->app.engine().state().settings.audienceStandings, 1);
 }
 
+// Points taken off from the host's socket: a refusal says why and records nothing; a deduction
+// is recorded with the console as its source, and the console, /board's and /overlay's
+// current contestant and the audience's standings show it, the standings at the net score.
+TEST_F(Web, TheHostTakesPointsOffAndEveryPageShowsTheNetScore) {
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page pad1(board->port(), "/ws/judge/" + board->token(1));
+    Page fans(board->port(), "/ws/audience");
+    Page viewer(board->port(), "/ws/board");
+    ASSERT_TRUE(host.open() && pad1.open() && fans.open() && viewer.open());
+    host.send(cmd("standings", "stand001", {{"mode", 1}}));
+    host.send(cmd("select", "sel00001", {{"n", 2}}));
+    ASSERT_EQ(host.answer("sel00001"), "confirmed");
+    pad1.send(cmd("mark", "mark0001", {{"n", 2}, {"mark", "9.5"}}));
+    ASSERT_EQ(pad1.answer("mark0001"), "confirmed");
+    host.send(cmd("compute", "comp0001"));
+    ASSERT_EQ(host.answer("comp0001"), "confirmed");
+    const qsizetype before = board->app.record().changesNewestFirst().size();
+
+    host.send(cmd("deduct", "dedu0001", {{"n", 2}, {"amount", "-1"}, {"reason", "超时"}}));
+    EXPECT_EQ(host.answer("dedu0001"), QString::fromUtf8("扣分不能是负数"));
+    host.send(cmd("deduct", "dedu0002", {{"n", 20}, {"amount", "1"}, {"reason", "超时"}}));
+    EXPECT_EQ(host.answer("dedu0002"), QString::fromUtf8("没有这位选手")) << "past the list";
+    EXPECT_EQ(board->app.record().changesNewestFirst().size(), before);
+    EXPECT_EQ(board->stored(keys::deductions()), "");
+
+    host.send(cmd("deduct", "dedu0003", {{"n", 2}, {"amount", "0.5"}, {"reason", "超时"}}));
+    ASSERT_EQ(host.answer("dedu0003"), "confirmed");
+    const RecordedChange change = board->app.record().changesNewestFirst().front();
+    EXPECT_EQ(change.kind, "deduct");
+    EXPECT_TRUE(change.source.startsWith("web:host@")) << change.source.toStdString();
+    EXPECT_EQ(change.command, g("扣分:2号选手:0.5:超时"));
+    EXPECT_TRUE(waitUntil([&] {
+        const QJsonArray rows = host.state().value("rows").toArray();
+        return rows.size() >= 2 && rows[1]["deducted"].toString() == "0.5" &&
+               rows[1]["score"].toString() == "9.0000";
+    }));
+    EXPECT_TRUE(waitUntil([&] {
+        return at(viewer.state(), {"current", "deducted"}).toString() == "0.5" &&
+               at(viewer.state(), {"current", "score"}).toString() == "9.0000";
+    })) << QJsonDocument(viewer.state()).toJson().toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        const QJsonArray standings = fans.state().value("standings").toArray();
+        return !standings.isEmpty() && standings[0]["n"].toInt() == 2 &&
+               standings[0]["score"].toString() == "9.0000";
+    })) << QJsonDocument(fans.state()).toJson().toStdString();
+}
+
 TEST_F(Web, TheOverlayIsToldWhichMarksAreDroppedAndHowLongToReveal) {
     Page host(board->port(), "/ws/host/" + board->token(0));
     Page pad1(board->port(), "/ws/judge/" + board->token(1));
