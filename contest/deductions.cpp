@@ -46,6 +46,11 @@ std::variant<double, QString> readDeductionAmount(QStringView typed) {
     return amount;
 }
 
+bool keepableReason(QByteArrayView reason) {
+    return !reason.isEmpty() && reason.size() <= kMaxDeductionReasonBytes &&
+           !reason.contains(',') && !reason.contains(':');
+}
+
 std::variant<QByteArray, QString> readDeductionReason(QStringView typed) {
     const CellText cell = cellText(typed);
     if (!cell.ok())
@@ -79,7 +84,8 @@ QList<Deduction> readDeductions(QByteArrayView stored) {
             continue;
         Deduction d{convert::toInt(fields[0]), convert::toDouble(fields[1]), fields[2]};
         // An entry edited into something no check would take is no deduction.
-        if (d.contestant < 1 || !deductionAmountRefusal(d.amount).isEmpty())
+        if (d.contestant < 1 || !deductionAmountRefusal(d.amount).isEmpty() ||
+            !keepableReason(d.reason))
             continue;
         list.append(std::move(d));
     }

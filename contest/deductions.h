@@ -31,6 +31,9 @@ struct Deduction {
 QString deductionAmountRefusal(double amount);
 // An amount as a person types it ("0.5", "2"): the number, or why it is refused.
 std::variant<double, QString> readDeductionAmount(QStringView typed);
+// Whether a reason (GBK) can be kept as it is: not empty, at most kMaxDeductionReasonBytes, and
+// holding neither the list's ',' nor the entry's ':'. What readDeductionReason gives always is.
+bool keepableReason(QByteArrayView reason);
 // A reason from outside, by the rules of every text that enters the contest (GBK, no control
 // characters, the terminals' separator replaced): the GBK text, or why it is refused.
 std::variant<QByteArray, QString> readDeductionReason(QStringView typed);

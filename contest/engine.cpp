@@ -6,7 +6,6 @@
 #include "contest/scoring.h"
 #include "core/boardsettings.h"
 #include "core/convert.h"
-#include "core/text.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -478,7 +477,7 @@ void ContestEngine::vote(const Vote& command) {
 void ContestEngine::deduct(Deduction d) {
     // Every origin's amount is checked here as well: a refused one is no change at all.
     if (!isContestantRow(d.contestant) || !deductionAmountRefusal(d.amount).isEmpty() ||
-        d.reason.isEmpty() || d.reason.contains(',') || d.reason.contains(kFieldSeparator))
+        !keepableReason(d.reason))
         return;
     // Kept as written, so that the stored list reads back the same amount.
     d.amount = std::round(d.amount * 100) / 100;

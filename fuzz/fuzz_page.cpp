@@ -47,9 +47,7 @@ void checkCommand(PageRole role, const PageCommand& c) {
     // A deduction taken is one the engine takes: the same checks, whichever way it came.
     if (const auto* deduct = std::get_if<Deduct>(&c.command))
         check(role == PageRole::Host && deduct->contestant >= 1 &&
-              deductionAmountRefusal(deduct->amount).isEmpty() && !deduct->reason.isEmpty() &&
-              !deduct->reason.contains(':') && !deduct->reason.contains(',') &&
-              deduct->reason.size() <= kMaxDeductionReasonBytes);
+              deductionAmountRefusal(deduct->amount).isEmpty() && keepableReason(deduct->reason));
     if (!c.wire.isEmpty()) {
         const Commands read = parseCommands(msg::splitFields(c.wire));
         check(read.size() == 1 && sameCommand(c.command, read[0], c.id));

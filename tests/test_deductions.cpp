@@ -195,11 +195,12 @@ TEST(Deductions, ARefusedOneChangesAndRecordsNothing) {
         {1, std::numeric_limits<double>::infinity(), g("违规")},
         {1, 1e12, g("违规")},
         {1, 0.001, g("违规")},
-        {1, 1, {}},        // no reason
-        {1, 1, g("a,b")},  // would split the stored list
-        {1, 1, g("a:b")},  // would split an entry
-        {0, 1, g("违规")}, // nobody
-        {4, 1, g("违规")}, // past the list
+        {1, 1, {}},                                            // no reason
+        {1, 1, g("a,b")},                                      // would split the stored list
+        {1, 1, g("a:b")},                                      // would split an entry
+        {1, 1, QByteArray(kMaxDeductionReasonBytes + 1, 'x')}, // too long
+        {0, 1, g("违规")},                                     // nobody
+        {4, 1, g("违规")},                                     // past the list
         {-3, 1, g("违规")},
     };
     for (const Deduct& d : refused)
