@@ -5,6 +5,7 @@
 #include "core/sheettext.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -46,15 +47,28 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!onTable && !onHeader && !onTitle && !onLabel)
         return QWidget::eventFilter(watched, event);
 
-    // The right button belongs to the format panel, not to context menus.
-    if (event->type() == QEvent::ContextMenu)
+    // The right button belongs to the format panel; a contestant's row has its menu on the menu
+    // key, or with Ctrl held.
+    if (event->type() == QEvent::ContextMenu) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (onTable && (menu->reason() == QContextMenuEvent::Keyboard ||
+                        (menu->modifiers() & Qt::ControlModifier))) {
+            const QModelIndex at = menu->reason() == QContextMenuEvent::Keyboard
+                                       ? table_->currentIndex()
+                                       : table_->indexAt(menu->pos());
+            if (at.isValid())
+                openDeductionMenu(at.row(), menu->globalPos());
+        }
         return true;
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const bool press = event->type() == QEvent::MouseButtonPress;
 
     if (press && mouse->button() == Qt::RightButton) {
+        if (onTable && (mouse->modifiers() & Qt::ControlModifier))
+            return false; // the row's menu follows
         if (onTable)
             emit formatPanelRequested(100, 3);
         else if (onTitle)

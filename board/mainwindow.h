@@ -90,6 +90,9 @@ class MainWindow : public QWidget, public ContestObserver {
     void recordTableSelection();
     // Ctrl+V on the table: a block from a spreadsheet, from the selection's first cell on.
     void pasteClipboard();
+    // Points taken off a contestant: the row's menu, and the window for the amount and reason.
+    void openDeductionMenu(int contestant, const QPoint& globalPos);
+    void openDeductionWindow(int contestant, const QString& reason);
     void layoutTable(const LayoutGeometry& g);
     void layoutHeaderBoxes(const LayoutGeometry& g);
     // The table as laid out, shortened where the audience's code would cover its cells.

@@ -25,7 +25,7 @@ struct RecordedChange {
     qint64 timeMs = 0; // UTC milliseconds since 1970
     int round = 1;
     QString source;     // "10.23.0.2:23532", "operator", later a web terminal's identity
-    QString kind;       // mark, vote, drop, select, compute, initialise, edit, settings, undo
+    QString kind;       // mark, vote, drop, select, compute, initialise, edit, settings, undo…
     QByteArray command; // as it arrived: the datagram's bytes (GBK), or the operator's action
     int contestant = 0; // the contestant concerned (table row), 0 for none
     QByteArray judge;   // the judge's heading for a mark, else empty
@@ -38,11 +38,12 @@ struct RecordedChange {
 };
 
 // Whether a change can be taken back on its own: what a terminal sent about one contestant,
-// and a block pasted or a list imported by the operator (with the round's entries it cleared).
+// points taken off ("deduct"), and a block pasted or a list imported by the operator (with the
+// round's entries it cleared).
 inline bool undoableKind(const QString& kind) {
     return kind == QLatin1String("mark") || kind == QLatin1String("vote") ||
            kind == QLatin1String("drop") || kind == QLatin1String("paste") ||
-           kind == QLatin1String("import");
+           kind == QLatin1String("import") || kind == QLatin1String("deduct");
 }
 
 // The judge of a mark as people read it: the heading it was given under, or the judge's place

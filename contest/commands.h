@@ -44,7 +44,15 @@ struct SetAudienceStandings {
     int32_t mode = 0;
 };
 
+// Points taken off a contestant, by the host, the operator or a rule of the board's; the
+// amount and reason as contest/deductions.h checks them (a bad one changes nothing).
+struct Deduct {
+    int contestant = 0; // contestant n is table row n
+    double amount = 0.0;
+    QByteArray reason; // GBK
+};
+
 using Command = std::variant<HostJoin, JudgeJoin, AudienceJoin, SelectContestant, DropMark,
-                             Initialise, Compute, JudgeMark, Vote, SetAudienceStandings>;
+                             Initialise, Compute, JudgeMark, Vote, SetAudienceStandings, Deduct>;
 
 } // namespace sb

@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "contest/columnmap.h"
+#include "contest/deductions.h"
 #include "contest/results.h"
 #include "contest/scoring.h"
 #include "core/boardsettings.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <optional>
+#include <cmath>
 
 namespace sb {
 namespace {
@@ -111,6 +113,7 @@ void ContestEngine::readCells() {
         for (int c = 1; c <= kBoardSize; ++c)
             state_.cell(r, c).text = store_.read(keys::cellValue(r, c));
     }
+    state_.deductions = readDeductions(store_.read(keys::deductions()));
     restoreScores();
     restoreBoardDrops();
 }
@@ -227,6 +230,17 @@ void ContestEngine::run(const Command& command, const Origin& origin) {
                    [&](const Vote& c) {
                        beginChange("vote", origin, current);
                        vote(c);
+                       endChange();
+                   },
+                   [&](const Deduct& c) {
+                       const Deduction d{c.contestant, c.amount, c.reason};
+                       // The record names what was taken off, whoever sent it.
+                       const QByteArray text = deductionCommandText(d);
+                       Origin described = origin;
+                       if (described.command.isEmpty())
+                           described.command = text;
+                       beginChange("deduct", described, c.contestant);
+                       deduct(d);
                        endChange();
                    },
                    [&](const SetAudienceStandings& c) {
@@ -490,6 +504,7 @@ void ContestEngine::resetAnswers() {
     const int R = state_.rows();
     for (int r = 2; r <= R; ++r)
         clearEntries(r);
+    keepDeductions();
     closeMarking(false);
     keepScores();
     keepBoardDrops();
@@ -517,6 +532,7 @@ void ContestEngine::clearEntries(int r) {
     contestant.rank.clear();
     set(keys::droppedHighest(r), {});
     set(keys::droppedLowest(r), {});
+    state_.deductions.removeIf([r](const Deduction& d) { return d.contestant == r - 1; });
     state_.droppedLowest[static_cast<size_t>(r)] = 0.0f;
     state_.droppedHighest[static_cast<size_t>(r)] = 0.0f;
     state_.boardDrops[static_cast<size_t>(r)] = {};
@@ -531,6 +547,7 @@ void ContestEngine::clearEntriesOf(const std::vector<int>& contestants) {
         if (n == state_.currentRow)
             closeMarking(false);
     }
+    keepDeductions();
     keepScores();
     keepBoardDrops();
     report([](ContestObserver& o) { o.droppedMarksCleared(); });
@@ -601,6 +618,36 @@ void ContestEngine::vote(const Vote& command) {
     report([r, column](ContestObserver& o) { o.cellChanged(r, column); });
     if (command.echo)
         report([echo = *command.echo](ContestObserver& o) { o.voteConfirmed(echo); }, true);
+}
+
+void ContestEngine::deduct(Deduction d) {
+    // Every origin's amount is checked here as well: a refused one is no change at all.
+    if (!isContestantRow(d.contestant) || !deductionAmountRefusal(d.amount).isEmpty() ||
+        !keepableReason(d.reason))
+        return;
+    // Kept as written, so that the stored list reads back the same amount.
+    d.amount = std::round(d.amount * 100) / 100;
+    state_.deductions.append(d);
+    keepDeductions();
+    adjustShownScore(d.contestant, d.amount);
+    announceContestants();
+    refresh();
+}
+
+void ContestEngine::keepDeductions() {
+    set(keys::deductions(), deductionsText(state_.deductions));
+}
+
+void ContestEngine::adjustShownScore(int contestant, double amount) {
+    const int r = contestant + 1;
+    BoardCell& row = state_.cell(r, BoardColumns::kContestant);
+    if (row.score.isEmpty())
+        return;
+    row.score = convert::scoreText(convert::toDouble(row.score) - amount);
+    const int column = BoardColumns(state_.settings).score();
+    state_.cell(r, column).text = row.score;
+    keepScores();
+    report([r, column](ContestObserver& o) { o.cellChanged(r, column); });
 }
 
 void ContestEngine::editCell(int row, int column, const QByteArray& text) {

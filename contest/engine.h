@@ -138,7 +138,7 @@ class ContestEngine {
     // "答题初始化": clears the round's marks, votes and results.
     void initialiseAnswers();
     // Restores the values from before a recorded mark, vote, drop, paste or import, as a change
-    // of its own. A number of contestants it restores takes effect at the next layout.
+    // of its own; a deduction undone gives back its points alone, whatever came after it. A number of contestants it restores takes effect at the next layout.
     // Returns why not when it cannot.
     QString undo(qint64 id);
     // Writes the settings file now, and tells the record which changes it holds.
@@ -207,6 +207,13 @@ class ContestEngine {
     void keepScores();
     void restoreScores();
     void vote(const Vote& command);
+    void deduct(Deduction deduction);
+    // Writes the round's deductions, once the rows they belong to are changed.
+    void keepDeductions();
+    // Takes an amount off a contestant's shown score (a negative one gives it back); a
+    // contestant not yet computed gets the deductions at the compute.
+    void adjustShownScore(int contestant, double amount);
+    QString undoDeduction(const RecordedChange& target);
     // Writes the settings that differ from those stored, inside a change.
     void storeChangedSettings(const CompetitionSettings& typed);
 

@@ -3,6 +3,7 @@
 // follows the record as its mirror.
 #include "engine.h"
 
+#include "contest/deductions.h"
 #include "contest/scoring.h"
 
 #include <QDateTime>
@@ -159,10 +160,12 @@ QString ContestEngine::undo(qint64 id) {
         return QStringLiteral("没有这条记录 (no such change)");
     if (!undoableKind(target->kind))
         return QStringLiteral(
-            "只能撤销评分、观众支持、去分、粘贴和导入名单 (only marks, votes, drops, pastes and "
-            "imports)");
+            "只能撤销评分、观众支持、去分、扣分、粘贴和导入名单 (only marks, votes, drops, "
+            "deductions, pastes and imports)");
     if (journal_->undone(id))
         return QStringLiteral("已经撤销过了 (already undone)");
+    if (target->kind == QLatin1String("deduct"))
+        return undoDeduction(*target);
     Transaction transaction(*this);
     beginChange("undo", Origin{QStringLiteral("operator"), target->command, {}, false},
                 target->contestant, target->judge, target->column);
@@ -173,6 +176,34 @@ QString ContestEngine::undo(qint64 id) {
     // An import's number of contestants comes back too.
     readStoredSettings();
     reloadContest();
+    return {};
+}
+
+QString ContestEngine::undoDeduction(const RecordedChange& target) {
+    // The entry the change added: the last of its list, which held the others before. Later
+    // deductions and computes stay; only these points come back.
+    std::optional<Deduction> added;
+    const SettingKey key = keys::deductions();
+    for (const KeyEffect& effect : target.effects)
+        if (effect.section == key.section && effect.name == key.name && effect.after) {
+            const QList<Deduction> after = readDeductions(*effect.after);
+            if (!after.isEmpty())
+                added = after.back();
+        }
+    // Equal entries are interchangeable: taking any one of them back gives the same board.
+    const qsizetype at = added ? state_.deductions.indexOf(*added) : -1;
+    if (at < 0)
+        return QStringLiteral("这次扣分已被清除 (the deduction is no longer on the board)");
+    Transaction transaction(*this);
+    beginChange("undo", Origin{QStringLiteral("operator"), target.command, {}, false},
+                target.contestant);
+    change_->undoes = target.id;
+    state_.deductions.removeAt(at);
+    keepDeductions();
+    adjustShownScore(added->contestant, -added->amount);
+    endChange(true);
+    announceContestants();
+    refresh();
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "results.h"
 
 #include "contest/columnmap.h"
+#include "contest/deductions.h"
 #include "contest/judgenames.h"
 #include "contest/scoring.h"
 #include "core/convert.h"
@@ -57,6 +58,8 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
                       ? QByteArray()
                       : state.cell(r, columns.score()).text;
         c.rank = computed ? state.cell(r, columns.rank()).text : QByteArray();
+        if (const double deducted = deductedFrom(state, c.number); deducted > 0)
+            c.deducted = deductionAmountText(deducted);
         result.contestants.append(c);
     }
     return result;

@@ -23,6 +23,7 @@ struct ContestantResult {
     QByteArray votes;
     QByteArray score; // as shown: four decimals, or empty before a computation
     QByteArray rank;
+    QByteArray deducted = {}; // the points taken off in all ("1.5"), empty for none
 
     bool operator==(const ContestantResult&) const = default;
 };

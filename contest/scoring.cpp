@@ -1,6 +1,7 @@
 #include "scoring.h"
 
 #include "contest/columnmap.h"
+#include "contest/deductions.h"
 #include "core/convert.h"
 #include "core/text.h"
 
@@ -115,6 +116,9 @@ void scoreOf(ContestState& state, int row, const RowMarks& marks) {
     double score = base;
     if (isOn(s.supportCounts))
         score = base + markAt(state, row, columns.support()) * static_cast<double>(s.supportWeight);
+    // Points taken off come off last, off whatever the marks and votes gave.
+    if (!state.deductions.isEmpty())
+        score -= deductedFrom(state, row - 1);
     const QByteArray text = convert::scoreText(score);
     state.cell(row, BoardColumns::kContestant).score = text;
     state.cell(row, columns.score()).text = text;
@@ -184,6 +188,7 @@ ScoreRange possibleScores(const ContestState& state) {
     double lowestMark = 0.0;
     double highestMark = std::max(0.0, static_cast<double>(state.settings.maxMark));
     double mostVotes = 0.0;
+    double mostDeducted = 0.0;
     for (int r = 2; r <= state.rows(); ++r) {
         for (int j = 0; j < J; ++j) {
             const double mark = markAt(state, r, BoardColumns::judge(j + 1));
@@ -191,12 +196,13 @@ ScoreRange possibleScores(const ContestState& state) {
             highestMark = std::max(highestMark, mark);
         }
         mostVotes = std::max(mostVotes, std::fabs(markAt(state, r, columns.support())));
+        mostDeducted = std::max(mostDeducted, deductedFrom(state, r - 1));
     }
     const double votes =
         isOn(state.settings.supportCounts)
             ? mostVotes * std::fabs(static_cast<double>(state.settings.supportWeight))
             : 0.0;
-    return {J * lowestMark - votes, J * highestMark + votes};
+    return {J * lowestMark - votes - mostDeducted, J * highestMark + votes};
 }
 
 void updateHighestMark(ContestState& state, int row) {

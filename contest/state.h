@@ -1,6 +1,7 @@
 #pragma once
 // The contest's data: competition settings, the board's cells, dropped marks and the current
 // contestant. Only the engine writes it; front ends read it.
+#include "contest/deductions.h"
 #include "core/boardtypes.h"
 #include "core/competitionsettings.h"
 
@@ -37,6 +38,8 @@ struct ContestState {
     // The host computed since the current contestant was chosen: browser judge pads take no
     // more marks or corrections for them.
     bool markingClosed = false;
+    // The round's points taken off, in the order they were taken.
+    QList<Deduction> deductions;
 
     BoardCell& cell(int r, int c) {
         return board.at(static_cast<size_t>(r)).at(static_cast<size_t>(c));

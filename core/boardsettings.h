@@ -24,6 +24,7 @@ enum class BoardSettingName {
     MarkingClosed,
     Scores,
     BoardDrops,
+    Deductions,
 };
 
 struct BoardSetting {
@@ -74,6 +75,9 @@ inline constexpr BoardSetting kBoardSettings[] = {
     // By contestant, "highest/lowest" as masks of the judges (bit 0 for judge 1).
     {BoardSettingName::BoardDrops,        "boardDrops",        "",     BoardSetting::Type::List,
      {},            {.how = "the host computes the scores, with 去分方式 自动"}},
+    // The round's points taken off (contest/deductions.h), outside the earlier board's keys.
+    {BoardSettingName::Deductions,        "deductions",        "",     BoardSetting::Type::List,
+     {},            {.how = "the host or the operator takes points off a contestant"}},
     // clang-format on
 };
 

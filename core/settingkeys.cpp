@@ -174,4 +174,8 @@ SettingKey boardDrops() {
     return boardSetting(BoardSettingName::BoardDrops).settingKey();
 }
 
+SettingKey deductions() {
+    return boardSetting(BoardSettingName::Deductions).settingKey();
+}
+
 } // namespace sb::keys

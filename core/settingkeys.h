@@ -72,6 +72,7 @@ SettingKey currentContestant(); // the contestant being scored
 SettingKey markingClosed();     // 1 once the host computed for the current contestant
 SettingKey shownScores();       // the scores last computed, by contestant, comma-separated
 SettingKey boardDrops();        // the marks the board dropped at the last compute, by contestant
+SettingKey deductions();        // the round's points taken off, contest/deductions.h
 
 } // namespace keys
 } // namespace sb

@@ -31,6 +31,16 @@ QString shownRank(const RoundResult& round, const ContestantResult& c) {
     return round.computed ? shown(c.rank) : QString();
 }
 
+bool anyDeduction(const RoundResult& round) {
+    return std::any_of(round.contestants.begin(), round.contestants.end(),
+                       [](const ContestantResult& c) { return !c.deducted.isEmpty(); });
+}
+
+bool anyDeduction(const QList<RoundResult>& rounds) {
+    return std::any_of(rounds.begin(), rounds.end(),
+                       [](const RoundResult& r) { return anyDeduction(r); });
+}
+
 bool failed(QString* error, const QString& why) {
     if (error)
         *error = why;
@@ -172,13 +182,17 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
         for (const ContestantResult& c : r.contestants)
             judges = std::max(judges, c.marks.size());
     }
+    // Only results with points taken off have the column: those without stay as they were.
+    const bool deductions = anyDeduction(rounds);
     QString csv;
     QStringList header{QString::fromUtf8("轮次"), QString::fromUtf8("序号"),
                        QString::fromUtf8("姓名"), QString::fromUtf8("单位")};
     for (qsizetype j = 0; j < judges; ++j)
         header << shown(numberedJudge(static_cast<int>(j) + 1));
-    header << QString::fromUtf8("观众支持") << QString::fromUtf8("得分")
-           << QString::fromUtf8("名次");
+    header << QString::fromUtf8("观众支持");
+    if (deductions)
+        header << QString::fromUtf8("扣分");
+    header << QString::fromUtf8("得分") << QString::fromUtf8("名次");
     appendCsvRow(csv, header);
 
     for (const RoundResult& r : rounds) {
@@ -199,7 +213,10 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
                                    : shown(names[j]) + QString::fromUtf8("：");
                 row << cell + shown(mark.text) + dropNote(mark);
             }
-            row << shown(c.votes) << shownScore(r, c) << shownRank(r, c);
+            row << shown(c.votes);
+            if (deductions)
+                row << shown(c.deducted);
+            row << shownScore(r, c) << shownRank(r, c);
             appendCsvRow(csv, row);
         }
     }

@@ -15,6 +15,10 @@ QString shown(QByteArrayView bytes);
 // and ranks nobody.
 QString shownScore(const RoundResult& round, const ContestantResult& c);
 QString shownRank(const RoundResult& round, const ContestantResult& c);
+// Whether points were taken off anyone: only then do the results have a 扣分 column, before
+// 得分, so results without any read as they always did.
+bool anyDeduction(const RoundResult& round);
+bool anyDeduction(const QList<RoundResult>& rounds);
 // The history's columns, and one change's cells under them (the time in UTC with milliseconds).
 QStringList historyHeadings();
 QStringList historyFields(const RecordedChange& change);

@@ -23,7 +23,7 @@ struct Cell {
     bool dropped = false;
 };
 
-// One round's table, sorted by rank: 名次, 序号, 姓名, 单位, the judges, 观众支持, 得分.
+// One round's table, sorted by rank: 名次, 序号, 姓名, 单位, the judges, 观众支持, (扣分,) 得分.
 struct Table {
     static constexpr int kName = 2;
     static constexpr int kUnit = 3;
@@ -48,7 +48,11 @@ Table tableOf(const RoundResult& round) {
         judges = std::max(judges, static_cast<int>(c.marks.size()));
     for (const QByteArray& judge : judgeNames(round.judges, judges))
         t.headings << shown(judge);
-    t.headings << QString::fromUtf8("观众支持") << QString::fromUtf8("得分");
+    const bool deductions = anyDeduction(round);
+    t.headings << QString::fromUtf8("观众支持");
+    if (deductions)
+        t.headings << QString::fromUtf8("扣分");
+    t.headings << QString::fromUtf8("得分");
 
     QList<ContestantResult> sorted = round.contestants;
     std::stable_sort(sorted.begin(), sorted.end(), [&round](const auto& a, const auto& b) {
@@ -69,6 +73,8 @@ Table tableOf(const RoundResult& round) {
             row.append({text, dropped});
         }
         row.append({shown(c.votes)});
+        if (deductions)
+            row.append({shown(c.deducted)});
         row.append({shownScore(round, c)});
         t.rows.append(row);
     }

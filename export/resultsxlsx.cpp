@@ -176,8 +176,11 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
                          QString::fromUtf8("姓名"), QString::fromUtf8("单位")};
     for (const QByteArray& judge : judgeNames(r.judges, judges))
         headings << shown(judge);
-    headings << QString::fromUtf8("观众支持") << QString::fromUtf8("得分")
-             << QString::fromUtf8("名次");
+    const bool deductions = anyDeduction(r);
+    headings << QString::fromUtf8("观众支持");
+    if (deductions)
+        headings << QString::fromUtf8("扣分");
+    headings << QString::fromUtf8("得分") << QString::fromUtf8("名次");
     sheet.headings(headings, bold);
     sheet.width(2, 3, 16);
 
@@ -198,6 +201,8 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
                 sheet.note(row, column, QString::fromUtf8("去掉最低分"));
         }
         sheet.value(row, column++, shown(c.votes));
+        if (deductions)
+            sheet.value(row, column++, shown(c.deducted));
         sheet.value(row, column++, shownScore(r, c));
         sheet.value(row, column, shownRank(r, c));
         ++row;

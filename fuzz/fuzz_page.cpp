@@ -1,6 +1,7 @@
 // Any bytes as a page's message, for every role, through the page codec: it takes a command or
 // refuses, never crashes; a command it takes has a well-formed id, its datagram is read by the
 // UDP terminals' parser as the same command, and the answers to it are JSON that reads back.
+#include "contest/deductions.h"
 #include "contest/scoring.h"
 #include "terminals/hallnet/messages.h"
 #include "terminals/udp/commandparser.h"
@@ -38,8 +39,15 @@ void checkCommand(PageRole role, const PageCommand& c) {
     for (char ch : c.id)
         check((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
               ch == '_' || ch == '-');
-    // A judge's mark has its datagram once its column is known; every other has it now.
-    check((role == PageRole::Judge) == c.wire.isEmpty());
+    // A judge's mark has its datagram once its column is known; the standings' setting and a
+    // deduction have none (the record names them itself); every other has it now.
+    const bool noDatagram = std::holds_alternative<SetAudienceStandings>(c.command) ||
+                            std::holds_alternative<Deduct>(c.command);
+    check((role == PageRole::Judge || noDatagram) == c.wire.isEmpty());
+    // A deduction taken is one the engine takes: the same checks, whichever way it came.
+    if (const auto* deduct = std::get_if<Deduct>(&c.command))
+        check(role == PageRole::Host && deduct->contestant >= 1 &&
+              deductionAmountRefusal(deduct->amount).isEmpty() && keepableReason(deduct->reason));
     if (!c.wire.isEmpty()) {
         const Commands read = parseCommands(msg::splitFields(c.wire));
         check(read.size() == 1 && sameCommand(c.command, read[0], c.id));

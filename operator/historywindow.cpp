@@ -37,7 +37,7 @@ QString kindCaption(const QString& kind) {
         {"compute", QString::fromUtf8("计算")},    {"initialise", QString::fromUtf8("初始化")},
         {"edit", QString::fromUtf8("编辑")},       {"settings", QString::fromUtf8("设置")},
         {"undo", QString::fromUtf8("撤销")},       {"paste", QString::fromUtf8("粘贴")},
-        {"import", QString::fromUtf8("导入名单")},
+        {"import", QString::fromUtf8("导入名单")}, {"deduct", QString::fromUtf8("扣分")},
     };
     return captions.value(kind, kind);
 }

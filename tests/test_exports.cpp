@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -686,3 +687,47 @@ for ref, attrs, v in re.findall(r'<c r="([A-Z]+[0-9]+)"([^>]*)><v>([^<]*)</v></c
 }
 
 } // namespace
+
+// Points taken off: a 扣分 column before 得分 in every results file, with each contestant's
+// total; the results of a round without any keep their columns (the cases above).
+TEST(Results, PointsTakenOffAreA扣分ColumnBeforeTheScoreInEveryFile) {
+    QList<RoundResult> rounds = twoRounds();
+    rounds[0].contestants[0].deducted = "1.5";
+    rounds[0].contestants[0].score = "7.7000";
+    QTemporaryDir dir;
+    QString error;
+
+    const QString csv = dir.filePath(QString::fromUtf8("成绩.csv"));
+    ASSERT_TRUE(writeResultsCsv(rounds, csv, &error)) << error.toStdString();
+    const Rows sheet = readSheet(csv);
+    ASSERT_GE(sheet.size(), 3u);
+    EXPECT_EQ(sheet[0], row({"轮次", "序号", "姓名", "单位", "评委1", "评委2", "评委3", "观众支持",
+                             "扣分", "得分", "名次"}));
+    EXPECT_EQ(sheet[1][8], "1.5");
+    EXPECT_EQ(sheet[1][9], "7.7000");
+    EXPECT_EQ(sheet[2][8], "") << "nothing taken off contestant 2";
+
+    const QString pdf = dir.filePath(QString::fromUtf8("成绩.pdf"));
+    ASSERT_TRUE(writeResultsPdf(rounds, pdf, &error)) << error.toStdString();
+    if (const std::optional<QStringList> pages = pdfPages(pdf)) {
+        ASSERT_FALSE(pages->isEmpty());
+        const QString first = pages->front();
+        EXPECT_TRUE(first.contains(QString::fromUtf8("扣分"))) << first.toStdString();
+        EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral("\\s1\\.5\\s+7\\.7000\\s"))))
+            << first.toStdString();
+        EXPECT_FALSE((*pages)[2].contains(QString::fromUtf8("扣分"))) << "round 2 took none";
+    }
+
+    if (!haveOpenpyxl())
+        GTEST_SKIP() << "python3 with openpyxl is not installed (Debian package python3-openpyxl)";
+    const QString xlsx = dir.filePath(QString::fromUtf8("成绩.xlsx"));
+    ASSERT_TRUE(writeResultsXlsx(rounds, {}, xlsx, &error)) << error.toStdString();
+    const std::optional<std::vector<ReadSheet>> read = readWorkbook(xlsx);
+    ASSERT_TRUE(read && !read->empty());
+    const ReadSheet& first = read->front();
+    ASSERT_GE(first.rows.size(), 2u);
+    EXPECT_EQ(first.rows[0], row({"轮次", "序号", "姓名", "单位", "甲", "乙", "丙", "观众支持",
+                                  "扣分", "得分", "名次"}));
+    EXPECT_EQ(first.rows[1][8], "#1.5") << "a number";
+    EXPECT_EQ(first.rows[1][9], "#7.7");
+}

@@ -1467,6 +1467,54 @@ TEST(PageCodec, TheHostSetsTheStandingsToOneOfThreeModes) {
         PageRole::Audience, R"({"t":"standings","mode":1,"id":"stand008"})", 10)));
 }
 
+// Points taken off: the amount as typed or as a number, one of the reasons or typed text,
+// and a clear refusal of anything else.
+TEST(PageCodec, TheHostTakesPointsOffWithAnAmountAndAReason) {
+    const struct {
+        const char* message;
+        double amount; // 0: refused
+        const char* reasonOrRefusal;
+    } cases[] = {
+        {R"({"t":"deduct","n":2,"amount":"0.5","reason":"超时","id":"deduct01"})", 0.5, "超时"},
+        {R"({"t":"deduct","n":2,"amount":1,"reason":"违规","id":"deduct02"})", 1, "违规"},
+        {R"({"t":"deduct","n":2,"amount":"2","reason":" 抢答:犯规 ","id":"deduct03"})", 2,
+         "抢答：犯规"},
+        {R"({"t":"deduct","n":2,"amount":"-1","reason":"违规","id":"deduct04"})", 0, "负数"},
+        {R"({"t":"deduct","n":2,"amount":-0.5,"reason":"违规","id":"deduct05"})", 0, "负数"},
+        {R"({"t":"deduct","n":2,"amount":"0","reason":"违规","id":"deduct06"})", 0, "大于 0"},
+        {R"({"t":"deduct","n":2,"amount":"abc","reason":"违规","id":"deduct07"})", 0, "数字"},
+        {R"({"t":"deduct","n":2,"amount":"NaN","reason":"违规","id":"deduct08"})", 0, "数字"},
+        {R"({"t":"deduct","n":2,"amount":1e400,"reason":"违规","id":"deduct09"})", 0, "格式"},
+        {R"({"t":"deduct","n":2,"amount":5000,"reason":"违规","id":"deduct10"})", 0, "超过"},
+        {R"({"t":"deduct","n":2,"reason":"违规","id":"deduct11"})", 0, "数字"},
+        {R"({"t":"deduct","n":2,"amount":"1","reason":"","id":"deduct12"})", 0, "原因"},
+        {R"({"t":"deduct","n":2,"amount":"1","id":"deduct13"})", 0, "原因"},
+        {R"({"t":"deduct","n":0,"amount":"1","reason":"违规","id":"deduct14"})", 0, "选手"},
+        {R"({"t":"deduct","amount":"1","reason":"违规","id":"deduct15"})", 0, "选手"},
+    };
+    for (const auto& c : cases) {
+        const PageMessage m = decodePageMessage(PageRole::Host, QByteArray(c.message), 10);
+        if (c.amount == 0) {
+            const auto* refusal = std::get_if<PageRefusal>(&m);
+            ASSERT_TRUE(refusal) << c.message;
+            EXPECT_TRUE(refusal->reason.contains(QString::fromUtf8(c.reasonOrRefusal)))
+                << c.message << ": " << refusal->reason.toStdString();
+            continue;
+        }
+        const auto* command = std::get_if<PageCommand>(&m);
+        ASSERT_TRUE(command) << c.message;
+        const auto* deduct = std::get_if<Deduct>(&command->command);
+        ASSERT_TRUE(deduct) << c.message;
+        EXPECT_EQ(deduct->contestant, 2);
+        EXPECT_EQ(deduct->amount, c.amount);
+        EXPECT_EQ(deduct->reason, sbtest::g(c.reasonOrRefusal));
+    }
+    // Only the host's.
+    EXPECT_TRUE(std::holds_alternative<PageRefusal>(decodePageMessage(
+        PageRole::Judge, R"({"t":"deduct","n":2,"amount":"1","reason":"违规","id":"deduct16"})",
+        10)));
+}
+
 TEST_F(Web, TheHostsStandingsSettingIsRecordedAndTheAudienceSeesTheStandings) {
     Page host(board->port(), "/ws/host/" + board->token(0));
     Page pad1(board->port(), "/ws/judge/" + board->token(1));
@@ -1505,6 +1553,53 @@ TEST_F(Web, TheHostsStandingsSettingIsRecordedAndTheAudienceSeesTheStandings) {
     // Kept over a restart.
     restart();
     EXPECT_EQ(board->app.engine().state().settings.audienceStandings, 1);
+}
+
+// Points taken off from the host's socket: a refusal says why and records nothing; a deduction
+// is recorded with the console as its source, and the console, /board's and /overlay's
+// current contestant and the audience's standings show it, the standings at the net score.
+TEST_F(Web, TheHostTakesPointsOffAndEveryPageShowsTheNetScore) {
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page pad1(board->port(), "/ws/judge/" + board->token(1));
+    Page fans(board->port(), "/ws/audience");
+    Page viewer(board->port(), "/ws/board");
+    ASSERT_TRUE(host.open() && pad1.open() && fans.open() && viewer.open());
+    host.send(cmd("standings", "stand001", {{"mode", 1}}));
+    host.send(cmd("select", "sel00001", {{"n", 2}}));
+    ASSERT_EQ(host.answer("sel00001"), "confirmed");
+    pad1.send(cmd("mark", "mark0001", {{"n", 2}, {"mark", "9.5"}}));
+    ASSERT_EQ(pad1.answer("mark0001"), "confirmed");
+    host.send(cmd("compute", "comp0001"));
+    ASSERT_EQ(host.answer("comp0001"), "confirmed");
+    const qsizetype before = board->app.record().changesNewestFirst().size();
+
+    host.send(cmd("deduct", "dedu0001", {{"n", 2}, {"amount", "-1"}, {"reason", "超时"}}));
+    EXPECT_EQ(host.answer("dedu0001"), QString::fromUtf8("扣分不能是负数"));
+    host.send(cmd("deduct", "dedu0002", {{"n", 20}, {"amount", "1"}, {"reason", "超时"}}));
+    EXPECT_EQ(host.answer("dedu0002"), QString::fromUtf8("没有这位选手")) << "past the list";
+    EXPECT_EQ(board->app.record().changesNewestFirst().size(), before);
+    EXPECT_EQ(board->stored(keys::deductions()), "");
+
+    host.send(cmd("deduct", "dedu0003", {{"n", 2}, {"amount", "0.5"}, {"reason", "超时"}}));
+    ASSERT_EQ(host.answer("dedu0003"), "confirmed");
+    const RecordedChange change = board->app.record().changesNewestFirst().front();
+    EXPECT_EQ(change.kind, "deduct");
+    EXPECT_TRUE(change.source.startsWith("web:host@")) << change.source.toStdString();
+    EXPECT_EQ(change.command, g("扣分:2号选手:0.5:超时"));
+    EXPECT_TRUE(waitUntil([&] {
+        const QJsonArray rows = host.state().value("rows").toArray();
+        return rows.size() >= 2 && rows[1]["deducted"].toString() == "0.5" &&
+               rows[1]["score"].toString() == "9.0000";
+    }));
+    EXPECT_TRUE(waitUntil([&] {
+        return at(viewer.state(), {"current", "deducted"}).toString() == "0.5" &&
+               at(viewer.state(), {"current", "score"}).toString() == "9.0000";
+    })) << QJsonDocument(viewer.state()).toJson().toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        const QJsonArray standings = fans.state().value("standings").toArray();
+        return !standings.isEmpty() && standings[0]["n"].toInt() == 2 &&
+               standings[0]["score"].toString() == "9.0000";
+    })) << QJsonDocument(fans.state()).toJson().toStdString();
 }
 
 TEST_F(Web, TheOverlayIsToldWhichMarksAreDroppedAndHowLongToReveal) {

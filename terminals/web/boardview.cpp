@@ -4,6 +4,7 @@
 #include "contest/judgenames.h"
 #include "contest/results.h"
 #include "core/gbk.h"
+#include "terminals/web/snapshots.h"
 
 #include <QJsonArray>
 
@@ -77,6 +78,9 @@ QJsonObject current(const ContestState& s) {
                   {QStringLiteral("computed"), s.markingClosed}};
     if (map.shows(BoardColumns::kUnit))
         o.insert(QStringLiteral("unit"), text(s.cell(r, BoardColumns::kUnit).text));
+    // Points taken off show as soon as they are: the hall has seen them given.
+    if (const QString deducted = deductedText(s, n); !deducted.isEmpty())
+        o.insert(QStringLiteral("deducted"), deducted);
     // Score and rank only once computed for this contestant: before that the cells still hold
     // the last computation's.
     if (s.markingClosed) {

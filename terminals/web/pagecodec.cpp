@@ -1,5 +1,6 @@
 #include "pagecodec.h"
 
+#include "contest/deductions.h"
 #include "contest/scoring.h"
 #include "core/competitionsettings.h"
 #include "core/convert.h"
@@ -51,7 +52,9 @@ struct Fields {
     QString mark;
     QString kind;
     int maxMark = 0;
-    int mode = -1; // "mode": an AudienceStandings, -1 when it is not one
+    int mode = -1;  // "mode": an AudienceStandings, -1 when it is not one
+    QString amount; // "amount" as typed, or a JSON number's digits
+    QString reason;
 };
 
 // What a row makes of the fields: the command, or why it is refused.
@@ -108,6 +111,23 @@ Made standings(const Fields& f) {
     return PageCommand{{}, false, SetAudienceStandings{f.mode}, {}, -1};
 }
 
+Made deduct(const Fields& f) {
+    if (f.number < 1)
+        return QStringLiteral("没有这位选手");
+    const auto amount = readDeductionAmount(f.amount);
+    if (const QString* why = std::get_if<QString>(&amount))
+        return *why;
+    const auto reason = readDeductionReason(f.reason);
+    if (const QString* why = std::get_if<QString>(&reason))
+        return *why;
+    // No datagram means this: the record names the deduction itself.
+    return PageCommand{{},
+                       false,
+                       Deduct{f.number, std::get<double>(amount), std::get<QByteArray>(reason)},
+                       {},
+                       -1};
+}
+
 // Every command a page can send: one row each.
 struct Row {
     PageRole role;
@@ -122,6 +142,7 @@ constexpr Row kRows[] = {
     {PageRole::Host, QLatin1StringView("compute"), compute},
     {PageRole::Host, QLatin1StringView("initialise"), initialise},
     {PageRole::Host, QLatin1StringView("standings"), standings},
+    {PageRole::Host, QLatin1StringView("deduct"), deduct},
 };
 
 int boardNumber(const QJsonValue& n) {
@@ -135,6 +156,14 @@ int standingsMode(const QJsonValue& mode) {
                        v == double(AudienceStandings::AfterEachCompute) ||
                        v == double(AudienceStandings::AtRoundEnd);
     return mode.isDouble() && known ? int(v) : -1;
+}
+
+// An amount sent as text is read as typed; a number as its shortest digits, so "-1" and 1e400
+// are refused as the same typed text would be.
+QString amountOf(const QJsonValue& amount) {
+    if (amount.isDouble())
+        return QString::number(amount.toDouble(), 'g', 17);
+    return amount.toString();
 }
 
 } // namespace
@@ -156,7 +185,9 @@ PageMessage decodePageMessage(PageRole role, QByteArrayView utf8, int maxMark) {
                         o.value(QStringLiteral("mark")).toString(),
                         o.value(QStringLiteral("kind")).toString(),
                         maxMark,
-                        standingsMode(o.value(QStringLiteral("mode")))};
+                        standingsMode(o.value(QStringLiteral("mode"))),
+                        amountOf(o.value(QStringLiteral("amount"))),
+                        o.value(QStringLiteral("reason")).toString()};
     for (const Row& row : kRows) {
         if (row.role != role || type != row.type)
             continue;

@@ -140,6 +140,9 @@ std::optional<QString> WebTerminals::refusalNow(const PageSession* page,
     if (const auto* select = std::get_if<SelectContestant>(&c.command);
         select && select->row >= s.rows())
         return QStringLiteral("没有这位选手");
+    if (const auto* deduct = std::get_if<Deduct>(&c.command);
+        deduct && deduct->contestant >= s.rows())
+        return QStringLiteral("没有这位选手");
     if (std::holds_alternative<JudgeMark>(c.command)) {
         if (!page || !hasJudge(s, page->judge))
             return QStringLiteral("此评委席位未启用");

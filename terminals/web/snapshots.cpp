@@ -1,6 +1,7 @@
 #include "snapshots.h"
 
 #include "contest/columnmap.h"
+#include "contest/deductions.h"
 #include "contest/judgenames.h"
 #include "contest/results.h"
 #include "contest/scoring.h"
@@ -42,6 +43,11 @@ QString droppedText(float value) {
 }
 
 } // namespace
+
+QString deductedText(const ContestState& state, int contestant) {
+    const double deducted = deductedFrom(state, contestant);
+    return deducted > 0 ? QString::fromLatin1(deductionAmountText(deducted)) : QString();
+}
 
 bool hasJudge(const ContestState& state, int judge) {
     return judge >= 1 && judge <= state.judges();
@@ -140,7 +146,9 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
                                  droppedText(state.droppedHighest[static_cast<size_t>(r)])},
                                 {QStringLiteral("droppedLowest"),
                                  droppedText(state.droppedLowest[static_cast<size_t>(r)])},
-                                {QStringLiteral("boardDropped"), boardDropped(state, r)}});
+                                {QStringLiteral("boardDropped"), boardDropped(state, r)},
+
+                                {QStringLiteral("deducted"), deductedText(state, r - 1)}});
     }
     o.insert(QStringLiteral("rows"), rows);
     QJsonArray seen;

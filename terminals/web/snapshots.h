@@ -29,6 +29,8 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
                          const QList<TerminalSeen>& terminals);
 
 // Whether the contest has the judge (from 1).
+// The points taken off contestant n in all ("1.5"), empty for none: the pages' 扣分.
+QString deductedText(const ContestState& state, int contestant);
 bool hasJudge(const ContestState& state, int judge);
 
 } // namespace sb

@@ -42,6 +42,8 @@
         return '答题初始化';
       case 'standings':
         return '观众端显示排名：' + STANDINGS[int(cmd.mode)];
+      case 'deduct':
+        return `${int(cmd.n)} 号选手扣 ${str(cmd.amount)} 分（${str(cmd.reason)}）`;
       default:
         return cmd.t;
     }
@@ -109,6 +111,10 @@
     const off = link.isDead();
     $('compute').disabled = off;
     $('initialise').disabled = off;
+    $('deduct').disabled = off;
+    // The form follows the current contestant until the host types another.
+    const who = $('deduct-n');
+    if (document.activeElement !== who && who.dataset.typed !== '1') who.value = n > 0 ? String(n) : '';
     const mode = $('standings-mode');
     mode.disabled = off;
     // What the board has, unless a change is on its way there.
@@ -174,7 +180,7 @@
   function renderHead() {
     const cells = [th('号'), th('选手'), th('得分'), th('名次'), th('单位', 'unit')];
     for (const j of list(state.judges)) cells.push(th(str(j.name)));
-    for (const h of ['支持', '最高', '最低']) cells.push(th(h));
+    for (const h of ['支持', '最高', '最低', '扣分']) cells.push(th(h));
     $('head').replaceChildren(...cells);
   }
 
@@ -237,7 +243,7 @@
         tr.appendChild(cell);
       });
       tr.append(td(str(r.support), 'support'), td(str(r.highest), 'highest'),
-                td(str(r.lowest), 'lowest'));
+                td(str(r.lowest), 'lowest'), td(str(r.deducted), 'deducted'));
       rows.push(tr);
     }
     $('rows').replaceChildren(...rows);
@@ -292,6 +298,26 @@
   $('initialise').addEventListener('click', () =>
     ask('答题初始化：清除所有评分、支持、得分和名次，开始新的一轮？选手和评委名称保留。',
         ['confirm-yes'], () => send({ t: 'initialise' }), 0));
+  // The board checks the amount and the reason and says why it refuses one; the console
+  // asks first, as points taken off are seen by the hall.
+  $('deduct-reason').addEventListener('change', (ev) => {
+    $('deduct-other').hidden = ev.target.value !== '';
+  });
+  $('deduct-n').addEventListener('input', (ev) => {
+    ev.target.dataset.typed = ev.target.value === '' ? '' : '1';
+  });
+  $('deduct-form').addEventListener('submit', (ev) => {
+    ev.preventDefault();
+    const n = int($('deduct-n').value);
+    const amount = $('deduct-amount').value.trim();
+    const chosen = $('deduct-reason').value;
+    const reason = chosen !== '' ? chosen : $('deduct-other').value.trim();
+    const cmd = { t: 'deduct', n, amount, reason };
+    ask(`${describe(cmd)}？`, ['confirm-yes'], () => {
+      send(cmd);
+      $('deduct-amount').value = '';
+    }, 0);
+  });
   for (const id of ['confirm-yes', 'drop-highest', 'drop-lowest', 'confirm-no']) {
     $(id).addEventListener('click', () => answer(id));
   }

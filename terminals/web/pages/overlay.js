@@ -96,7 +96,9 @@
     const marks = $('marks');
     marks.textContent = '';
     list(c.marks).forEach((m) => marks.appendChild(chip(m, false)));
-    $('result').hidden = c.score === undefined && c.rank === undefined;
+    $('result').hidden = c.score === undefined && c.rank === undefined && c.deducted === undefined;
+    $('deducted-box').hidden = c.deducted === undefined;
+    text('deducted', c.deducted === undefined ? '' : '-' + str(c.deducted));
     text('score', str(c.score));
     text('rank', str(c.rank));
     const computed = !!c.computed;
