@@ -3,6 +3,7 @@
 // contestant. Only the engine writes it; front ends read it.
 #include "core/boardtypes.h"
 #include "core/competitionsettings.h"
+#include "core/tiebreakrules.h"
 
 #include <array>
 
@@ -26,6 +27,11 @@ struct ContestState {
     // The host computed since the current contestant was chosen: browser judge pads take no
     // more marks or corrections for them.
     bool markingClosed = false;
+    // The tie-break chain in effect (choices of kTieBreakRules, 0 for none), read with the
+    // settings at each layout; and for each row the rule that decided its rank among equal
+    // scores, 0 where none did.
+    std::array<int32_t, kTieBreakSlots> tieBreaks{};
+    std::array<int32_t, 25> rankBasis{};
 
     BoardCell& cell(int r, int c) {
         return board.at(static_cast<size_t>(r)).at(static_cast<size_t>(c));

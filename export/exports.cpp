@@ -31,6 +31,18 @@ QString shownRank(const RoundResult& round, const ContestantResult& c) {
     return round.computed ? shown(c.rank) : QString();
 }
 
+QString shownRankBasis(const RoundResult& round, const ContestantResult& c) {
+    return round.computed ? shown(c.rankBasis) : QString();
+}
+
+bool anyRankBasis(const QList<RoundResult>& rounds) {
+    for (const RoundResult& r : rounds)
+        for (const ContestantResult& c : r.contestants)
+            if (!shownRankBasis(r, c).isEmpty())
+                return true;
+    return false;
+}
+
 bool failed(QString* error, const QString& why) {
     if (error)
         *error = why;
@@ -179,6 +191,9 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
         header << shown(numberedJudge(static_cast<int>(j) + 1));
     header << QString::fromUtf8("观众支持") << QString::fromUtf8("得分")
            << QString::fromUtf8("名次");
+    const bool basis = anyRankBasis(rounds);
+    if (basis)
+        header << QString::fromUtf8("名次依据");
     appendCsvRow(csv, header);
 
     for (const RoundResult& r : rounds) {
@@ -200,6 +215,8 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
                 row << cell + shown(mark.text) + dropNote(mark);
             }
             row << shown(c.votes) << shownScore(r, c) << shownRank(r, c);
+            if (basis)
+                row << shownRankBasis(r, c);
             appendCsvRow(csv, row);
         }
     }

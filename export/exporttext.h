@@ -15,6 +15,11 @@ QString shown(QByteArrayView bytes);
 // and ranks nobody.
 QString shownScore(const RoundResult& round, const ContestantResult& c);
 QString shownRank(const RoundResult& round, const ContestantResult& c);
+// The rule that decided the rank among equal scores (名次依据); empty when none did.
+QString shownRankBasis(const RoundResult& round, const ContestantResult& c);
+// Whether a rule decided any rank of these rounds: only then do the results have a 名次依据
+// column, so that a contest without a tie-break chain exports the files it always did.
+bool anyRankBasis(const QList<RoundResult>& rounds);
 // The history's columns, and one change's cells under them (the time in UTC with milliseconds).
 QStringList historyHeadings();
 QStringList historyFields(const RecordedChange& change);

@@ -12,7 +12,7 @@
 namespace sb {
 namespace {
 
-constexpr QSize kSize(404, 232);
+constexpr QSize kSize(404, 396);
 
 QRect rectOf(const SettingRect& r) {
     return {r.x, r.y, r.width, r.height};

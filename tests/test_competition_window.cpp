@@ -30,7 +30,9 @@ class Competition : public FormatPanel {
 
 TEST_F(Competition, EditBoxesShowAndWriteTheStoredForms) {
     openSettings();
-    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 232));
+    // The earlier board's 404 x 232, grown downwards by the bands below its settings: the
+    // tie-break chain ends at y 388.
+    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 396));
     EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), "9");
     EXPECT_EQ(control<QLineEdit>("编辑框2")->text(), "15");
     EXPECT_EQ(control<QLineEdit>("编辑框3")->text(), "0.01");
