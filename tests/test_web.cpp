@@ -1439,6 +1439,27 @@ TEST(Standings, OnlyTheMarkedAreRankedAmongThemselves) {
     EXPECT_EQ(pending(audience(s)), QStringList{QString::fromUtf8("4 赵六 一班4")});
 }
 
+// The tie of 1 and 3 broken by the highest mark (张三's 9): the host console names the chain and
+// the rule beside each rank it decided, and the audience sees the broken ranks.
+TEST(Standings, TheHostAndTheAudienceSeeTheRanksTheChainBroke) {
+    ContestState s = standingsBoard(AudienceStandings::AfterEachCompute);
+    for (int i = 0; i < kTieBreakRuleCount; ++i)
+        if (std::string_view(kTieBreakRules[i].name) == "最高单项分")
+            s.tieBreaks[0] = i + 1;
+    s.currentRow = 1;
+    computeBoard(s);
+    const QJsonObject host = hostSnapshot(s, {g("决赛"), 1}, {});
+    EXPECT_EQ(host.value("tieBreaks").toArray(), QJsonArray{QString::fromUtf8("最高单项分")});
+    QStringList rows;
+    for (const QJsonValue& r : host.value("rows").toArray())
+        rows.append(r["rank"].toString() + u' ' + r["rankBasis"].toString());
+    EXPECT_EQ(rows, QStringList({QString::fromUtf8("1 最高单项分"), "3 ",
+                                 QString::fromUtf8("2 最高单项分"), "4 "}));
+    EXPECT_EQ(lines(audience(s)), QStringList({QString::fromUtf8("1 1 张三 一班1 17.0000"),
+                                               QString::fromUtf8("2 3 王五 一班3 17.0000"),
+                                               QString::fromUtf8("3 2 <b>x</b> 一班2 15.0000")}));
+}
+
 TEST(Standings, ShownAfterEachComputeOrOnceTheLastContestantIsComputed) {
     const struct {
         AudienceStandings mode;
