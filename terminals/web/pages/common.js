@@ -325,7 +325,7 @@ const SB = (() => {
     const item = (line, ranked) => {
       const n = int(line.n);
       const li = document.createElement('li');
-      li.className = 'standing' + (ranked ? '' : ' pending') + (n === mine ? ' mine' : '');
+      li.className = 'standing' + (ranked ? '' : ' waiting') + (n === mine ? ' mine' : '');
       li.dataset.n = String(n);
       const who = cell('who', '');
       who.append(cell('name', str(line.name)));
