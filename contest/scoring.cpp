@@ -100,10 +100,25 @@ int64_t tieValue(double value) {
     return std::llround(std::clamp(value, -1e12, 1e12) * 10000.0);
 }
 
+// Every row's value under every rule, from its marks and votes as they stand.
+void takeTieValues(ContestState& state) {
+    const BoardColumns columns(state.settings);
+    for (int r = 2; r <= state.rows(); ++r) {
+        const RowMarks marks = readMarks(state, r);
+        const TieBreakMarks input{
+            std::span<const double>(marks.value.data(), static_cast<size_t>(marks.count)),
+            markAt(state, r, columns.support()), isOn(state.settings.showAverage)};
+        for (int i = 0; i < kTieBreakRuleCount; ++i)
+            state.tieValues[static_cast<size_t>(r)][static_cast<size_t>(i)] =
+                kTieBreakRules[i].value(input);
+    }
+    state.tieValuesTaken = true;
+}
+
 // Rows of an equal rank (equal scores to four decimals) ordered by the chain's rules in turn,
 // higher first. A tie the chain breaks moves every rank below it down by one, so the ranks stay
-// dense as the board's are; rows the chain leaves equal share their rank. With an empty chain
-// nothing changes.
+// dense as the board's are; rows the chain leaves equal share their rank. With an empty chain,
+// and for rows no compute has scored, nothing changes.
 void breakTies(ContestState& state, std::vector<int64_t>& ranks) {
     state.rankBasis.fill(0);
     std::vector<const TieBreakRule*> chain;
@@ -115,22 +130,23 @@ void breakTies(ContestState& state, std::vector<int64_t>& ranks) {
         }
     if (chain.empty())
         return;
-    const int R = state.rows();
-    const BoardColumns columns(state.settings);
+    if (!state.tieValuesTaken)
+        takeTieValues(state);
     struct Entry {
         int row;
         int64_t rank;
         std::vector<int64_t> keys;
     };
     std::vector<Entry> entries;
-    for (int r = 2; r <= R; ++r) {
-        const RowMarks marks = readMarks(state, r);
-        const TieBreakMarks input{
-            std::span<const double>(marks.value.data(), static_cast<size_t>(marks.count)),
-            markAt(state, r, columns.support()), isOn(state.settings.showAverage)};
+    for (int r = 2; r <= state.rows(); ++r) {
         Entry entry{r, ranks[static_cast<size_t>(r - 2)], {}};
-        for (const TieBreakRule* rule : chain)
-            entry.keys.push_back(tieValue(rule->value(input)));
+        // Unscored rows all share one key: their rank stays as the board gives it.
+        if (!state.cell(r, BoardColumns::kContestant).score.isEmpty())
+            for (const int32_t choice : chosen)
+                entry.keys.push_back(tieValue(
+                    state.tieValues[static_cast<size_t>(r)][static_cast<size_t>(choice - 1)]));
+        else
+            entry.keys.assign(chain.size(), std::numeric_limits<int64_t>::min());
         entries.push_back(std::move(entry));
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -248,6 +264,8 @@ void recomputeBoard(ContestState& state) {
         if (state.computeRequested == 1)
             scoreOf(state, r, marks);
     }
+    if (state.computeRequested == 1)
+        takeTieValues(state);
     rankContestants(state);
     state.computeRequested = 0;
     QByteArray summary;

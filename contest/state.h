@@ -32,6 +32,11 @@ struct ContestState {
     // scores, 0 where none did.
     std::array<int32_t, kTieBreakSlots> tieBreaks{};
     std::array<int32_t, 25> rankBasis{};
+    // Each row's value under every rule, taken when the scores are computed (or, for scores
+    // kept from before a restart, at the first ranking), so that marks given since count only
+    // at the next compute, as for the score itself.
+    std::array<std::array<double, kTieBreakRuleCount>, 25> tieValues{};
+    bool tieValuesTaken = false;
 
     BoardCell& cell(int r, int c) {
         return board.at(static_cast<size_t>(r)).at(static_cast<size_t>(c));

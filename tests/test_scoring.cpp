@@ -319,3 +319,30 @@ TEST(Scoring, TieBreakChainCases) {
         }
     }
 }
+
+// The chain reads the marks of the last compute, as the score does: a mark corrected since, or
+// given to a contestant not yet computed, moves no rank until the host computes again; and
+// before the first compute nobody is ranked apart.
+TEST(Scoring, TheTieBreakChainCountsOnlyComputedMarks) {
+    ContestState s = boardWith(3, 4);
+    s.settings.dropHighest = s.settings.dropLowest = 0;
+    s.tieBreaks[0] = ruleNamed("最高单项分");
+    setMarks(s, 2, {"9", "8", "7"});
+    setMarks(s, 3, {"10", "8", "6"});
+    recomputeBoard(s);
+    for (int r = 2; r <= 4; ++r)
+        EXPECT_EQ(s.cell(r, 1).rank, "1") << "row " << r << ": no compute yet";
+    compute(s);
+    EXPECT_EQ(s.cell(2, 1).rank, "2");
+    EXPECT_EQ(s.cell(3, 1).rank, "1");
+    EXPECT_EQ(s.cell(4, 1).rank, "3");
+    setMarks(s, 2, {"11", "8", "5"}); // still 8, now the higher mark
+    setMarks(s, 4, {"1", "0", "0"});  // contestant 3 performs
+    recomputeBoard(s);
+    EXPECT_EQ(s.cell(2, 1).rank, "2") << "until the next compute";
+    EXPECT_EQ(s.cell(3, 1).rank, "1");
+    compute(s);
+    EXPECT_EQ(s.cell(2, 1).rank, "1");
+    EXPECT_EQ(s.cell(3, 1).rank, "2");
+    EXPECT_EQ(s.cell(4, 1).rank, "3");
+}
