@@ -106,6 +106,9 @@ def play(hall):
     hall.udp('host', 'join')
     hall.udp('judge', 'join')
 
+    # No tie-break chain, as a new board has it: the host console says equal scores share.
+    host.wait_text('tie-breaks', '同分时名次并列（未设名次依据）')
+
     # Off, as a new board has it: a compute shows no standings.
     if host.el('#standings-mode').get_attribute('value') != '0':
         raise Failed('the standings must be off by default')
