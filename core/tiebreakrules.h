@@ -47,7 +47,8 @@ inline double medianMark(const TieBreakMarks& m) {
 }
 } // namespace tie_break_values
 
-// A stored choice is 1 + the row's index; 0 is no rule.
+// A stored choice is 1 + the row's index; 0 is no rule. A new rule goes at the end, so that a
+// stored choice keeps its rule.
 inline constexpr TieBreakRule kTieBreakRules[] = {
     {"去分前得分", tie_break_values::allMarks},
     {"最高单项分", tie_break_values::highestMark},
