@@ -48,8 +48,8 @@ std::optional<ContestantList> contestantListFromRows(const QList<QStringList>& r
 // Reads a list file's bytes: in UTF-8 with or without BOM, UTF-16 with BOM or GBK/GB18030,
 // separated by commas, tabs or semicolons, with quoted cells, as contestantListFromRows; or an
 // .xlsx workbook's first sheet (readFirstSheet), an .ods spreadsheet's (readFirstOdsSheet) or an
-// .xls one's (readXlsFirstSheet), which is then read as the same rows. A file of a kind no list is kept in is refused by what it is
-// (foreignFileRefusal).
+// .xls one's (readXlsFirstSheet), which is then read as the same rows. A file of a kind no list is
+// kept in is refused by what it is (foreignFileRefusal).
 std::optional<ContestantList> readContestantList(const QByteArray& bytes, QString* error);
 // Which column became the name and which the unit, and what was left out, in words.
 QString describeColumns(const ContestantList& list);

@@ -74,6 +74,15 @@ void ContestEngine::start() {
     const int current = readBoardNumber(store_, BoardSettingName::CurrentContestant);
     state_.currentRow = current >= 1 && current < state_.rows() ? current : 0;
     state_.markingClosed = readBoardSwitch(store_, BoardSettingName::MarkingClosed);
+    readTieBreaks();
+}
+
+void ContestEngine::readTieBreaks() {
+    constexpr BoardSettingName chain[] = {BoardSettingName::TieBreak1, BoardSettingName::TieBreak2,
+                                          BoardSettingName::TieBreak3};
+    static_assert(std::size(chain) == kTieBreakSlots);
+    for (size_t i = 0; i < std::size(chain); ++i)
+        state_.tieBreaks[i] = readBoardNumber(store_, chain[i]);
 }
 
 void ContestEngine::readStoredSettings() {
@@ -92,6 +101,7 @@ void ContestEngine::layout() {
     Transaction transaction(*this);
     state_.settings = stored_;
     loadBoard();
+    readTieBreaks();
     recomputeBoard(state_);
     refresh();
     // A layout reads every cell's own style again; a designated mark must stay struck out,

@@ -226,6 +226,8 @@ class ContestEngine {
     // Those of these contestants, shown and kept as cleared.
     void clearEntriesOf(const std::vector<int>& contestants);
     void readStoredSettings();
+    // The tie-break chain of the board's own settings into the state.
+    void readTieBreaks();
     void announceContestants();
     void sendContestantInfo();
     void setHeaderText(int box, const QByteArray& text);

@@ -5,6 +5,8 @@
 #include "contest/judgenames.h"
 #include "contest/scoring.h"
 #include "core/convert.h"
+#include "core/gbk.h"
+#include "core/tiebreakrules.h"
 
 #include <algorithm>
 
@@ -60,6 +62,9 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
         c.rank = computed ? state.cell(r, columns.rank()).text : QByteArray();
         if (const double deducted = deductedFrom(state, c.number); deducted > 0)
             c.deducted = deductionAmountText(deducted);
+        if (computed && !c.score.isEmpty())
+            if (const TieBreakRule* rule = tieBreakRule(state.rankBasis[slot]))
+                c.rankBasis = gbk::fromUtf8(rule->name);
         result.contestants.append(c);
     }
     return result;
@@ -79,6 +84,38 @@ QList<ContestantResult> standingsOf(const RoundResult& round) {
                          return convert::toInt(a.rank) < convert::toInt(b.rank);
                      });
     return scored;
+}
+
+AudienceStandingsList audienceStandingsOf(const RoundResult& round) {
+    AudienceStandingsList list;
+    const auto marked = [](const ContestantResult& c) {
+        return std::any_of(c.marks.cbegin(), c.marks.cend(), [](const ContestantResult::Mark& m) {
+            return !m.text.trimmed().isEmpty();
+        });
+    };
+    for (ContestantResult& c : standingsOf(round)) {
+        if (marked(c))
+            list.ranked.append(c);
+    }
+    // Dense among the marked: a rank the others held no longer leaves a gap.
+    int shown = 0;
+    QByteArray previous;
+    for (ContestantResult& c : list.ranked) {
+        if (shown == 0 || c.rank != previous)
+            ++shown;
+        previous = c.rank;
+        c.rank = convert::intText(shown);
+    }
+    for (const ContestantResult& c : round.contestants)
+        if (!std::any_of(list.ranked.cbegin(), list.ranked.cend(),
+                         [&c](const ContestantResult& r) { return r.number == c.number; })) {
+            ContestantResult waiting = c;
+            waiting.score.clear();
+            waiting.rank.clear();
+            waiting.rankBasis.clear();
+            list.pending.append(waiting);
+        }
+    return list;
 }
 
 bool roundComplete(const ContestState& state) {

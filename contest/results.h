@@ -24,6 +24,9 @@ struct ContestantResult {
     QByteArray score; // as shown: four decimals, or empty before a computation
     QByteArray rank;
     QByteArray deducted = {}; // the points taken off in all ("1.5"), empty for none
+    // The rule of the tie-break chain that decided the rank among equal scores (GBK, its
+    // name), empty where no tie was broken.
+    QByteArray rankBasis = {};
 
     bool operator==(const ContestantResult&) const = default;
 };
@@ -47,6 +50,13 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
 // The round's standings: the contestants a computation scored, by the board's rank, equal
 // ranks by number. Nobody before the first computation of the round.
 QList<ContestantResult> standingsOf(const RoundResult& round);
+// The standings the audience sees: the contestants with at least one mark, ranked among
+// themselves (dense, in the board's order), and the others, by number, waiting for their marks.
+struct AudienceStandingsList {
+    QList<ContestantResult> ranked;  // rank renumbered among the marked
+    QList<ContestantResult> pending; // no score, no rank
+};
+AudienceStandingsList audienceStandingsOf(const RoundResult& round);
 // The round is over once the host computed for the last contestant on the list; it stays over
 // until another contestant is chosen or the round is initialised.
 bool roundComplete(const ContestState& state);

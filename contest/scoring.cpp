@@ -4,6 +4,7 @@
 #include "contest/deductions.h"
 #include "core/convert.h"
 #include "core/text.h"
+#include "core/tiebreakrules.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <utility>
+#include <span>
 #include <vector>
 
 namespace sb {
@@ -124,6 +126,95 @@ void scoreOf(ContestState& state, int row, const RowMarks& marks) {
     state.cell(row, columns.score()).text = text;
 }
 
+// A rule's value as it is compared: to four decimals, as the scores are.
+int64_t tieValue(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    return std::llround(std::clamp(value, -1e12, 1e12) * 10000.0);
+}
+
+// Every row's value under every rule, from its marks and votes as they stand.
+void takeTieValues(ContestState& state) {
+    const BoardColumns columns(state.settings);
+    for (int r = 2; r <= state.rows(); ++r) {
+        const RowMarks marks = readMarks(state, r);
+        const TieBreakMarks input{
+            std::span<const double>(marks.value.data(), static_cast<size_t>(marks.count)),
+            markAt(state, r, columns.support()), isOn(state.settings.showAverage)};
+        for (int i = 0; i < kTieBreakRuleCount; ++i)
+            state.tieValues[static_cast<size_t>(r)][static_cast<size_t>(i)] =
+                kTieBreakRules[i].value(input);
+    }
+    state.tieValuesTaken = true;
+}
+
+// Rows of an equal rank (equal scores to four decimals) ordered by the chain's rules in turn,
+// higher first. A tie the chain breaks moves every rank below it down by one, so the ranks stay
+// dense as the board's are; rows the chain leaves equal share their rank. With an empty chain,
+// and for rows no compute has scored, nothing changes.
+void breakTies(ContestState& state, std::vector<int64_t>& ranks) {
+    state.rankBasis.fill(0);
+    std::vector<const TieBreakRule*> chain;
+    std::vector<int32_t> chosen;
+    for (const int32_t choice : state.tieBreaks)
+        if (const TieBreakRule* rule = tieBreakRule(choice)) {
+            chain.push_back(rule);
+            chosen.push_back(choice);
+        }
+    if (chain.empty())
+        return;
+    if (!state.tieValuesTaken)
+        takeTieValues(state);
+    struct Entry {
+        int row;
+        int64_t rank;
+        std::vector<int64_t> keys;
+    };
+    std::vector<Entry> entries;
+    for (int r = 2; r <= state.rows(); ++r) {
+        Entry entry{r, ranks[static_cast<size_t>(r - 2)], {}};
+        // Unscored rows all share one key: their rank stays as the board gives it.
+        if (!state.cell(r, BoardColumns::kContestant).score.isEmpty())
+            for (const int32_t choice : chosen)
+                entry.keys.push_back(tieValue(
+                    state.tieValues[static_cast<size_t>(r)][static_cast<size_t>(choice - 1)]));
+        else
+            entry.keys.assign(chain.size(), std::numeric_limits<int64_t>::min());
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.keys > b.keys;
+    });
+    // The first rule at which two rows of one rank differ; -1 when none does.
+    const auto firstDifference = [&](const Entry& a, const Entry& b) {
+        for (size_t k = 0; k < chain.size(); ++k)
+            if (a.keys[k] != b.keys[k])
+                return static_cast<int>(k);
+        return -1;
+    };
+    int64_t pushedDown = 0;
+    for (size_t begin = 0; begin < entries.size();) {
+        size_t end = begin;
+        while (end < entries.size() && entries[end].rank == entries[begin].rank)
+            ++end;
+        int64_t step = 0;
+        for (size_t i = begin; i < end; ++i) {
+            if (i > begin && entries[i].keys != entries[i - 1].keys)
+                ++step;
+            // The rule that set the row apart from the others of its score: the last one needed.
+            int decided = -1;
+            for (size_t o = begin; o < end; ++o)
+                if (o != i)
+                    decided = std::max(decided, firstDifference(entries[i], entries[o]));
+            const size_t slot = static_cast<size_t>(entries[i].row);
+            state.rankBasis[slot] = decided < 0 ? 0 : chosen[static_cast<size_t>(decided)];
+            ranks[static_cast<size_t>(entries[i].row - 2)] = entries[i].rank + pushedDown + step;
+        }
+        pushedDown += step;
+        begin = end;
+    }
+}
+
 } // namespace
 
 BoardDrops boardDropsOf(const ContestState& state, int row) {
@@ -229,12 +320,16 @@ void rankContestants(ContestState& state) {
         if (ranked[j] == ranked[j + 1])
             ranked[j] = 0.0f;
     std::sort(ranked.begin(), ranked.end(), std::greater<float>());
+    std::vector<int64_t> ranks(list.size());
     for (int r = 2; r <= R; ++r) {
         const float score = list[static_cast<size_t>(r - 2)];
         const auto at = std::find(ranked.begin(), ranked.end(), score);
-        const auto rank =
-            (at == ranked.end() ? ranked.size() : static_cast<size_t>(at - ranked.begin())) + 1;
-        const QByteArray text = convert::intText(static_cast<int64_t>(rank));
+        ranks[static_cast<size_t>(r - 2)] = static_cast<int64_t>(
+            (at == ranked.end() ? ranked.size() : static_cast<size_t>(at - ranked.begin())) + 1);
+    }
+    breakTies(state, ranks);
+    for (int r = 2; r <= R; ++r) {
+        const QByteArray text = convert::intText(ranks[static_cast<size_t>(r - 2)]);
         state.cell(r, BoardColumns::kContestant).rank = text;
         state.cell(r, rankColumn).text = text;
     }
@@ -252,6 +347,8 @@ void recomputeBoard(ContestState& state) {
         if (state.computeRequested == 1)
             scoreOf(state, r, marks);
     }
+    if (state.computeRequested == 1)
+        takeTieValues(state);
     rankContestants(state);
     state.computeRequested = 0;
     QByteArray summary;

@@ -4,6 +4,7 @@
 #include "contest/deductions.h"
 #include "core/boardtypes.h"
 #include "core/competitionsettings.h"
+#include "core/tiebreakrules.h"
 
 #include <array>
 
@@ -40,6 +41,16 @@ struct ContestState {
     bool markingClosed = false;
     // The round's points taken off, in the order they were taken.
     QList<Deduction> deductions;
+    // The tie-break chain in effect (choices of kTieBreakRules, 0 for none), read with the
+    // settings at each layout; and for each row the rule that decided its rank among equal
+    // scores, 0 where none did.
+    std::array<int32_t, kTieBreakSlots> tieBreaks{};
+    std::array<int32_t, 25> rankBasis{};
+    // Each row's value under every rule, taken when the scores are computed (or, for scores
+    // kept from before a restart, at the first ranking), so that marks given since count only
+    // at the next compute, as for the score itself.
+    std::array<std::array<double, kTieBreakRuleCount>, 25> tieValues{};
+    bool tieValuesTaken = false;
 
     BoardCell& cell(int r, int c) {
         return board.at(static_cast<size_t>(r)).at(static_cast<size_t>(c));

@@ -7,6 +7,7 @@
 // row below, plus the code that uses its value (docs/ARCHITECTURE.md, "A board setting").
 #include "core/settingkeys.h"
 #include "core/settingwidget.h"
+#include "core/tiebreakrules.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,10 @@ enum class BoardSettingName {
     Scores,
     BoardDrops,
     Deductions,
+    // The rules that break a tie of equal scores, in the order they are tried.
+    TieBreak1,
+    TieBreak2,
+    TieBreak3,
 };
 
 struct BoardSetting {
@@ -48,6 +53,17 @@ struct BoardSetting {
 
     SettingKey settingKey() const;
 };
+
+// A rule of the tie-break chain, chosen from a list at line y of the competition settings.
+constexpr SettingWidget tieBreakChoice(const char* name, const char* caption, int32_t y) {
+    return {.window = SettingWindow::Competition,
+            .kind = SettingWidget::Kind::Choice,
+            .name = name,
+            .caption = caption,
+            .choices = kTieBreakChoices,
+            .captionRect = {24, y, 88, 24},
+            .rect = {114, y, 168, 24}};
+}
 
 // In the order they were added to the board.
 inline constexpr BoardSetting kBoardSettings[] = {
@@ -78,6 +94,13 @@ inline constexpr BoardSetting kBoardSettings[] = {
     // The round's points taken off (contest/deductions.h), outside the earlier board's keys.
     {BoardSettingName::Deductions,        "deductions",        "",     BoardSetting::Type::List,
      {},            {.how = "the host or the operator takes points off a contestant"}},
+    // In the competition settings, in their own band below the earlier board's settings.
+    {BoardSettingName::TieBreak1,         "tieBreak1",         "0",    BoardSetting::Type::Number,
+     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据1", "第一依据", 300), "tieBreaks"},
+    {BoardSettingName::TieBreak2,         "tieBreak2",         "0",    BoardSetting::Type::Number,
+     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据2", "第二依据", 330), "tieBreaks"},
+    {BoardSettingName::TieBreak3,         "tieBreak3",         "0",    BoardSetting::Type::Number,
+     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据3", "第三依据", 360), "tieBreaks"},
     // clang-format on
 };
 

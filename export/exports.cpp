@@ -41,6 +41,18 @@ bool anyDeduction(const QList<RoundResult>& rounds) {
                        [](const RoundResult& r) { return anyDeduction(r); });
 }
 
+QString shownRankBasis(const RoundResult& round, const ContestantResult& c) {
+    return round.computed ? shown(c.rankBasis) : QString();
+}
+
+bool anyRankBasis(const QList<RoundResult>& rounds) {
+    for (const RoundResult& r : rounds)
+        for (const ContestantResult& c : r.contestants)
+            if (!shownRankBasis(r, c).isEmpty())
+                return true;
+    return false;
+}
+
 bool failed(QString* error, const QString& why) {
     if (error)
         *error = why;
@@ -193,6 +205,9 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
     if (deductions)
         header << QString::fromUtf8("扣分");
     header << QString::fromUtf8("得分") << QString::fromUtf8("名次");
+    const bool basis = anyRankBasis(rounds);
+    if (basis)
+        header << QString::fromUtf8("名次依据");
     appendCsvRow(csv, header);
 
     for (const RoundResult& r : rounds) {
@@ -217,6 +232,8 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
             if (deductions)
                 row << shown(c.deducted);
             row << shownScore(r, c) << shownRank(r, c);
+            if (basis)
+                row << shownRankBasis(r, c);
             appendCsvRow(csv, row);
         }
     }

@@ -19,6 +19,11 @@ QString shownRank(const RoundResult& round, const ContestantResult& c);
 // 得分, so results without any read as they always did.
 bool anyDeduction(const RoundResult& round);
 bool anyDeduction(const QList<RoundResult>& rounds);
+// The rule that decided the rank among equal scores (名次依据); empty when none did.
+QString shownRankBasis(const RoundResult& round, const ContestantResult& c);
+// Whether a rule decided any rank of these rounds: only then do the results have a 名次依据
+// column, so that a contest without a tie-break chain exports the files it always did.
+bool anyRankBasis(const QList<RoundResult>& rounds);
 // The history's columns, and one change's cells under them (the time in UTC with milliseconds).
 QStringList historyHeadings();
 QStringList historyFields(const RecordedChange& change);

@@ -23,11 +23,13 @@ struct Cell {
     bool dropped = false;
 };
 
-// One round's table, sorted by rank: 名次, 序号, 姓名, 单位, the judges, 观众支持, (扣分,) 得分.
+// One round's table, sorted by rank: 名次, 序号, 姓名, 单位, the judges, 观众支持, (扣分,) 得分,
+// and 名次依据 when a rule of the tie-break chain decided a rank.
 struct Table {
     static constexpr int kName = 2;
     static constexpr int kUnit = 3;
     static constexpr int kFirstMark = 4;
+    int marksEnd = kFirstMark; // the column after the judges' marks
     QStringList headings;
     QList<QList<Cell>> rows;
     bool anyDropped = false;
@@ -48,11 +50,15 @@ Table tableOf(const RoundResult& round) {
         judges = std::max(judges, static_cast<int>(c.marks.size()));
     for (const QByteArray& judge : judgeNames(round.judges, judges))
         t.headings << shown(judge);
+    t.marksEnd = Table::kFirstMark + judges;
     const bool deductions = anyDeduction(round);
     t.headings << QString::fromUtf8("观众支持");
     if (deductions)
         t.headings << QString::fromUtf8("扣分");
     t.headings << QString::fromUtf8("得分");
+    const bool basis = anyRankBasis({round});
+    if (basis)
+        t.headings << QString::fromUtf8("名次依据");
 
     QList<ContestantResult> sorted = round.contestants;
     std::stable_sort(sorted.begin(), sorted.end(), [&round](const auto& a, const auto& b) {
@@ -76,6 +82,8 @@ Table tableOf(const RoundResult& round) {
         if (deductions)
             row.append({shown(c.deducted)});
         row.append({shownScore(round, c)});
+        if (basis)
+            row.append({shownRankBasis(round, c)});
         t.rows.append(row);
     }
     return t;
@@ -131,7 +139,7 @@ QList<qreal> columnWidths(const Table& t, QPaintDevice* device, qreal points, qr
 // The judges' columns headed by their numbers in the list above the table instead of their
 // headings, for a table too wide with the headings.
 Table numberedJudges(Table t) {
-    for (qsizetype c = Table::kFirstMark; c < t.headings.size() - 2; ++c)
+    for (qsizetype c = Table::kFirstMark; c < t.marksEnd; ++c)
         t.headings[c] = QString::number(c - Table::kFirstMark + 1);
     return t;
 }

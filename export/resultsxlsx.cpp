@@ -181,6 +181,9 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
     if (deductions)
         headings << QString::fromUtf8("扣分");
     headings << QString::fromUtf8("得分") << QString::fromUtf8("名次");
+    const bool basis = anyRankBasis({r});
+    if (basis)
+        headings << QString::fromUtf8("名次依据");
     sheet.headings(headings, bold);
     sheet.width(2, 3, 16);
 
@@ -204,7 +207,9 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
         if (deductions)
             sheet.value(row, column++, shown(c.deducted));
         sheet.value(row, column++, shownScore(r, c));
-        sheet.value(row, column, shownRank(r, c));
+        sheet.value(row, column++, shownRank(r, c));
+        if (basis)
+            sheet.text(row, column, shownRankBasis(r, c));
         ++row;
     }
 }

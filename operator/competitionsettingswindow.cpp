@@ -13,7 +13,7 @@ namespace sb {
 namespace {
 
 // Each part of the scoring grows the window downwards in its own band.
-constexpr QSize kSize(404, 300);
+constexpr QSize kSize(404, 396);
 
 QRect rectOf(const SettingRect& r) {
     return {r.x, r.y, r.width, r.height};

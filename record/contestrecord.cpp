@@ -43,6 +43,8 @@ const char* const kSchemaSteps[kRecordSchema] = {
     R"(CREATE TABLE client_ids(id BLOB PRIMARY KEY, change INTEGER NOT NULL) WITHOUT ROWID)",
     // A mark names its column: judges' headings may be empty or equal.
     R"(ALTER TABLE changes ADD COLUMN judge_column INTEGER)",
+    // A closed round keeps the rule that decided each rank among equal scores.
+    R"(ALTER TABLE round_contestants ADD COLUMN rank_basis BLOB)",
 };
 
 // The size the write-ahead log is given at open: its checkpoint comes at 1,000 pages, and a
@@ -473,11 +475,11 @@ bool insertRound(QSqlDatabase& db, const RoundResult& r) {
     QSqlQuery marks(db);
     marks.prepare(QStringLiteral("INSERT OR REPLACE INTO round_marks VALUES(?, ?, ?, ?, ?)"));
     q.prepare(
-        QStringLiteral("INSERT OR REPLACE INTO round_contestants VALUES(?, ?, ?, ?, ?, ?, ?)"));
+        QStringLiteral("INSERT OR REPLACE INTO round_contestants VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const ContestantResult& c : r.contestants) {
         for (const QVariant& v :
              {QVariant(r.round), QVariant(c.number), QVariant(c.name), QVariant(c.unit),
-              QVariant(c.votes), QVariant(c.score), QVariant(c.rank)})
+              QVariant(c.votes), QVariant(c.score), QVariant(c.rank), QVariant(c.rankBasis)})
             q.addBindValue(v);
         if (!q.exec())
             return false;

@@ -14,7 +14,7 @@ class QSqlDatabase;
 
 namespace sb {
 
-inline constexpr int kRecordSchema = 3;
+inline constexpr int kRecordSchema = 4;
 // How the record names each IgnoredReason.
 inline constexpr const char* kIgnoredReasonNames[kIgnoredReasons] = {
     "unknown command", "outside the subnet", "no contestant row"};

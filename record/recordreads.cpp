@@ -16,6 +16,7 @@ namespace sb {
 namespace {
 
 constexpr int kSchemaWithJudgeColumn = 3;
+constexpr int kSchemaWithRankBasis = 4;
 
 // A query run, and then read to its end: false when SQLite could not do either, with the
 // first such failure in *failure.
@@ -157,18 +158,26 @@ QList<RoundResult> ContestRecord::closedRounds() {
         while (q.next())
             r.judges.append(q.value(0).toByteArray());
         ran(q, executed, &failure);
-        q.prepare(QStringLiteral("SELECT number, name, unit, votes, score, rank FROM "
-                                 "round_contestants WHERE round = ? ORDER BY number"));
+        // A record of an earlier schema is read as it is: its rounds name no rule.
+        const QString basis =
+            schema_ >= kSchemaWithRankBasis ? QStringLiteral("rank_basis") : QStringLiteral("NULL");
+        q.prepare(QStringLiteral("SELECT number, name, unit, votes, score, rank, %1 FROM "
+                                 "round_contestants WHERE round = ? ORDER BY number")
+                      .arg(basis));
         q.addBindValue(r.round);
         executed = q.exec();
-        while (q.next())
-            r.contestants.append({q.value(0).toInt(),
-                                  q.value(1).toByteArray(),
-                                  q.value(2).toByteArray(),
-                                  {},
-                                  q.value(3).toByteArray(),
-                                  q.value(4).toByteArray(),
-                                  q.value(5).toByteArray()});
+        while (q.next()) {
+            // By name: a field added to ContestantResult must not shift the columns read.
+            ContestantResult c;
+            c.number = q.value(0).toInt();
+            c.name = q.value(1).toByteArray();
+            c.unit = q.value(2).toByteArray();
+            c.votes = q.value(3).toByteArray();
+            c.score = q.value(4).toByteArray();
+            c.rank = q.value(5).toByteArray();
+            c.rankBasis = q.value(6).toByteArray();
+            r.contestants.append(std::move(c));
+        }
         ran(q, executed, &failure);
         r.computed = std::any_of(r.contestants.cbegin(), r.contestants.cend(),
                                  [](const ContestantResult& c) { return !c.score.isEmpty(); });

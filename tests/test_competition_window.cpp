@@ -33,8 +33,9 @@ class Competition : public FormatPanel {
 
 TEST_F(Competition, EditBoxesShowAndWriteTheStoredForms) {
     openSettings();
-    // The window has grown by the band of how marks are dropped.
-    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 300));
+    // The earlier board's 404 x 232, grown downwards by the bands below its settings: how marks
+    // are dropped, then the tie-break chain, which ends at y 388.
+    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 396));
     EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), "9");
     EXPECT_EQ(control<QLineEdit>("编辑框2")->text(), "15");
     EXPECT_EQ(control<QLineEdit>("编辑框3")->text(), "0.01");

@@ -427,6 +427,69 @@ TEST(ResultsPdf, EachRoundOnItsOwnPageWithTitleDateJudgesAndTheTableByRank) {
     }
 }
 
+// A round whose tie for first the chain broke at the highest mark, and a tie it left: every
+// results format adds 名次依据, naming the rule for each rank it decided and nothing elsewhere.
+TEST(Results, EachFormatSaysWhichRuleDecidedEachTie) {
+    RoundResult round = twoRounds()[0];
+    round.contestants[0].rank = "1";
+    round.contestants[0].rankBasis = g("最高单项分");
+    round.contestants[1].rank = "2";
+    round.contestants[1].score = "9.2000";
+    round.contestants[1].name = g("李雷"); // on one line of the printed sheet
+    round.contestants[1].unit = g("二中");
+    round.contestants[1].rankBasis = g("最高单项分");
+    round.contestants.append(contestant(3, g("韩梅梅"), g("三中"),
+                                        {mark("6"), mark("6"), mark("6")}, "", "6.0000", "3"));
+    QTemporaryDir dir;
+    QString error;
+
+    const QString csv = dir.filePath("results.csv");
+    ASSERT_TRUE(writeResultsCsv({round}, csv, &error)) << error.toStdString();
+    const Rows rows = readSheet(csv);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].back(), "名次依据");
+    EXPECT_EQ(rows[1].back(), "最高单项分");
+    EXPECT_EQ(rows[2].back(), "最高单项分");
+    EXPECT_EQ(rows[3].back(), "") << "no tie, no rule";
+    EXPECT_EQ(rows[3].size(), rows[0].size());
+
+    QProcess probe;
+    probe.start(python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    if (probe.waitForFinished(60000) && probe.exitCode() == 0) {
+        const QString xlsx = dir.filePath("results.xlsx");
+        ASSERT_TRUE(writeResultsXlsx({round}, {}, xlsx, &error)) << error.toStdString();
+        const std::optional<std::vector<ReadSheet>> read = readWorkbook(xlsx);
+        ASSERT_TRUE(read && !read->empty());
+        const Rows& sheet = read->front().rows;
+        ASSERT_EQ(sheet.size(), 4u);
+        EXPECT_EQ(sheet[0].back(), "名次依据");
+        EXPECT_EQ(sheet[1].back(), "最高单项分");
+        EXPECT_EQ(sheet[2].back(), "最高单项分");
+        EXPECT_TRUE(sheet[3].size() < sheet[0].size() || sheet[3].back().empty());
+    } else {
+        ADD_FAILURE() << "python3 with openpyxl is not installed (Debian package python3-openpyxl)";
+    }
+
+    const QString pdf = dir.filePath("results.pdf");
+    ASSERT_TRUE(writeResultsPdf({round}, pdf, &error)) << error.toStdString();
+    const std::optional<QStringList> pages = pdfPages(pdf);
+    ASSERT_TRUE(pages) << "pdftotext is not installed (Debian package poppler-utils)";
+    const QStringList lines = pages->front().split(u'\n');
+    const auto lineOf = [&lines](const QString& words) {
+        for (const QString& line : lines)
+            if (line.split(u' ', Qt::SkipEmptyParts).join(u' ').contains(words))
+                return line.split(u' ', Qt::SkipEmptyParts).join(u' ');
+        return QString();
+    };
+    EXPECT_TRUE(lineOf(QString::fromUtf8("得分 名次依据")).endsWith(QString::fromUtf8("名次依据")))
+        << pages->front().toStdString();
+    for (const ContestantResult& c : round.contestants) {
+        const QString row = lineOf(gbk::decode(c.name));
+        SCOPED_TRACE(row.toStdString());
+        EXPECT_EQ(row.endsWith(QString::fromUtf8("最高单项分")), !c.rankBasis.isEmpty());
+    }
+}
+
 // Every CSV the board writes, each field through one rule: a field an office program would take
 // as a formula (it starts with = + - @, a tab or a CR) is written after a "'", unless it is a
 // plain number, which a mark, a score or a signed figure of the judges' report can be.

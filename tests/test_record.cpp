@@ -6,6 +6,7 @@
 #include "core/convert.h"
 #include "core/durablefile.h"
 #include "core/filelock.h"
+#include "core/tiebreakrules.h"
 #include "record/contestrecord.h"
 #include "terminals/udp/udpterminals.h"
 #include "terminals/web/linkstore.h"
@@ -99,9 +100,10 @@ void plantDatabase(const QString& path, const QString& statement) {
     QSqlDatabase::removeDatabase("planted");
 }
 
-// A record as another board version left it: the judge's column (schema 3) taken away, and the
-// browser terminals' ids (schema 2) too for schema 1. keepColumn leaves the column in place
-// under the older version number, so that bringing it up to date fails.
+// A record as another board version left it: the rounds' rank basis (schema 4) taken away, the
+// judge's column (schema 3) too for schema 2, and the browser terminals' ids (schema 2) too for
+// schema 1. keepColumn leaves the columns in place under the older version number, so that
+// bringing it up to date fails.
 void makeEarlierSchema(const QString& path, int version, bool keepColumn = false) {
     {
         auto db = QSqlDatabase::addDatabase("QSQLITE", "earlier");
@@ -109,7 +111,10 @@ void makeEarlierSchema(const QString& path, int version, bool keepColumn = false
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
         if (!keepColumn) {
-            ASSERT_TRUE(q.exec("ALTER TABLE changes DROP COLUMN judge_column"));
+            ASSERT_TRUE(q.exec("ALTER TABLE round_contestants DROP COLUMN rank_basis"));
+            if (version < 3) {
+                ASSERT_TRUE(q.exec("ALTER TABLE changes DROP COLUMN judge_column"));
+            }
         }
         if (version < 2) {
             ASSERT_TRUE(q.exec("DROP TABLE client_ids"));
@@ -250,6 +255,46 @@ TEST(Record, AnInitialiseClosesTheRoundAndKeepsItsFinalBoard) {
 
     h.restart();
     EXPECT_EQ(h.engine->round(), 2) << "the round goes on after a restart";
+}
+
+// A tie the board's chain broke, from a settings file that sets it: the ranks on the board, the
+// rule in the results of the round in progress, and both kept when the round closes and after a
+// restart.
+TEST(Record, ATieBrokenByTheChainIsKeptWithItsRuleWhenTheRoundCloses) {
+    int32_t highest = 0;
+    for (int i = 0; i < kTieBreakRuleCount; ++i)
+        if (std::string_view(kTieBreakRules[i].name) == "最高单项分")
+            highest = i + 1;
+    Hall h{
+        g("[表头参数]\r\n全参赛队数=4\r\n全评委数=2\r\n显示数值1OOXX3=甲\r\n显示数值1OOXX4=乙\r\n"
+          "显示数值2OOXX1=A\r\n显示数值3OOXX1=B\r\n[scoreboard]\r\ntieBreak1=") +
+        QByteArray::number(highest) + "\r\n"};
+    for (const char* datagram :
+         {"主持人:序号:1", "评委:得分:甲:9", "评委:得分:乙:7", "主持人:序号:2", "评委:得分:甲:6",
+          "评委:得分:乙:10", "主持人:计算得分"})
+        h.receive(datagram);
+    // Both 16 (two judges, drops switched on but none named: the total), B's 10 the higher mark.
+    EXPECT_EQ(h.engine->state().cell(2, 1).score, h.engine->state().cell(3, 1).score);
+    EXPECT_EQ(h.engine->state().cell(2, 1).rank, "2");
+    EXPECT_EQ(h.engine->state().cell(3, 1).rank, "1");
+    const QString results = h.dir.dir() + "/results.csv";
+    QString error;
+    ASSERT_TRUE(runExports(h.dir.path(), results, {}, &error)) << error.toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(sbtest::readFile(results)).split("\r\n").mid(0, 4).join('|'),
+        QString::fromUtf8("\xEF\xBB\xBF轮次,序号,姓名,单位,评委1,评委2,观众支持,得分,名次,名次依据|"
+                          "1,1,A,,甲：9,乙：7,,16.0000,2,最高单项分|"
+                          "1,2,B,,甲：6,乙：10,,16.0000,1,最高单项分|"
+                          "1,3,,,甲：,乙：,,0.0000,3,"));
+    h.receive("主持人:初始化");
+    h.restart();
+    const QList<RoundResult> rounds = h.record->closedRounds();
+    ASSERT_EQ(rounds.size(), 1);
+    ASSERT_EQ(rounds[0].contestants.size(), 3);
+    EXPECT_EQ(rounds[0].contestants[0].rank, "2");
+    EXPECT_EQ(rounds[0].contestants[0].rankBasis, g("最高单项分"));
+    EXPECT_EQ(rounds[0].contestants[1].rankBasis, g("最高单项分"));
+    EXPECT_EQ(rounds[0].contestants[2].rankBasis, "");
 }
 
 TEST(Record, AfterACrashTheBoardBringsItsOwnFileUpToDate) {
@@ -585,7 +630,7 @@ TEST(Record, AReaderNeverWritesTheRecordNorItsLog) {
 }
 
 TEST(Record, ARecordOfAnEarlierSchemaIsReadWholeAndBroughtUpToDateByTheBoard) {
-    for (const int version : {1, 2}) {
+    for (const int version : {1, 2, 3}) {
         SCOPED_TRACE(version);
         Hall h;
         h.receive("主持人:序号:1");

@@ -185,3 +185,164 @@ TEST(Scoring, SummaryBeforeAnyComputation) {
     EXPECT_EQ(s.contestantSummary, ":1:A:9.5:7::1:2:B:8:6.5::1:3:C:0:0::1");
     EXPECT_EQ(s.cell(3, 1).name, "B");
 }
+
+namespace {
+
+// The stored choice of the rule of that name.
+int32_t ruleNamed(const char* name) {
+    for (int i = 0; i < kTieBreakRuleCount; ++i)
+        if (std::string_view(kTieBreakRules[i].name) == name)
+            return i + 1;
+    ADD_FAILURE() << "no rule " << name;
+    return 0;
+}
+
+} // namespace
+
+// Equal scores (to four decimals) ordered by the chain's rules in turn, higher first; rows the
+// chain leaves equal share their rank, and every rank below a broken tie moves down. Three
+// judges, both drops named (the highest and the lowest mark) and averaged, so the score is the
+// middle mark; the support does not count towards the score.
+TEST(Scoring, TieBreakChainCases) {
+    struct Row {
+        std::initializer_list<const char*> marks;
+        const char* support;
+    };
+    const struct {
+        const char* name;
+        std::vector<const char*> chain;
+        std::vector<Row> rows; // four contestants
+        std::vector<const char*> ranks;
+        std::vector<const char*> basis; // 名次依据 of each
+    } cases[] = {
+        {"an empty chain is the shared rank it always was",
+         {},
+         {{{"9", "8", "7"}, ""},
+          {{"10", "8", "6"}, ""},
+          {{"8", "7", "6"}, ""},
+          {{"6", "5", "4"}, ""}},
+         {"1", "1", "2", "3"},
+         {"", "", "", ""}},
+        {"two-way: the highest single mark",
+         {"最高单项分"},
+         {{{"9", "8", "7"}, ""},
+          {{"10", "8", "6"}, ""},
+          {{"8", "7", "6"}, ""},
+          {{"6", "5", "4"}, ""}},
+         {"2", "1", "3", "4"},
+         {"最高单项分", "最高单项分", "", ""}},
+        {"two-way: the average of every mark before the drops",
+         {"去分前得分"},
+         {{{"9", "8", "7"}, ""},
+          {{"10", "8", "5"}, ""},
+          {{"8", "7", "6"}, ""},
+          {{"6", "5", "4"}, ""}},
+         {"1", "2", "3", "4"},
+         {"去分前得分", "去分前得分", "", ""}},
+        {"two-way below a tie: the ranks above stay",
+         {"观众支持"},
+         {{{"9", "9", "9"}, "3"},
+          {{"7", "7", "7"}, "3"},
+          {{"7", "7", "7"}, "5"},
+          {{"6", "5", "4"}, ""}},
+         {"1", "3", "2", "4"},
+         {"", "观众支持", "观众支持", ""}},
+        {"three-way, one rule",
+         {"最高单项分"},
+         {{{"9", "8", "7"}, ""},
+          {{"10", "8", "6"}, ""},
+          {{"9.5", "8", "5"}, ""},
+          {{"6", "5", "4"}, ""}},
+         {"3", "1", "2", "4"},
+         {"最高单项分", "最高单项分", "最高单项分", ""}},
+        {"three-way, two of them equal after the chain",
+         {"最高单项分"},
+         {{{"9", "8", "7"}, ""},
+          {{"9", "8", "7"}, ""},
+          {{"10", "8", "6"}, ""},
+          {{"6", "5", "4"}, ""}},
+         {"2", "2", "1", "3"},
+         {"最高单项分", "最高单项分", "最高单项分", ""}},
+        {"a chain of two deciding at the second rule",
+         {"最高单项分", "去分前得分"},
+         {{{"9", "8", "7"}, ""},
+          {{"9", "8", "6"}, ""},
+          {{"10", "8", "4"}, ""},
+          {{"6", "5", "4"}, ""}},
+         {"2", "3", "1", "4"},
+         {"去分前得分", "去分前得分", "最高单项分", ""}},
+        {"all equal after a chain of three",
+         {"最高单项分", "中位分", "观众支持"},
+         {{{"9", "8", "7"}, "2"},
+          {{"9", "8", "7"}, "2"},
+          {{"8", "7", "6"}, ""},
+          {{"6", "5", "4"}, ""}},
+         {"1", "1", "2", "3"},
+         {"", "", "", ""}},
+        {"the median, with no drops named",
+         {"中位分"},
+         {{{"9", "8", "7"}, ""},
+          {{"9.5", "8.5", "6"}, ""},
+          {{"8", "7", "6"}, ""},
+          {{"6", "5", "4"}, ""}},
+         {"2", "1", "3", "4"},
+         {"中位分", "中位分", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContestState s = boardWith(3, 5);
+        s.settings.supportCounts = 0;
+        const bool median = std::string_view(c.name).starts_with("the median");
+        s.settings.dropHighest = s.settings.dropLowest = median ? 0 : 1;
+        for (size_t i = 0; i < c.chain.size(); ++i)
+            s.tieBreaks[i] = ruleNamed(c.chain[i]);
+        for (int i = 0; i < 4; ++i) {
+            const Row& row = c.rows[static_cast<size_t>(i)];
+            setMarks(s, i + 2, row.marks);
+            s.cell(i + 2, 6).text = row.support;
+            float high = 0, low = 100;
+            for (const char* m : row.marks) {
+                high = std::max(high, convert::toFloat(m));
+                low = std::min(low, convert::toFloat(m));
+            }
+            s.droppedHighest[static_cast<size_t>(i + 2)] = high;
+            s.droppedLowest[static_cast<size_t>(i + 2)] = low;
+        }
+        compute(s);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE("contestant " + std::to_string(i + 1) + " scored " +
+                         s.cell(i + 2, 1).score.toStdString());
+            EXPECT_EQ(s.cell(i + 2, 1).rank, c.ranks[static_cast<size_t>(i)]);
+            EXPECT_EQ(s.cell(i + 2, 8).text, c.ranks[static_cast<size_t>(i)]);
+            const TieBreakRule* rule = tieBreakRule(s.rankBasis[static_cast<size_t>(i + 2)]);
+            EXPECT_EQ(std::string(rule ? rule->name : ""), c.basis[static_cast<size_t>(i)]);
+        }
+    }
+}
+
+// The chain reads the marks of the last compute, as the score does: a mark corrected since, or
+// given to a contestant not yet computed, moves no rank until the host computes again; and
+// before the first compute nobody is ranked apart.
+TEST(Scoring, TheTieBreakChainCountsOnlyComputedMarks) {
+    ContestState s = boardWith(3, 4);
+    s.settings.dropHighest = s.settings.dropLowest = 0;
+    s.tieBreaks[0] = ruleNamed("最高单项分");
+    setMarks(s, 2, {"9", "8", "7"});
+    setMarks(s, 3, {"10", "8", "6"});
+    recomputeBoard(s);
+    for (int r = 2; r <= 4; ++r)
+        EXPECT_EQ(s.cell(r, 1).rank, "1") << "row " << r << ": no compute yet";
+    compute(s);
+    EXPECT_EQ(s.cell(2, 1).rank, "2");
+    EXPECT_EQ(s.cell(3, 1).rank, "1");
+    EXPECT_EQ(s.cell(4, 1).rank, "3");
+    setMarks(s, 2, {"11", "8", "5"}); // still 8, now the higher mark
+    setMarks(s, 4, {"1", "0", "0"});  // contestant 3 performs
+    recomputeBoard(s);
+    EXPECT_EQ(s.cell(2, 1).rank, "2") << "until the next compute";
+    EXPECT_EQ(s.cell(3, 1).rank, "1");
+    compute(s);
+    EXPECT_EQ(s.cell(2, 1).rank, "1");
+    EXPECT_EQ(s.cell(3, 1).rank, "2");
+    EXPECT_EQ(s.cell(4, 1).rank, "3");
+}

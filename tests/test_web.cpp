@@ -1378,6 +1378,19 @@ QStringList lines(const QJsonObject& snapshot) {
     return out;
 }
 
+// Each contestant waiting for a mark, as "n name unit", and whether any has a score or rank.
+QStringList pending(const QJsonObject& snapshot) {
+    QStringList out;
+    for (const QJsonValue& v : snapshot.value("pending").toArray()) {
+        out.append(
+            QStringList{QString::number(v["n"].toInt()), v["name"].toString(), v["unit"].toString()}
+                .join(' '));
+        if (v.toObject().contains("score") || v.toObject().contains("rank"))
+            out.append("scored");
+    }
+    return out;
+}
+
 TEST(Standings, FollowTheBoardsRanksTiesAndComputations) {
     ContestState s = standingsBoard(AudienceStandings::AfterEachCompute);
     recomputeBoard(s);
@@ -1386,24 +1399,65 @@ TEST(Standings, FollowTheBoardsRanksTiesAndComputations) {
 
     s.currentRow = 1;
     computeBoard(s);
-    // Dense ranks, equal scores sharing one, in the order of their numbers; a contestant
-    // without marks is scored 0 and ranked after, as on the board.
+    // Dense ranks, equal scores sharing one, in the order of their numbers. A contestant
+    // without marks, whom the board scores 0 and ranks after, waits below with no score or rank.
     EXPECT_EQ(lines(audience(s)), QStringList({QString::fromUtf8("1 1 张三 一班1 17.0000"),
                                                QString::fromUtf8("1 3 王五 一班3 17.0000"),
-                                               QString::fromUtf8("2 2 <b>x</b> 一班2 15.0000"),
-                                               QString::fromUtf8("3 4 赵六 一班4 0.0000")}));
+                                               QString::fromUtf8("2 2 <b>x</b> 一班2 15.0000")}));
+    EXPECT_EQ(pending(audience(s)), QStringList{QString::fromUtf8("4 赵六 一班4")});
+    EXPECT_EQ(s.cell(5, 1).rank, "3") << "the board's own table keeps ranking them";
 
     // A mark given after the computation counts only once the host computes again.
     s.cell(5, 3).text = "10";
     s.cell(5, 4).text = "10";
     recomputeBoard(s);
     EXPECT_EQ(lines(audience(s)).last(), QString::fromUtf8("3 4 赵六 一班4 0.0000"));
+    EXPECT_TRUE(pending(audience(s)).isEmpty()) << "marked: ranked, at the last compute's score";
     computeBoard(s);
     EXPECT_EQ(lines(audience(s)).first(), QString::fromUtf8("1 4 赵六 一班4 20.0000"));
 
     // No unit while the board hides the units' column.
     s.settings.showUnit = 0;
     EXPECT_FALSE(audience(s).value("standings")[0].toObject().contains("unit"));
+}
+
+// Votes alone are no marks: a contestant the audience supported before they performed waits,
+// whatever the board scores the votes, and the marked below them close the gap it leaves.
+TEST(Standings, OnlyTheMarkedAreRankedAmongThemselves) {
+    ContestState s = standingsBoard(AudienceStandings::AfterEachCompute);
+    s.settings.supportCounts = 1;
+    s.settings.supportWeight = 1.0f;
+    s.cell(2, 3).text = "2";  // 张三: 2 + 8 = 10
+    s.cell(5, 5).text = "12"; // 赵六: no marks, 12 votes
+    s.currentRow = 1;
+    computeBoard(s);
+    EXPECT_EQ(s.cell(5, 1).rank, "3") << "the board ranks the votes, above 张三";
+    EXPECT_EQ(s.cell(2, 1).rank, "4");
+    EXPECT_EQ(lines(audience(s)), QStringList({QString::fromUtf8("1 3 王五 一班3 17.0000"),
+                                               QString::fromUtf8("2 2 <b>x</b> 一班2 15.0000"),
+                                               QString::fromUtf8("3 1 张三 一班1 10.0000")}));
+    EXPECT_EQ(pending(audience(s)), QStringList{QString::fromUtf8("4 赵六 一班4")});
+}
+
+// The tie of 1 and 3 broken by the highest mark (张三's 9): the host console names the chain and
+// the rule beside each rank it decided, and the audience sees the broken ranks.
+TEST(Standings, TheHostAndTheAudienceSeeTheRanksTheChainBroke) {
+    ContestState s = standingsBoard(AudienceStandings::AfterEachCompute);
+    for (int i = 0; i < kTieBreakRuleCount; ++i)
+        if (std::string_view(kTieBreakRules[i].name) == "最高单项分")
+            s.tieBreaks[0] = i + 1;
+    s.currentRow = 1;
+    computeBoard(s);
+    const QJsonObject host = hostSnapshot(s, {g("决赛"), 1}, {});
+    EXPECT_EQ(host.value("tieBreaks").toArray(), QJsonArray{QString::fromUtf8("最高单项分")});
+    QStringList rows;
+    for (const QJsonValue& r : host.value("rows").toArray())
+        rows.append(r["rank"].toString() + u' ' + r["rankBasis"].toString());
+    EXPECT_EQ(rows, QStringList({QString::fromUtf8("1 最高单项分"), "3 ",
+                                 QString::fromUtf8("2 最高单项分"), "4 "}));
+    EXPECT_EQ(lines(audience(s)), QStringList({QString::fromUtf8("1 1 张三 一班1 17.0000"),
+                                               QString::fromUtf8("2 3 王五 一班3 17.0000"),
+                                               QString::fromUtf8("3 2 <b>x</b> 一班2 15.0000")}));
 }
 
 TEST(Standings, ShownAfterEachComputeOrOnceTheLastContestantIsComputed) {
@@ -1433,7 +1487,8 @@ TEST(Standings, ShownAfterEachComputeOrOnceTheLastContestantIsComputed) {
         const QJsonObject o = audience(s);
         EXPECT_EQ(o.contains("standings"), c.shown);
         EXPECT_EQ(o.value("standingsLater").toBool(), c.later);
-        EXPECT_EQ(o.value("standings").toArray().size(), c.shown ? 4 : 0);
+        EXPECT_EQ(o.value("standings").toArray().size(), c.shown ? 3 : 0);
+        EXPECT_EQ(o.value("pending").toArray().size(), c.shown ? 1 : 0) << "赵六 has no marks";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "contest/scoring.h"
 #include "core/convert.h"
 #include "core/gbk.h"
+#include "core/tiebreakrules.h"
 
 namespace sb {
 namespace {
@@ -42,6 +43,12 @@ QString droppedText(float value) {
     return value == 0.0f ? QString() : QString::fromLatin1(convert::floatText(value));
 }
 
+// The rule that decided the row's rank among equal scores, or nothing.
+QString rankBasisText(const ContestState& state, int row) {
+    const TieBreakRule* rule = tieBreakRule(state.rankBasis[static_cast<size_t>(row)]);
+    return rule ? QString::fromUtf8(rule->name) : QString();
+}
+
 } // namespace
 
 QString deductedText(const ContestState& state, int contestant) {
@@ -60,9 +67,11 @@ QJsonObject audienceSnapshot(const ContestState& state, const BoardHeading& head
     if (standingsShown(state)) {
         // Units only while the board shows them.
         const bool units = ColumnMap(state.settings).shows(BoardColumns::kUnit);
+        // Only who has marks is ranked; the rest wait below, with no score and no rank.
+        const AudienceStandingsList list =
+            audienceStandingsOf(resultsOf(state, heading.round, heading.title));
         QJsonArray standings;
-        for (const ContestantResult& c :
-             standingsOf(resultsOf(state, heading.round, heading.title))) {
+        for (const ContestantResult& c : list.ranked) {
             QJsonObject line{{QStringLiteral("rank"), text(c.rank)},
                              {QStringLiteral("n"), c.number},
                              {QStringLiteral("name"), text(c.name)},
@@ -72,6 +81,15 @@ QJsonObject audienceSnapshot(const ContestState& state, const BoardHeading& head
             standings.append(line);
         }
         o.insert(QStringLiteral("standings"), standings);
+        QJsonArray pending;
+        for (const ContestantResult& c : list.pending) {
+            QJsonObject line{{QStringLiteral("n"), c.number},
+                             {QStringLiteral("name"), text(c.name)}};
+            if (units)
+                line.insert(QStringLiteral("unit"), text(c.unit));
+            pending.append(line);
+        }
+        o.insert(QStringLiteral("pending"), pending);
     } else if (audienceStandingsOf(state.settings) == AudienceStandings::AtRoundEnd) {
         o.insert(QStringLiteral("standingsLater"), true); // the page says when they come
     }
@@ -125,6 +143,12 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
     o.insert(QStringLiteral("computed"), state.markingClosed);
     o.insert(QStringLiteral("audienceStandings"),
              static_cast<int>(audienceStandingsOf(state.settings)));
+    // The tie-break chain in effect, by its rules' names.
+    QJsonArray tieBreaks;
+    for (const int32_t choice : state.tieBreaks)
+        if (const TieBreakRule* rule = tieBreakRule(choice))
+            tieBreaks.append(QString::fromUtf8(rule->name));
+    o.insert(QStringLiteral("tieBreaks"), tieBreaks);
     const int supportAt = columns.support(), scoreAt = columns.score(), rankAt = columns.rank();
     QJsonArray rows;
     for (int r = 2; r <= state.rows(); ++r) {
@@ -142,6 +166,7 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
                                 {QStringLiteral("lowest"), text(c.lowest)},
                                 {QStringLiteral("score"), text(state.cell(r, scoreAt).text)},
                                 {QStringLiteral("rank"), text(state.cell(r, rankAt).text)},
+                                {QStringLiteral("rankBasis"), rankBasisText(state, r)},
                                 {QStringLiteral("droppedHighest"),
                                  droppedText(state.droppedHighest[static_cast<size_t>(r)])},
                                 {QStringLiteral("droppedLowest"),

@@ -32,6 +32,29 @@ def standings(page):
     return lines
 
 
+def waiting(page):
+    """The contestants shown below the standings as 待评分: [(number, name, rank, score)], the
+    rank and score as shown (none should be)."""
+    if not page.shown('standings-pending-title'):
+        return []
+    if page.text('standings-pending-title') != '待评分':
+        raise Failed(f'the waiting contestants are headed {page.text("standings-pending-title")!r}')
+    part = lambda li, cls: li.find_element('css selector', '.' + cls).get_attribute('textContent')  # noqa: E731
+    return [(part(li, 'num'), part(li, 'name'), part(li, 'rank'), part(li, 'score'))
+            for li in page.all('#standings-pending li')]
+
+
+def wait_waiting(page, what, numbers):
+    """Waits until exactly the contestants numbered `numbers` wait below, with no rank or score."""
+    want = [f'{n}号' for n in numbers]
+    try:
+        page.wait(lambda: [w[0] for w in waiting(page)] == want, what, timeout=15)
+    except Failed:
+        raise Failed(f'{what}: {page.name} shows {waiting(page)} waiting, not {want}') from None
+    if any(w[2] or w[3] for w in waiting(page)):
+        raise Failed(f'{what}: a waiting contestant shows a rank or score: {waiting(page)}')
+
+
 def fits_a_phone(page):
     """No sideways scroll at 360 px; the list scrolls down instead."""
     width = page.d.execute_script('return [document.documentElement.scrollWidth, window.innerWidth]')
@@ -83,6 +106,9 @@ def play(hall):
     hall.udp('host', 'join')
     hall.udp('judge', 'join')
 
+    # No tie-break chain, as a new board has it: the host console says equal scores share.
+    host.wait_text('tie-breaks', '同分时名次并列（未设名次依据）')
+
     # Off, as a new board has it: a compute shows no standings.
     if host.el('#standings-mode').get_attribute('value') != '0':
         raise Failed('the standings must be off by default')
@@ -127,20 +153,23 @@ def play(hall):
     lobby.wait(lambda: lobby.shown('standings-closed'), 'the lobby saying the ranks are closed')
     wait_standings(lobby, 'no standings in the lobby while off', None)
 
-    # After each compute: every contestant scored, by the board's ranks; this phone's marked.
+    # After each compute: the contestants with marks, by the board's ranks, this phone's marked;
+    # the 18 who have not performed wait below as 待评分, though the board scored them 0.0000.
     choose(host, 1)
     board.wait_setting('观众端显示排名', '1')
     wait_standings(fans, 'the standings after the first compute', [
-        ('1', '1号', '张三', '一班', '8.0100', True),
-        ('2', '2号', '李四', '二班', '0.0000', False),
-        ('2', '3号', MARKUP, '三班', '0.0000', False)])
-    if len(standings(fans)) != 19:
-        raise Failed(f'{len(standings(fans))} contestants in the standings, not 19')
+        ('1', '1号', '张三', '一班', '8.0100', True)])
+    if len(standings(fans)) != 1:
+        raise Failed(f'{standings(fans)} in the standings, not contestant 1 alone')
+    wait_waiting(fans, 'the contestants without marks', range(2, 20))
+    host.wait_row(2, 'the board still ranks who has no mark', score='0.0000', rank='2')
     fits_a_phone(fans)
-    if fans.all('#standings-list b'):
+    if fans.all('#standings-list b') or fans.all('#standings-pending b'):
         raise Failed('a name became markup in the standings')
     wait_standings(lobby, 'the lobby\'s standings', [line[:5] + (False,) for line in standings(fans)])
-    if lobby.all('#standings-list b') or lobby.shown('standings-closed'):
+    wait_waiting(lobby, 'the lobby\'s contestants without marks', range(2, 20))
+    if lobby.all('#standings-list b') or lobby.all('#standings-pending b') or \
+            lobby.shown('standings-closed'):
         raise Failed('the lobby shows a name as markup, or says the ranks are closed')
     tall = fans.d.execute_script('return document.documentElement.scrollHeight - window.innerHeight')
     if tall <= 0:
@@ -161,13 +190,16 @@ def play(hall):
     fans.click('#vote')
     fans.wait_text('status', '已支持 3 号选手')
     host.wait_row(3, 'the marks, drops and vote', dropped=[True, True, False], support='1')
+    # Marked, contestant 3 is ranked, at the score of the last compute.
     wait_standings(fans, 'contestant 3 before the compute', [
-        ('1', '1号', '张三', '一班', '8.0100', False), ('2', '2号', '李四', '二班', '0.0000', False),
-        ('2', '3号', MARKUP, '三班', '0.0000', True)])
+        ('1', '1号', '张三', '一班', '8.0100', False), ('2', '3号', MARKUP, '三班', '0.0000', True)])
+    wait_waiting(fans, 'contestant 3 no longer waiting', [2] + list(range(4, 20)))
     hall.udp('host', 'compute')
-    tie = [('1', '1号', '张三', '一班', '8.0100', False), ('1', '3号', MARKUP, '三班', '8.0100', True),
-           ('2', '2号', '李四', '二班', '0.0000', False)]
+    tie = [('1', '1号', '张三', '一班', '8.0100', False), ('1', '3号', MARKUP, '三班', '8.0100', True)]
     wait_standings(fans, 'the tie', tie)
+    if len(standings(fans)) != 2:
+        raise Failed(f'{standings(fans)} in the standings, not the two who have marks')
+    wait_waiting(lobby, 'the lobby after the tie', [2] + list(range(4, 20)))
     fits_a_phone(fans)
 
     # Killed and started again: the setting and the scores are kept.

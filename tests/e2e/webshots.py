@@ -38,7 +38,8 @@ def screenshots(hall):
 
     # The standings, once the host shows them to the audience: the phone scrolled to them.
     Select(host.el('#standings-mode')).select_by_value('1')
-    fans.wait(lambda: fans.shown('standings') and len(fans.all('#standings-list li')) == 5,
-              'the standings')
+    # The four with marks ranked, contestant 5 waiting below as 待评分.
+    fans.wait(lambda: fans.shown('standings') and len(fans.all('#standings-list li')) == 4
+              and len(fans.all('#standings-pending li')) == 1, 'the standings')
     fans.d.execute_script("document.getElementById('vote').scrollIntoView()")
     fans.d.save_screenshot(os.path.join(out, 'web-audience-standings.png'))

@@ -310,30 +310,35 @@ const SB = (() => {
     const lines = Array.isArray(s.standings) ? s.standings : null;
     $('standings').hidden = !lines;
     $('standings-later').hidden = !!lines || !s.standingsLater;
-    const key = JSON.stringify([lines, mine]);
+    // Who has no mark yet follows below the ranked, with neither rank nor score.
+    const waiting = lines ? list(s.pending) : [];
+    const key = JSON.stringify([lines, waiting, mine]);
     if (!lines || key === shownStandings) return;
     shownStandings = key;
     $('standings-empty').hidden = lines.length > 0;
-    const ol = $('standings-list');
-    ol.textContent = '';
-    for (const line of lines) {
+    const cell = (cls, value) => {
+      const span = document.createElement('span');
+      span.className = cls;
+      span.textContent = value;
+      return span;
+    };
+    const item = (line, ranked) => {
       const n = int(line.n);
       const li = document.createElement('li');
-      li.className = 'standing' + (n === mine ? ' mine' : '');
+      li.className = 'standing' + (ranked ? '' : ' waiting') + (n === mine ? ' mine' : '');
       li.dataset.n = String(n);
-      const cell = (cls, value) => {
-        const span = document.createElement('span');
-        span.className = cls;
-        span.textContent = value;
-        return span;
-      };
       const who = cell('who', '');
       who.append(cell('name', str(line.name)));
       if (line.unit !== undefined) who.append(cell('unit', str(line.unit)));
       if (n === mine) who.append(cell('mine-note', '我支持的选手'));
-      li.append(cell('rank', str(line.rank)), cell('num', `${n}号`), who, cell('score', str(line.score)));
-      ol.appendChild(li);
-    }
+      li.append(cell('rank', ranked ? str(line.rank) : ''), cell('num', `${n}号`), who,
+                cell('score', ranked ? str(line.score) : ''));
+      return li;
+    };
+    $('standings-list').replaceChildren(...lines.map((line) => item(line, true)));
+    $('standings-pending').replaceChildren(...waiting.map((line) => item(line, false)));
+    $('standings-pending').hidden = waiting.length === 0;
+    $('standings-pending-title').hidden = waiting.length === 0;
   }
 
   return { $, token, socket, newId, text, str, int, list, clock, setTitle, connect, renderStandings };

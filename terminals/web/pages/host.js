@@ -130,9 +130,18 @@
     text('drop-mode', int(s.dropMode) === 1
       ? `自动：每位选手去掉最高、最低分各 ${int(s.dropCount)} 个`
       : '主持人指定：点当前选手的评分去掉');
+    renderTieBreaks();
     renderJudgeWarning();
     renderTerminals();
     renderStatus();
+  }
+
+  // The rules the board breaks a tie of equal scores by, set in its competition settings.
+  function renderTieBreaks() {
+    const rules = list(state.tieBreaks).map(str);
+    text('tie-breaks', rules.length
+      ? `同分时依次比较：${rules.join(' → ')}，仍相同则名次并列`
+      : '同分时名次并列（未设名次依据）');
   }
 
   // A UDP judge terminal finds its column by the heading: an empty or repeated one reaches
@@ -219,8 +228,14 @@
       pick.disabled = link.isDead();
       pick.setAttribute('aria-label', `选择 ${n} 号选手`);
       numCell.appendChild(pick);
+      // A rank a rule of the chain decided says which, beside it.
+      const rank = td(str(r.rank), 'rank');
+      if (str(r.rankBasis)) {
+        rank.dataset.basis = str(r.rankBasis);
+        rank.title = `名次依据：${str(r.rankBasis)}`;
+      }
       tr.append(numCell, td(str(r.name), 'name'), td(str(r.score), 'score'),
-                td(str(r.rank), 'rank'), td(str(r.unit), 'unit'));
+                rank, td(str(r.unit), 'unit'));
 
       const marks = list(r.marks);
       const dropped = struck(marks, r);
