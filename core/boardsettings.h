@@ -23,6 +23,7 @@ enum class BoardSettingName {
     CurrentContestant,
     MarkingClosed,
     Scores,
+    Criteria,
 };
 
 struct BoardSetting {
@@ -70,6 +71,12 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {},            {.how = "the host computes the scores"}},
     {BoardSettingName::Scores,            "scores",            "",     BoardSetting::Type::List,
      {},            {.how = "the host computes the scores"}},
+    // The scoring sheet, name:highest:step:weight by criterion; empty for one mark per judge.
+    // Each judge's values on it are kept beside the mark (keys::criterionMarks), whose total
+    // stays in the earlier board's key.
+    {BoardSettingName::Criteria,          "criteria",          "",     BoardSetting::Type::List,
+     {},            {.how = "the competition settings' 评分细则 (ContestEngine::storeCriteria)"},
+     "criteria"},
     // clang-format on
 };
 

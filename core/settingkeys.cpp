@@ -170,5 +170,13 @@ SettingKey markingClosed() {
 SettingKey shownScores() {
     return boardSetting(BoardSettingName::Scores).settingKey();
 }
+SettingKey criteriaSheet() {
+    return boardSetting(BoardSettingName::Criteria).settingKey();
+}
+SettingKey criterionMarks(int r, int c) {
+    return {boardSetting(BoardSettingName::Criteria).settingKey().section,
+            cellKey("criteria", r, c),
+            {}};
+}
 
 } // namespace sb::keys

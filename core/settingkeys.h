@@ -71,6 +71,9 @@ SettingKey audienceQr();   // 1 while the audience's QR code shows in the board'
 SettingKey currentContestant(); // the contestant being scored
 SettingKey markingClosed();     // 1 once the host computed for the current contestant
 SettingKey shownScores();       // the scores last computed, by contestant, comma-separated
+SettingKey criteriaSheet();     // the scoring sheet, empty for none
+// A judge's values on the sheet for the mark in a cell, comma-separated: criteria2OOXX3.
+SettingKey criterionMarks(int r, int c);
 
 } // namespace keys
 } // namespace sb
