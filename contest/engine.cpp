@@ -65,6 +65,7 @@ void ContestEngine::report(Event event, bool needsSave) {
 
 void ContestEngine::start() {
     replay();
+    criteria_ = sheetFromText(store_.read(keys::criteriaSheet()));
     readStoredSettings();
     state_.settings = stored_;
     // The contest resumes where it stood, after a crash as after a close. A contestant the
@@ -72,7 +73,6 @@ void ContestEngine::start() {
     const int current = readBoardNumber(store_, BoardSettingName::CurrentContestant);
     state_.currentRow = current >= 1 && current < state_.rows() ? current : 0;
     state_.markingClosed = readBoardSwitch(store_, BoardSettingName::MarkingClosed);
-    criteria_ = sheetFromText(store_.read(keys::criteriaSheet()));
 }
 
 void ContestEngine::readStoredSettings() {
@@ -85,6 +85,9 @@ void ContestEngine::readStoredSettings() {
             },
             row.field);
     }
+    // With a sheet the highest mark is the sheet's, whatever the file says (edited by hand).
+    if (!criteria_.empty())
+        stored_.maxMark = static_cast<int32_t>(criteria_.highestHundredths() / 100);
 }
 
 void ContestEngine::layout() {

@@ -290,6 +290,11 @@ TEST(CriteriaEngine, WithASheetTheHighestMarkTypedGivesWayToTheSheets) {
     h.engine->storeSettings(typed);
     EXPECT_EQ(h.engine->storedSettings().maxMark, 100);
     EXPECT_EQ(h.engine->storedSettings().judgeCount, 2);
+    // A file whose highest mark was edited by hand still has the sheet's.
+    h.engine->flushMirror();
+    h.dir.write(h.dir.read().replace(g("全最高分值=100"), g("全最高分值=10")));
+    h.open();
+    EXPECT_EQ(h.engine->state().settings.maxMark, 100);
 }
 
 } // namespace
