@@ -341,7 +341,14 @@ void ContestEngine::markDroppedMark(int row, float value, DropKind kind) {
 }
 
 RoundResult ContestEngine::currentRound() const {
-    return resultsOf(state_, round_, title());
+    RoundResult round = resultsOf(state_, round_, title());
+    // The values given on the sheet, beside their totals.
+    for (const Criterion& c : criteria_.criteria)
+        round.criteria.append(c.name);
+    for (ContestantResult& c : round.contestants)
+        for (qsizetype j = 0; j < c.marks.size(); ++j)
+            c.marks[j].values = criterionMarks(c.number + 1, BoardColumns::judge(int(j) + 1));
+    return round;
 }
 
 QByteArray ContestEngine::title() const {

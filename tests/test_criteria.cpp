@@ -2,6 +2,7 @@
 // weights, the board's highest mark following from it, the values kept beside the total in
 // the board's own section and in the record, undone as one, and a sheet changed mid-round
 // only when the operator confirms.
+#include "app/exportcommand.h"
 #include "contest/criteria.h"
 #include "contest/engine.h"
 #include "core/convert.h"
@@ -9,6 +10,7 @@
 #include "terminals/udp/udpterminals.h"
 #include "testutil.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -182,6 +184,20 @@ TEST(CriteriaEngine, APadsSheetIsKeptAsItsTotalInTodaysKeyAndItsValuesBesideIt) 
     EXPECT_EQ(mark.kind, "mark");
     EXPECT_EQ(mark.column, 3);
     EXPECT_EQ(mark.effects.size(), 2) << "the total and the values, in one change";
+
+    // The round's results carry the sheet, and --scoresheets writes its breakdown.
+    const RoundResult round = h.engine->currentRound();
+    EXPECT_EQ(round.criteria, (QList<QByteArray>{g("内容"), g("语言表达"), g("仪态"), g("时间")}));
+    EXPECT_EQ(round.contestants[0].marks[0].values, values({"36", "27.5", "17.3", "9"}));
+    EXPECT_TRUE(round.contestants[0].marks[1].values.isEmpty());
+    h.engine->flushMirror();
+    QTemporaryDir out;
+    QString error;
+    ASSERT_TRUE(runExports(h.dir.path(), {}, {}, &error, {}, out.filePath("s.csv")))
+        << error.toStdString();
+    const QString written = QString::fromUtf8(sbtest::readFile(out.filePath("s.csv")));
+    EXPECT_TRUE(written.contains(QString::fromUtf8("1,1,A,甲,语言表达,27.5,90.15\r\n")))
+        << written.toStdString();
 
     // A UDP judge still sends one total: taken whole, with no breakdown left from before.
     h.receive("评委:得分:甲:88.5");
