@@ -33,7 +33,8 @@ bool writeScoresheetsCsv(const QList<RoundResult>& rounds, const QString& path, 
 // The printable results: A4, one page per round with its title, its date (closing time, or in
 // progress), the judges and the table sorted by rank (unranked contestants last, by number).
 // Dropped marks are struck out in red and flagged ↑ (highest) or ↓ (lowest). After each
-// round's page, a page of its judges' report (judgesexport.h).
+// round's page, a page of its judges' report (judgesexport.h), and for a round marked on a
+// scoring sheet its breakdown: each judge's values by criterion, contestant by contestant.
 bool writeResultsPdf(const QList<RoundResult>& rounds, const QString& path, QString* error);
 
 // The results as an Excel workbook: one sheet a round ("第1轮", …) with the CSV's columns, the

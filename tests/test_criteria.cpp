@@ -193,8 +193,17 @@ TEST(CriteriaEngine, APadsSheetIsKeptAsItsTotalInTodaysKeyAndItsValuesBesideIt) 
     h.engine->flushMirror();
     QTemporaryDir out;
     QString error;
-    ASSERT_TRUE(runExports(h.dir.path(), {}, {}, &error, {}, out.filePath("s.csv")))
+    ASSERT_TRUE(
+        runExports(h.dir.path(), {}, out.filePath("h.csv"), &error, {}, out.filePath("s.csv")))
         << error.toStdString();
+    // The history shows the sheet as it was set, and each judge's values as given.
+    const QString history = QString::fromUtf8(sbtest::readFile(out.filePath("h.csv")));
+    EXPECT_TRUE(history.contains(QString::fromUtf8(
+        "[scoreboard]criteria: — → 内容:40:1:1,语言表达:30:0.5:1,仪态:20:0.1:0.5,时间:10:1:2")))
+        << history.toStdString();
+    EXPECT_TRUE(
+        history.contains(QString::fromUtf8("[scoreboard]criteria2OOXX3: — → 36,27.5,17.3,9")))
+        << history.toStdString();
     const QString written = QString::fromUtf8(sbtest::readFile(out.filePath("s.csv")));
     EXPECT_TRUE(written.contains(QString::fromUtf8("1,1,A,甲,语言表达,27.5,90.15\r\n")))
         << written.toStdString();

@@ -722,7 +722,24 @@ TEST(Exports, TheScoringSheetsBreakdownIsOneRowACriterionOfEachMark) {
     EXPECT_EQ(sheets.rows[1], row({"#1", "#1", "=HYPERLINK(1)", "甲", "音准", "#35.5", "#55.5"}));
     EXPECT_EQ(sheets.rows[3], row({"#1", "#1", "=HYPERLINK(1)", "乙", "", "", "#50"}));
 
+    // The printed results: after the round's page and its judges' report, its breakdown.
+    const QString pdf = dir.filePath("results.pdf");
+    ASSERT_TRUE(writeResultsPdf({r}, pdf, &error)) << error.toStdString();
+    if (const auto pages = pdfPages(pdf)) {
+        ASSERT_EQ(pages->size(), 3) << pages->join("\n---\n").toStdString();
+        const QString breakdown = pages->at(2).simplified();
+        for (const char* shownThere :
+             {"评分明细", "音准", "节奏", "甲", "35.5", "20", "55.5", "第 3 页，共 3 页"})
+            EXPECT_TRUE(breakdown.contains(QString::fromUtf8(shownThere)))
+                << shownThere << " not in " << breakdown.toStdString();
+        EXPECT_FALSE(breakdown.contains(QString::fromUtf8("乙"))) << "a mark given whole";
+    }
+
     r.criteria.clear();
+    ASSERT_TRUE(writeResultsPdf({r}, pdf, &error)) << error.toStdString();
+    if (const auto pages = pdfPages(pdf)) {
+        EXPECT_EQ(pages->size(), 2) << "no breakdown without a sheet";
+    }
     ASSERT_TRUE(writeResultsXlsx({r}, {}, book, &error)) << error.toStdString();
     const auto plain = readWorkbook(book);
     ASSERT_TRUE(plain);
