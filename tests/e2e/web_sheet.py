@@ -59,6 +59,10 @@ def play(hall):
     # The running total follows the fields: 35 + 27.5 + 17.3 × 0.5.
     fill(pad, ['35', '27.5', '17.3'])
     pad.wait_text('sheetTotal', '71.15')
+    if os.environ.get('SB_SHEET_PICTURE'):  # the README's picture of the pad with a sheet
+        pad.d.execute_script('document.activeElement.blur(); window.scrollTo(0, 0)')
+        pad.d.save_screenshot(os.environ['SB_SHEET_PICTURE'])
+        return
     pad.click('#submit')
     pad.wait_contains('status', '已确认：1 号 71.15 分（内容 35，语言表达 27.5，仪态 17.3）')
     board.wait_setting('显示数值2OOXX3', '71.15')

@@ -286,7 +286,11 @@
     if (b) press(b.dataset.key);
   });
   $('submit').addEventListener('click', submit);
-  $('sheet').addEventListener('input', render);
+  $('sheet').addEventListener('input', () => {
+    // A refusal is about what was typed before: it goes once the judge corrects it.
+    if ($('status').classList.contains('error')) outcome('', '');
+    render();
+  });
   $('sheet').addEventListener('submit', (ev) => {
     ev.preventDefault();
     submit();
