@@ -655,7 +655,12 @@ QString ContestEngine::storeCriteria(const CriteriaSheet& sheet, bool confirmed,
                               "affected; confirm first)")
             .arg(gbk::decode(affected.join(GBK("、"))));
     Transaction transaction(*this);
-    beginChange("settings", origin);
+    // The history shows each sheet as it was set, the operator's action included.
+    const QByteArray action = GBK("评分细则：") + (sheet.empty() ? GBK("无") : sheetText(sheet));
+    Origin named = origin;
+    if (named.command.isEmpty())
+        named.command = action;
+    beginChange("settings", named);
     criteria_ = sheet;
     set(keys::criteriaSheet(), sheetText(sheet));
     // The marks given on the old sheet keep their totals; their values fit it no more.

@@ -297,6 +297,7 @@ TEST(CriteriaEngine, ASheetChangedMidRoundNeedsAConfirmationThatNamesTheMarksAff
     EXPECT_EQ(h.engine->state().cell(2, 3).text, "90.15") << "the totals stay";
     EXPECT_TRUE(h.engine->criterionMarks(2, 3).isEmpty());
     EXPECT_EQ(h.record->changesNewestFirst().front().kind, "settings");
+    EXPECT_EQ(h.record->changesNewestFirst().front().command, g("评分细则：") + sheetText(other));
     EXPECT_EQ(h.onDisk(keys::criteriaSheet()), sheetText(other));
 
     // Without marks in the round (after 答题初始化), no confirmation is asked.
