@@ -245,6 +245,31 @@ TEST(CriteriaEngine, ValuesThatDoNotFitTheSheetAreRefusedAndNothingIsRecorded) {
     EXPECT_FALSE(plain.engine->sheetMarkRefusal(JudgeMark{{}, {}, 3, values({"5"})}).isEmpty());
 }
 
+// A round closed by 答题初始化 keeps its marks in the record, and its values in the changes:
+// its breakdown is exported with the sheet it was marked on, whatever the sheet is now.
+TEST(CriteriaEngine, AClosedRoundIsExportedWithTheSheetItWasMarkedOn) {
+    SheetHall h;
+    ASSERT_EQ(h.engine->storeCriteria(speechSheet(), false), QString());
+    h.padMarks(3, values({"36", "27.5", "17.3", "9"}));
+    h.receive("评委:得分:乙:80");
+    h.engine->initialiseAnswers();
+    CriteriaSheet singing{{{g("音准"), 5000, 100, 100}, {g("台风"), 5000, 100, 100}}};
+    ASSERT_EQ(h.engine->storeCriteria(singing, false), QString());
+    h.receive("主持人:序号:2");
+    h.padMarks(4, values({"40", "45"}));
+    h.engine->flushMirror();
+
+    QTemporaryDir out;
+    QString error;
+    ASSERT_TRUE(runExports(h.dir.path(), {}, {}, &error, {}, out.filePath("s.csv")))
+        << error.toStdString();
+    const QString written = QString::fromUtf8(sbtest::readFile(out.filePath("s.csv")));
+    for (const char* line :
+         {"1,1,A,甲,内容,36,90.15\r\n", "1,1,A,甲,时间,9,90.15\r\n", "1,1,A,乙,,,80\r\n",
+          "2,2,B,乙,音准,40,85\r\n", "2,2,B,乙,台风,45,85\r\n"})
+        EXPECT_TRUE(written.contains(QString::fromUtf8(line))) << line << written.toStdString();
+}
+
 TEST(CriteriaEngine, AnUndoBringsTheWholeSheetBack) {
     SheetHall h;
     ASSERT_EQ(h.engine->storeCriteria(speechSheet(), false), QString());
