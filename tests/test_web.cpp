@@ -1593,6 +1593,13 @@ TEST_F(Web, APadSendsTheWholeSheetAndIsRefusedWithTheCriterionNamed) {
     pad.send(cmd("mark", "mark0001", {{"n", 1}, {"mark", "75"}}));
     ASSERT_EQ(pad.answer("mark0001"), "confirmed");
     EXPECT_EQ(board->stored(keys::criterionMarks(2, 3)), "");
+    // A sheet changed meanwhile reaches the pad at once, with its highest mark.
+    const CriteriaSheet two{{{g("音准"), 5000, 100, 100}, {g("台风"), 5000, 100, 100}}};
+    ASSERT_EQ(board->app.engine().storeCriteria(two, true), QString());
+    EXPECT_TRUE(waitUntil([&] {
+        return pad.state().value("criteria").toArray().size() == 2 &&
+               pad.state().value("maxMark").toInt() == 100;
+    }));
 }
 
 TEST(PageCodec, ASheetIsUpToEightMarksAsTypedOrEmpty) {
