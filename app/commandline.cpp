@@ -48,6 +48,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                        "the panel's) to this file (%1) and exit.")
             .arg(suffixesInWords(judgesFormats())),
         QStringLiteral("path"));
+    const QCommandLineOption scoresheets(
+        QStringLiteral("scoresheets"),
+        QStringLiteral("Write the scoring sheets' breakdown of every round (each judge's mark "
+                       "by criterion) to this file (%1) and exit.")
+            .arg(suffixesInWords(scoresheetsFormats())),
+        QStringLiteral("path"));
     const QCommandLineOption import(
         QStringLiteral("import"),
         QStringLiteral("Import a list of contestants (%1: name and unit) into the settings file "
@@ -65,8 +71,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("Serve the browser terminals (host console, judge pads, audience page) "
                        "on this TCP port instead of 23532."),
         QStringLiteral("port"));
-    parser.addOptions(
-        {help, version, settings, screen, results, history, judges, import, backup, webPort});
+    parser.addOptions({help, version, settings, screen, results, history, judges, scoresheets,
+                       import, backup, webPort});
 
     CommandLine line;
     auto fail = [&line](const QString& message) {
@@ -80,8 +86,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return fail(QStringLiteral("Unexpected argument '%1'.")
                         .arg(parser.positionalArguments().constFirst()));
     // The last of two values would be taken silently: another contest, or one file unwritten.
-    for (const QCommandLineOption* option :
-         {&settings, &screen, &results, &history, &judges, &import, &backup, &webPort})
+    for (const QCommandLineOption* option : {&settings, &screen, &results, &history, &judges,
+                                             &scoresheets, &import, &backup, &webPort})
         if (parser.values(*option).size() > 1)
             return fail(
                 QStringLiteral("--%1 is given more than once.").arg(option->names().constLast()));
@@ -119,6 +125,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (parser.isSet(judges) && !formatOf(judgesFormats(), line.judgesPath))
         return fail(
             QStringLiteral("--judges writes a %1 file.").arg(suffixesInWords(judgesFormats())));
+    line.scoresheetsPath = parser.value(scoresheets);
+    if (parser.isSet(scoresheets) && !formatOf(scoresheetsFormats(), line.scoresheetsPath))
+        return fail(QStringLiteral("--scoresheets writes a %1 file.")
+                        .arg(suffixesInWords(scoresheetsFormats())));
     if (parser.isSet(import)) {
         line.importPath = parser.value(import);
         const bool listFile = std::any_of(

@@ -18,6 +18,7 @@ struct CommandLine {
     QString historyPath;
     // The judges' report of every round.
     QString judgesPath;
+    QString scoresheetsPath;
     // The TCP port of the browser terminals.
     quint16 webPort = 23532;
     // A contestant list to import into the settings file, instead of running a board.
@@ -25,7 +26,8 @@ struct CommandLine {
     // A folder to write a copy of the contest into, instead of running a board.
     QString backupFolder;
     bool exports() const {
-        return !resultsPath.isEmpty() || !historyPath.isEmpty() || !judgesPath.isEmpty();
+        return !resultsPath.isEmpty() || !historyPath.isEmpty() || !judgesPath.isEmpty() ||
+               !scoresheetsPath.isEmpty();
     }
     // The help or version text, or what is wrong.
     QString message;

@@ -1,5 +1,6 @@
 #include "exportcommand.h"
 
+#include "contest/closedsheets.h"
 #include "contest/engine.h"
 #include "core/durablefile.h"
 #include "core/filelock.h"
@@ -17,7 +18,7 @@
 namespace sb {
 namespace {
 
-enum class Stage { Reading, Results, History, Judges };
+enum class Stage { Reading, Results, History, Judges, Scoresheets };
 std::atomic<Stage> stage{Stage::Reading};
 
 // A path the command line should have refused.
@@ -38,6 +39,8 @@ QString exportStage() {
         return QStringLiteral("writing the history");
     case Stage::Judges:
         return QStringLiteral("writing the judges' report");
+    case Stage::Scoresheets:
+        return QStringLiteral("writing the scoring sheets' breakdown");
     }
     return {};
 }
@@ -127,10 +130,10 @@ QString refusedExportPaths(const QString& settingsPath, const QStringList& paths
 }
 
 bool runExports(const QString& settingsPath, const QString& resultsPath, const QString& historyPath,
-                QString* error, const QString& judgesPath) {
+                QString* error, const QString& judgesPath, const QString& scoresheetsPath) {
     // Every path is judged before anything is read or written.
     const QString refused =
-        refusedExportPaths(settingsPath, {resultsPath, historyPath, judgesPath});
+        refusedExportPaths(settingsPath, {resultsPath, historyPath, judgesPath, scoresheetsPath});
     if (!refused.isEmpty()) {
         *error = refused;
         return false;
@@ -158,6 +161,8 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
         *error = QStringLiteral("the contest could not be read");
         return false;
     }
+    // A closed round's values on the scoring sheet are in the changes.
+    addClosedSheets(*rounds, changes);
     // The history is written oldest first; a results workbook's history sheet sorts itself.
     std::reverse(changes.begin(), changes.end());
     const ExportContent content{*rounds, changes};
@@ -173,7 +178,8 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
     };
     return write(Stage::Results, resultsFormats(), resultsPath) &&
            write(Stage::History, historyFormats(), historyPath) &&
-           write(Stage::Judges, judgesFormats(), judgesPath);
+           write(Stage::Judges, judgesFormats(), judgesPath) &&
+           write(Stage::Scoresheets, scoresheetsFormats(), scoresheetsPath);
 }
 
 } // namespace sb

@@ -32,7 +32,8 @@ QString refusedExportPaths(const QString& settingsPath, const QStringList& paths
 // Writes the files asked for, each in the kind of its table (export/exportformats.h) that its
 // suffix names. Returns false with what went wrong; nothing is written when a path is refused.
 bool runExports(const QString& settingsPath, const QString& resultsPath, const QString& historyPath,
-                QString* error, const QString& judgesPath = {});
+                QString* error, const QString& judgesPath = {},
+                const QString& scoresheetsPath = {});
 
 // What runExports is doing now, for a report when it takes too long.
 QString exportStage();

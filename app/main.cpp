@@ -167,7 +167,7 @@ int main(int argc, char* argv[]) {
         });
         QString error;
         if (!sb::runExports(settingsPath, line.resultsPath, line.historyPath, &error,
-                            line.judgesPath)) {
+                            line.judgesPath, line.scoresheetsPath)) {
             report(error);
             return 1;
         }

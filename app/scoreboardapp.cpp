@@ -6,6 +6,7 @@
 #include "app/newboard.h"
 #include "board/screenchoice.h"
 #include "board/styles.h"
+#include "contest/closedsheets.h"
 #include "contest/columnmap.h"
 #include "core/boardsettings.h"
 #include "core/convert.h"
@@ -58,6 +59,7 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
          [this] {
              QList<RoundResult> rounds = record_.closedRounds();
              rounds.append(engine_.currentRound());
+             addClosedSheets(rounds, record_.changesNewestFirst());
              return rounds;
          },
          [this](const QString& path) { return refusedExportPaths(store_.filePath(), {path}); }});

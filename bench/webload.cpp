@@ -2,6 +2,7 @@
 //   webload echo-server PORT SECONDS          a bare WebSocket echo, the round trip's limit
 //   webload echo-rtt URL N                    N round trips through it
 //   webload marks URL N                       a judge pad: N marks, each until confirmed
+//   webload sheetmarks URL N                  the same with the board's scoring sheet, whole
 //   webload flood BASE CONNS SECONDS RATE BOARD_PID [HOST_PATH]
 //       CONNS audience pages voting at RATE votes/s in all; the board's memory is read before
 //       and after the pages connect; the pace offered and the pace kept are each measured
@@ -121,14 +122,17 @@ int echoServer(quint16 port, int seconds) {
     return QCoreApplication::exec();
 }
 
-// Round trips one at a time: each message goes when the answer to the last has come.
-int roundTrips(const QUrl& url, int n, bool marks) {
+// Round trips one at a time: each message goes when the answer to the last has come. With
+// sheet, a pad's whole scoring sheet each time: a value for each criterion the pad's state
+// lists, a whole mark that changes from one sheet to the next (a sheet of steps of 1 or 0.5
+// and highest marks of at least 9 takes them all).
+int roundTrips(const QUrl& url, int n, bool marks, bool sheet = false) {
     QWebSocket ws;
     std::vector<qint64> us;
     QElapsedTimer clock;
     clock.start();
     qint64 sentAt = 0;
-    int sent = 0, contestant = 0, maxMark = 10;
+    int sent = 0, contestant = 0, maxMark = 10, criteria = 0;
     QString waiting;
     auto next = [&] {
         if (sent == n) {
@@ -140,6 +144,12 @@ int roundTrips(const QUrl& url, int n, bool marks) {
                       {"id", waiting},
                       {"n", contestant},
                       {"mark", QString::number(sent % std::max(1, maxMark) + 0)}};
+        if (sheet) {
+            QJsonArray values;
+            for (int k = 0; k < criteria; ++k)
+                values.append(QString::number((sent + k) % 10));
+            o = QJsonObject{{"t", "sheet"}, {"id", waiting}, {"n", contestant}, {"values", values}};
+        }
         sentAt = clock.nsecsElapsed();
         ++sent;
         ws.sendTextMessage(compact(o));
@@ -149,11 +159,23 @@ int roundTrips(const QUrl& url, int n, bool marks) {
         if (marks && o.value("t") == QLatin1String("state") && waiting.isEmpty()) {
             contestant = o.value("contestant").toInt();
             maxMark = o.value("maxMark").toInt();
+            criteria = static_cast<int>(o.value("criteria").toArray().size());
+            if (sheet && criteria == 0) {
+                std::fprintf(stderr, "the pad has no scoring sheet\n");
+                QCoreApplication::exit(1);
+                return;
+            }
             next();
             return;
         }
         if (o.value("id").toString() != waiting)
             return;
+        // A sheet the board refused would time its refusal, not the mark.
+        if (sheet && o.value("t") != QLatin1String("confirmed")) {
+            std::fprintf(stderr, "a sheet was refused: %s\n", qPrintable(text));
+            QCoreApplication::exit(1);
+            return;
+        }
         us.push_back((clock.nsecsElapsed() - sentAt) / 1000);
         // A pad's marks come at a judge's pace, well inside the board's limit per page; the
         // echo is paced the same way, so both are measured on a quiet connection.
@@ -550,6 +572,8 @@ int main(int argc, char* argv[]) {
         return echoServer(static_cast<quint16>(a[2].toUInt()), a[3].toInt());
     if (mode == QLatin1String("echo-rtt") && a.size() == 4)
         return roundTrips(QUrl(a[2]), a[3].toInt(), false);
+    if (mode == QLatin1String("sheetmarks") && a.size() == 4)
+        return roundTrips(QUrl(a[2]), a[3].toInt(), true, true);
     if (mode == QLatin1String("marks") && a.size() == 4)
         return roundTrips(QUrl(a[2]), a[3].toInt(), true);
     if (mode == QLatin1String("flood") && (a.size() == 7 || a.size() == 8))

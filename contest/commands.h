@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the host, judge and audience terminals, as the engine takes them.
 #include <QByteArray>
+#include <QList>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -28,10 +29,13 @@ struct Compute {};
 // A judge's mark for the current contestant. A UDP judge names its column by its heading; a
 // browser pad's link names the column itself, so judges with empty or equal headings (a new
 // board has nothing but) never write into each other's column.
+// On a board with a scoring sheet a pad sends one value per criterion instead: the engine
+// checks them against the sheet and takes their weighted total as the mark.
 struct JudgeMark {
     QByteArray heading;
     QByteArray mark;
     int column = 0; // board column, 0 to look the heading up
+    QList<QByteArray> criteria = {};
 };
 // An audience vote for the current contestant; a vote with an echo is confirmed with it.
 struct Vote {

@@ -6,6 +6,7 @@
 #include "contest/scoring.h"
 #include "core/boardsettings.h"
 #include "core/convert.h"
+#include "core/gbk.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -67,6 +68,7 @@ void ContestEngine::report(Event event, bool needsSave) {
 
 void ContestEngine::start() {
     replay();
+    criteria_ = sheetFromText(store_.read(keys::criteriaSheet()));
     readStoredSettings();
     state_.settings = stored_;
     // The contest resumes where it stood, after a crash as after a close. A contestant the
@@ -95,6 +97,9 @@ void ContestEngine::readStoredSettings() {
             },
             row.field);
     }
+    // With a sheet the highest mark is the sheet's, whatever the file says (edited by hand).
+    if (!criteria_.empty())
+        stored_.maxMark = static_cast<int32_t>(criteria_.highestHundredths() / 100);
 }
 
 void ContestEngine::layout() {
@@ -498,7 +503,14 @@ void ContestEngine::markDroppedMark(int row, float value, DropKind kind) {
 }
 
 RoundResult ContestEngine::currentRound() const {
-    return resultsOf(state_, round_, title());
+    RoundResult round = resultsOf(state_, round_, title());
+    // The values given on the sheet, beside their totals.
+    for (const Criterion& c : criteria_.criteria)
+        round.criteria.append(c.name);
+    for (ContestantResult& c : round.contestants)
+        for (qsizetype j = 0; j < c.marks.size(); ++j)
+            c.marks[j].values = criterionMarks(c.number + 1, BoardColumns::judge(int(j) + 1));
+    return round;
 }
 
 QByteArray ContestEngine::title() const {
@@ -533,6 +545,7 @@ void ContestEngine::clearEntries(int r) {
         cell.score.clear();
         cell.rank.clear();
         set(keys::cellValue(r, c), {});
+        set(keys::criterionMarks(r, c), {});
     }
     // The contestant's computed results go too, so no stale score or rank survives.
     BoardCell& contestant = state_.cell(r, BoardColumns::kContestant);
@@ -592,12 +605,25 @@ void ContestEngine::judgeMark(const JudgeMark& command) {
         countIgnored(IgnoredReason::NoContestant);
     else {
         const int b = judgeColumnOf(command);
+        QByteArray mark = command.mark;
+        QByteArray breakdown;
+        if (!command.criteria.isEmpty()) {
+            // Values that do not fit the sheet are no mark: nothing is written or recorded.
+            const auto checked = checkSheetMark(criteria_, command.criteria);
+            const SheetMark* given = std::get_if<SheetMark>(&checked);
+            if (criteria_.empty() || !given)
+                return;
+            mark = hundredthsText(given->totalHundredths);
+            breakdown = criterionMarksText(given->values);
+        }
         if (b != 0) {
             const int r = s.currentRow + 1;
             if (change_)
                 change_->column = b;
-            s.cell(r, b).text = command.mark;
-            set(keys::cellValue(r, b), command.mark);
+            s.cell(r, b).text = mark;
+            set(keys::cellValue(r, b), mark);
+            // A total given whole (a UDP judge's) has no breakdown: none stays from before.
+            set(keys::criterionMarks(r, b), breakdown);
             report([r, b](ContestObserver& o) { o.cellChanged(r, b); });
         }
     }
@@ -665,6 +691,8 @@ void ContestEngine::editCell(int row, int column, const QByteArray& text) {
     beginChange("edit", Origin{}, row - 1, row == 1 ? text : QByteArray());
     state_.cell(row, column).text = text;
     set(keys::cellValue(row, column), text);
+    // A mark typed over one given on the sheet is a whole mark now.
+    set(keys::criterionMarks(row, column), {});
     endChange();
     report([row, column](ContestObserver& o) { o.cellChanged(row, column); });
     announceContestants();
@@ -731,7 +759,11 @@ void ContestEngine::storeSettings(const CompetitionSettings& typed, const Origin
     endChange();
 }
 
-void ContestEngine::storeChangedSettings(const CompetitionSettings& typed) {
+void ContestEngine::storeChangedSettings(const CompetitionSettings& given) {
+    CompetitionSettings typed = given;
+    // With a sheet the highest mark is the sheet's, whatever is typed.
+    if (!criteria_.empty())
+        typed.maxMark = static_cast<int32_t>(criteria_.highestHundredths() / 100);
     bool changed = false;
     // Only what changed is written, so a value stored in another spelling stays as it is.
     const auto store = [&](const CompetitionSetting& row, auto field, auto toText) {
@@ -773,6 +805,82 @@ void ContestEngine::initialiseAnswers() {
         o.contestantUpdateReady(n, summary);
     });
     refresh();
+}
+
+} // namespace sb
+
+namespace sb {
+
+QList<QByteArray> ContestEngine::criterionMarks(int row, int column) const {
+    return criterionMarksOf(store_.read(keys::criterionMarks(row, column)));
+}
+
+QString ContestEngine::sheetMarkRefusal(const JudgeMark& command) const {
+    if (command.criteria.isEmpty())
+        return {};
+    if (criteria_.empty())
+        return QStringLiteral("本场没有评分细则 (no scoring sheet)");
+    const auto checked = checkSheetMark(criteria_, command.criteria);
+    if (const QString* refusal = std::get_if<QString>(&checked))
+        return *refusal;
+    return {};
+}
+
+QList<QByteArray> ContestEngine::marksAffectedBy(const CriteriaSheet& sheet) const {
+    QList<QByteArray> affected;
+    if (sheet == criteria_)
+        return affected;
+    const bool everyMark = sheet.highestHundredths() != criteria_.highestHundredths();
+    const BoardColumns columns(state_.settings);
+    for (int r = 2; r <= state_.rows(); ++r)
+        for (int j = 1; j <= columns.judges(); ++j) {
+            const int b = BoardColumns::judge(j);
+            if (state_.cell(r, b).text.isEmpty())
+                continue;
+            if (!everyMark && criterionMarks(r, b).isEmpty())
+                continue;
+            const QByteArray& heading = state_.cell(1, b).text;
+            affected.append(convert::intText(r - 1) + GBK("号选手 ") +
+                            (namesNobody(heading) ? numberedJudge(j) : heading));
+        }
+    return affected;
+}
+
+QString ContestEngine::storeCriteria(const CriteriaSheet& sheet, bool confirmed,
+                                     const Origin& origin) {
+    if (QString refusal = sheetRefusal(sheet); !refusal.isEmpty())
+        return refusal;
+    if (sheet == criteria_)
+        return {};
+    const QList<QByteArray> affected = marksAffectedBy(sheet);
+    if (!affected.isEmpty() && !confirmed)
+        return QStringLiteral("本轮已有评分，更改评分细则会影响：%1 (marks of the round are "
+                              "affected; confirm first)")
+            .arg(gbk::decode(affected.join(GBK("、"))));
+    Transaction transaction(*this);
+    // The history shows each sheet as it was set, the operator's action included.
+    const QByteArray action = GBK("评分细则：") + (sheet.empty() ? GBK("无") : sheetText(sheet));
+    Origin named = origin;
+    if (named.command.isEmpty())
+        named.command = action;
+    beginChange("settings", named);
+    criteria_ = sheet;
+    set(keys::criteriaSheet(), sheetText(sheet));
+    // The marks given on the old sheet keep their totals; their values fit it no more.
+    for (int r = 2; r <= state_.rows(); ++r)
+        for (int j = 1; j <= state_.judges(); ++j)
+            set(keys::criterionMarks(r, BoardColumns::judge(j)), {});
+    if (!sheet.empty()) {
+        // The board's highest mark follows from the sheet, at once: the pads show it.
+        CompetitionSettings typed = stored_;
+        typed.maxMark = static_cast<int32_t>(sheet.highestHundredths() / 100);
+        storeChangedSettings(typed);
+        state_.settings.maxMark = typed.maxMark;
+    }
+    endChange(true);
+    report([](ContestObserver& o) { o.boardSettingStored(BoardSettingName::Criteria); });
+    sendContestantInfo();
+    return {};
 }
 
 } // namespace sb

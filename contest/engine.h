@@ -5,6 +5,7 @@
 // nothing is acknowledged before it is on disk.
 #include "contest/commands.h"
 #include "contest/contestantlist.h"
+#include "contest/criteria.h"
 #include "contest/journal.h"
 #include "contest/state.h"
 #include "core/boardsettings.h"
@@ -135,6 +136,22 @@ class ContestEngine {
     // the contest; the observers hear of a change.
     int32_t boardValue(BoardSettingName name) const;
     void storeBoardValue(BoardSettingName name, int32_t value);
+    // The scoring sheet in effect (empty: one mark per judge). A sheet stored takes effect at
+    // once and sets the board's highest mark to its total.
+    const CriteriaSheet& criteria() const { return criteria_; }
+    // The marks of the round a change of the sheet concerns: those given on a sheet, which
+    // keep their totals but lose their breakdowns, and, for a sheet of another highest mark,
+    // every mark given. As "3号选手 评委乙", GBK.
+    QList<QByteArray> marksAffectedBy(const CriteriaSheet& sheet) const;
+    // Stores the sheet as one change, or says why not (nothing is stored): a sheet the board
+    // cannot use, or marks it affects while the operator has not confirmed.
+    QString storeCriteria(const CriteriaSheet& sheet, bool confirmed, const Origin& origin = {});
+    // A judge's values for the mark in a board cell, as given; empty for a mark given whole.
+    QList<QByteArray> criterionMarks(int row, int column) const;
+    // Why a judge's values on the sheet cannot be taken, with the criterion named; empty
+    // when they can (the engine refuses them the same way, recording nothing).
+    QString sheetMarkRefusal(const JudgeMark& command) const;
+
     // "答题初始化": clears the round's marks, votes and results.
     void initialiseAnswers();
     // Restores the values from before a recorded mark, vote, drop, paste or import, as a change
@@ -237,6 +254,7 @@ class ContestEngine {
     SettingsStore& store_;
     ContestState state_;
     CompetitionSettings stored_;
+    CriteriaSheet criteria_;
     std::vector<ContestObserver*> observers_;
     int depth_ = 0;
     std::vector<Queued> events_;

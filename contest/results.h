@@ -16,6 +16,9 @@ struct ContestantResult {
         QByteArray text; // as the judge sent it
         bool droppedHighest = false;
         bool droppedLowest = false;
+        // The judge's values on the scoring sheet, one per criterion; empty for a mark given
+        // whole (a UDP judge's, or a board without a sheet).
+        QList<QByteArray> values = {};
 
         bool operator==(const Mark&) const = default;
     };
@@ -40,6 +43,9 @@ struct RoundResult {
     bool computed = true; // false for a round whose scores the host has not computed yet
     // The highest mark allowed in the round; nullopt when the record does not say.
     std::optional<int> highestMark = std::nullopt;
+    // The scoring sheet's criteria (GBK names, in order); none without a sheet, and none for a
+    // round the record closed (it keeps the values in its changes, not with the round).
+    QList<QByteArray> criteria = {};
 
     bool operator==(const RoundResult&) const = default;
 };

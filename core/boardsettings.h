@@ -30,6 +30,7 @@ enum class BoardSettingName {
     TieBreak1,
     TieBreak2,
     TieBreak3,
+    Criteria,
 };
 
 struct BoardSetting {
@@ -101,6 +102,12 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据2", "第二依据", 330), "tieBreaks"},
     {BoardSettingName::TieBreak3,         "tieBreak3",         "0",    BoardSetting::Type::Number,
      {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据3", "第三依据", 360), "tieBreaks"},
+    // The scoring sheet, name:highest:step:weight by criterion; empty for one mark per judge.
+    // Each judge's values on it are kept beside the mark (keys::criterionMarks), whose total
+    // stays in the earlier board's key.
+    {BoardSettingName::Criteria,          "criteria",          "",     BoardSetting::Type::List,
+     {},            {.how = "the competition settings' 评分细则 (ContestEngine::storeCriteria)"},
+     "criteria"},
     // clang-format on
 };
 

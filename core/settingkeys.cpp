@@ -178,4 +178,13 @@ SettingKey deductions() {
     return boardSetting(BoardSettingName::Deductions).settingKey();
 }
 
+SettingKey criteriaSheet() {
+    return boardSetting(BoardSettingName::Criteria).settingKey();
+}
+SettingKey criterionMarks(int r, int c) {
+    return {boardSetting(BoardSettingName::Criteria).settingKey().section,
+            cellKey("criteria", r, c),
+            {}};
+}
+
 } // namespace sb::keys

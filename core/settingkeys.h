@@ -73,6 +73,9 @@ SettingKey markingClosed();     // 1 once the host computed for the current cont
 SettingKey shownScores();       // the scores last computed, by contestant, comma-separated
 SettingKey boardDrops();        // the marks the board dropped at the last compute, by contestant
 SettingKey deductions();        // the round's points taken off, contest/deductions.h
+SettingKey criteriaSheet();     // the scoring sheet, empty for none
+// A judge's values on the sheet for the mark in a cell, comma-separated: criteria2OOXX3.
+SettingKey criterionMarks(int r, int c);
 
 } // namespace keys
 } // namespace sb

@@ -36,6 +36,10 @@ bool judgesCsv(const ExportContent& content, const QString& path, QString* error
     return writeJudgesCsv(judgesReportsOf(content.rounds), path, error);
 }
 
+bool scoresheetsCsv(const ExportContent& content, const QString& path, QString* error) {
+    return writeScoresheetsCsv(content.rounds, path, error);
+}
+
 constexpr std::array kResultsFormats{
     ExportFormat{"csv", "CSV 表格", false, resultsCsv},
     ExportFormat{"pdf", "PDF 文件", true, resultsPdf},
@@ -46,6 +50,9 @@ constexpr std::array kHistoryFormats{
 };
 constexpr std::array kJudgesFormats{
     ExportFormat{"csv", "CSV 表格", false, judgesCsv},
+};
+constexpr std::array kScoresheetsFormats{
+    ExportFormat{"csv", "CSV 表格", false, scoresheetsCsv},
 };
 
 QStringList dottedSuffixes(std::span<const ExportFormat> formats) {
@@ -72,6 +79,10 @@ std::span<const ExportFormat> historyFormats() {
 
 std::span<const ExportFormat> judgesFormats() {
     return kJudgesFormats;
+}
+
+std::span<const ExportFormat> scoresheetsFormats() {
+    return kScoresheetsFormats;
 }
 
 const ExportFormat* formatOf(std::span<const ExportFormat> formats, const QString& path) {

@@ -37,6 +37,9 @@ std::span<const ExportFormat> historyFormats();
 // The judges' report of every round (`--judges`).
 std::span<const ExportFormat> judgesFormats();
 
+// The scoring sheets' breakdown of every round (`--scoresheets`).
+std::span<const ExportFormat> scoresheetsFormats();
+
 // The row whose suffix the path ends with (in any case), or nullptr.
 const ExportFormat* formatOf(std::span<const ExportFormat> formats, const QString& path);
 // "CSV 表格 (*.csv);;PDF 文件 (*.pdf)", for a file window.

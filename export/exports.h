@@ -21,10 +21,20 @@ namespace sb {
 // A judge without a heading gets just the mark; a judge without a mark, just "甲：".
 bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QString* error);
 
+// The scoring sheets' breakdown (`--scoresheets`), as the results CSV is written, one row a
+// criterion of each judge's mark:
+//
+//   轮次,序号,姓名,评委,评分项,分数,评委总分
+//
+// A mark given whole (a UDP judge's total) has one row with no criterion; contestants without
+// marks have none.
+bool writeScoresheetsCsv(const QList<RoundResult>& rounds, const QString& path, QString* error);
+
 // The printable results: A4, one page per round with its title, its date (closing time, or in
 // progress), the judges and the table sorted by rank (unranked contestants last, by number).
 // Dropped marks are struck out in red and flagged ↑ (highest) or ↓ (lowest). After each
-// round's page, a page of its judges' report (judgesexport.h).
+// round's page, a page of its judges' report (judgesexport.h), and for a round marked on a
+// scoring sheet its breakdown: each judge's values by criterion, contestant by contestant.
 bool writeResultsPdf(const QList<RoundResult>& rounds, const QString& path, QString* error);
 
 // The results as an Excel workbook: one sheet a round ("第1轮", …) with the CSV's columns, the

@@ -27,6 +27,12 @@ bool anyRankBasis(const QList<RoundResult>& rounds);
 // The history's columns, and one change's cells under them (the time in UTC with milliseconds).
 QStringList historyHeadings();
 QStringList historyFields(const RecordedChange& change);
+// The scoring sheets' breakdown: one row per criterion of each mark given on the sheet, and
+// one row for a mark given whole (no criterion, no value), under these columns.
+QStringList scoresheetHeadings();
+QList<QStringList> scoresheetRows(const RoundResult& round);
+// The columns of those rows that hold numbers (round, number, value, the judge's mark).
+bool scoresheetNumberColumn(int column);
 // A CSV row as spreadsheets read it (quoted where needed, CRLF), appended to the sheet. Every
 // CSV the board writes goes through it: a field that an office program would take as a formula
 // (it starts with = + - @, a tab or a CR and is not a plain number such as -0.5) is written

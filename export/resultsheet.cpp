@@ -289,6 +289,55 @@ void drawJudgesReportPage(QPainter& p, const QRectF& page, const RoundResult& ro
     drawPageNumber(p, page, pageNumber, pages);
 }
 
+// The scoring sheets' breakdown of a round, contestant by contestant: one row a judge's mark
+// given on the sheet, its values under their criteria. In pages of a number of rows that
+// stays readable; none for a round without a sheet.
+QList<Table> breakdownTables(const RoundResult& round) {
+    constexpr qsizetype kRowsPerPage = 40;
+    QList<Table> pages;
+    if (round.criteria.isEmpty())
+        return pages;
+    Table t;
+    t.headings = {QString::fromUtf8("序号"), QString::fromUtf8("评委"), QString::fromUtf8("姓名"),
+                  QString::fromUtf8("评委总分")};
+    for (const QByteArray& criterion : round.criteria)
+        t.headings << shown(criterion);
+    QList<QList<Cell>> rows;
+    for (const ContestantResult& c : round.contestants) {
+        const QList<QByteArray> names =
+            judgeNames(round.judges, std::max(round.judges.size(), c.marks.size()));
+        for (qsizetype j = 0; j < c.marks.size(); ++j) {
+            const ContestantResult::Mark& mark = c.marks[j];
+            if (mark.values.isEmpty())
+                continue;
+            QList<Cell> row{{QString::number(c.number)},
+                            {shown(names.value(j))},
+                            {shown(c.name)},
+                            {shown(mark.text)}};
+            for (qsizetype k = 0; k < round.criteria.size(); ++k)
+                row.append({shown(mark.values.value(k))});
+            rows.append(row);
+        }
+    }
+    for (qsizetype from = 0; from < rows.size(); from += kRowsPerPage) {
+        t.rows = rows.mid(from, kRowsPerPage);
+        pages.append(t);
+    }
+    return pages;
+}
+
+void drawBreakdownPage(QPainter& p, const QRectF& page, const RoundResult& round,
+                       const Table& table, int pageNumber, int pages) {
+    p.setPen(Qt::black);
+    qreal top = page.top();
+    top += drawBlock(p, page, top, pdfFont(16, true), Qt::AlignHCenter,
+                     QString::fromUtf8("第 %1 轮　评分明细").arg(round.round));
+    top += page.height() * 0.015;
+    const qreal footer = QFontMetricsF(pdfFont(9), p.device()).height() * 2;
+    drawTable(p, QRectF(page.left(), top, page.width(), page.bottom() - footer - top), table);
+    drawPageNumber(p, page, pageNumber, pages);
+}
+
 } // namespace
 
 bool writeResultsPdf(const QList<RoundResult>& rounds, const QString& path, QString* error) {
@@ -301,13 +350,23 @@ bool writeResultsPdf(const QList<RoundResult>& rounds, const QString& path, QStr
                                  QString::fromUtf8("没有成绩"));
             }
             const QList<JudgesReport> reports = judgesReportsOf(rounds);
-            const int pages = static_cast<int>(rounds.size()) * 2;
+            QList<QList<Table>> breakdowns;
+            int pages = static_cast<int>(rounds.size()) * 2;
+            for (const RoundResult& r : rounds) {
+                breakdowns.append(breakdownTables(r));
+                pages += static_cast<int>(breakdowns.back().size());
+            }
+            int pageNumber = 0;
             for (int i = 0; i < rounds.size(); ++i) {
                 if (i > 0)
                     pdf.newPage();
-                drawRound(painter, page, rounds[i], 2 * i + 1, pages);
+                drawRound(painter, page, rounds[i], ++pageNumber, pages);
                 pdf.newPage();
-                drawJudgesReportPage(painter, page, rounds[i], reports[i], 2 * i + 2, pages);
+                drawJudgesReportPage(painter, page, rounds[i], reports[i], ++pageNumber, pages);
+                for (const Table& breakdown : breakdowns[i]) {
+                    pdf.newPage();
+                    drawBreakdownPage(painter, page, rounds[i], breakdown, ++pageNumber, pages);
+                }
             }
         },
         error);

@@ -214,6 +214,23 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
     }
 }
 
+// Every round's breakdown on one sheet, for a contest with a scoring sheet.
+void writeScoresheets(Workbook& book, const QList<RoundResult>& rounds, lxw_format* bold) {
+    Sheet sheet(book, QString::fromUtf8("评分明细"));
+    sheet.headings(scoresheetHeadings(), bold);
+    sheet.width(2, 4, 16);
+    int row = 1;
+    for (const RoundResult& r : rounds)
+        for (const QStringList& fields : scoresheetRows(r)) {
+            for (int column = 0; column < fields.size(); ++column)
+                if (scoresheetNumberColumn(column))
+                    sheet.value(row, column, fields[column]);
+                else
+                    sheet.text(row, column, fields[column]);
+            ++row;
+        }
+}
+
 void writeHistory(Workbook& book, QList<RecordedChange> changes, lxw_format* bold) {
     Sheet sheet(book, QString::fromUtf8("历史记录"));
     sheet.headings(historyHeadings(), bold);
@@ -266,6 +283,10 @@ bool writeResultsXlsx(const QList<RoundResult>& rounds, const QList<RecordedChan
         lxw->format_set_font_color(dropped, LXW_COLOR_RED);
         for (const RoundResult& r : rounds)
             writeRound(workbook, r, bold, dropped);
+        // Only a contest marked on a sheet has a breakdown: others keep the workbook they had.
+        if (std::any_of(rounds.begin(), rounds.end(),
+                        [](const RoundResult& r) { return !r.criteria.isEmpty(); }))
+            writeScoresheets(workbook, rounds, bold);
         writeHistory(workbook, changes, bold);
     } else {
         workbook.failure = QStringLiteral("libxlsxwriter could not add a format");

@@ -1,6 +1,9 @@
 // Any bytes as a page's message, for every role, through the page codec: it takes a command or
 // refuses, never crashes; a command it takes has a well-formed id, its datagram is read by the
-// UDP terminals' parser as the same command, and the answers to it are JSON that reads back.
+// UDP terminals' parser as the same command, and the answers to it are JSON that reads back. A
+// judge's sheet has at most 8 values, each empty or a mark as typed; checked against a sheet,
+// it is refused or totals no more than the sheet's highest mark.
+#include "contest/criteria.h"
 #include "contest/deductions.h"
 #include "contest/scoring.h"
 #include "terminals/hallnet/messages.h"
@@ -34,7 +37,26 @@ bool sameCommand(const Command& page, const Command& datagram, const QByteArray&
     return true;
 }
 
+bool markAsTyped(const QByteArray& v) {
+    const std::optional<int64_t> h = hundredthsOf(v);
+    return h && *h < 1000000 && (v.size() == 1 || v[0] != '0' || v[1] == '.');
+}
+
+void checkSheet(const JudgeMark& mark) {
+    check(mark.criteria.size() <= kMaxCriteria);
+    for (const QByteArray& v : mark.criteria)
+        check(v.isEmpty() || markAsTyped(v));
+    const CriteriaSheet sheet{{{"a", 4000, 50, 100}, {"b", 3000, 10, 50}, {"c", 1000, 100, 350}}};
+    const auto checked = checkSheetMark(sheet, mark.criteria);
+    if (const auto* given = std::get_if<SheetMark>(&checked)) {
+        check(given->totalHundredths >= 0 && given->totalHundredths <= sheet.highestHundredths());
+        check(hundredthsOf(hundredthsText(given->totalHundredths)) == given->totalHundredths);
+    }
+}
+
 void checkCommand(PageRole role, const PageCommand& c) {
+    if (const auto* mark = std::get_if<JudgeMark>(&c.command); mark && !mark->criteria.isEmpty())
+        checkSheet(*mark);
     check(c.id.size() >= 8 && c.id.size() <= 64);
     for (char ch : c.id)
         check((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||

@@ -1,5 +1,6 @@
 #include "competitionsettingswindow.h"
 
+#include "criteriasheetwindow.h"
 #include "formatsettingswindow.h"
 #include "operatordesk.h"
 #include "placement.h"
@@ -12,8 +13,8 @@
 namespace sb {
 namespace {
 
-// Each part of the scoring grows the window downwards in its own band.
-constexpr QSize kSize(404, 396);
+// Each part of the scoring rules in its own band below the first settings.
+constexpr QSize kSize(404, 464);
 
 QRect rectOf(const SettingRect& r) {
     return {r.x, r.y, r.width, r.height};
@@ -50,6 +51,19 @@ CompetitionSettingsWindow::CompetitionSettingsWindow(OperatorDesk& desk)
     initialise->setObjectName(QStringLiteral("按钮1"));
     initialise->setGeometry(40, 192, 184, 32);
     connect(initialise, &QPushButton::clicked, this, &CompetitionSettingsWindow::initialiseAnswers);
+
+    // The scoring sheet has a table of its own: a button in the criteria's band opens it.
+    auto* sheet = new QPushButton(QString::fromUtf8("评分细则…"), this);
+    sheet->setObjectName(QStringLiteral("按钮_评分细则"));
+    sheet->setGeometry(40, 424, 184, 32);
+    connect(sheet, &QPushButton::clicked, this, [this] {
+        if (!sheet_) {
+            sheet_ = new CriteriaSheetWindow(desk_.engine(), &desk_.main());
+            sheet_->move(geometry().topRight() + QPoint(8, 0));
+        }
+        sheet_->show();
+        sheet_->raise();
+    });
 
     // Level with the format panel, beside it on the side facing the middle of the board.
     const QWidget& main = desk_.main();

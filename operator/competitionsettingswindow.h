@@ -6,6 +6,8 @@
 #include "operator/settingwidgets.h"
 #include "toolwindow.h"
 
+#include <QPointer>
+
 namespace sb {
 
 class OperatorDesk;
@@ -24,6 +26,7 @@ class CompetitionSettingsWindow : public ToolWindow {
   private:
     OperatorDesk& desk_;
     SettingBinding binding_;
+    QPointer<QWidget> sheet_; // the scoring sheet's window, while open
 };
 
 } // namespace sb

@@ -64,6 +64,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         {{"--backup", dir.dir(), "--import", "a.csv"}, Action::Error, {}, {}, "only with"},
         // The last value would win silently: one file left unwritten, or another contest.
         {{"--results", "a.csv", "--results", "b.csv"}, Action::Error, {}, {}, "more than once"},
+        {{"--scoresheets", "s.csv"}, Action::Run, {}, {}, ""},
+        {{"--scoresheets", "s.xlsx"}, Action::Error, {}, {}, "--scoresheets writes a .csv file"},
         {{"--settings", file, "--settings=" + file, "--history", "h.csv"},
          Action::Error,
          {},
@@ -106,6 +108,7 @@ TEST(CommandLine, HelpNamesEachTablesSuffixes) {
         {"--results", suffixes(resultsFormats())},
         {"--history", suffixes(historyFormats())},
         {"--judges", suffixes(judgesFormats())},
+        {"--scoresheets", suffixes(scoresheetsFormats())},
         {"--import", listSuffixes},
     };
     const QString help = parseCommandLine({"scoreboard", "--help"}).message;

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QSpinBox>
+#include <QTableWidget>
 
 using namespace sb;
 using sbtest::FileOnDisk;
@@ -34,8 +35,8 @@ class Competition : public FormatPanel {
 TEST_F(Competition, EditBoxesShowAndWriteTheStoredForms) {
     openSettings();
     // The earlier board's 404 x 232, grown downwards by the bands below its settings: how marks
-    // are dropped, then the tie-break chain, which ends at y 388.
-    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 396));
+    // are dropped, the tie-break chain, then the scoring sheet's button.
+    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 464));
     EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), "9");
     EXPECT_EQ(control<QLineEdit>("编辑框2")->text(), "15");
     EXPECT_EQ(control<QLineEdit>("编辑框3")->text(), "0.01");
@@ -152,6 +153,79 @@ TEST_F(Competition, ClosingThePanelClosesTheWindowAndRelaysTheBoard) {
     EXPECT_EQ(window->grid().rows(), 1);
     desk().closeFormatWindow(); // harmless again
     flushDeletes();
+}
+
+// The scoring sheet: opened from the criteria's band, typed into its table, refused when its
+// maxima do not fit the board's marks, and asked about when it changes marks of the round.
+TEST_F(Competition, TheScoringSheetIsTypedInItsTableCheckedAndConfirmedMidRound) {
+    openSettings();
+    auto* open = control<QPushButton>("按钮_评分细则");
+    ASSERT_NE(open, nullptr);
+    EXPECT_GE(open->geometry().top(), 424);
+    QTest::mouseClick(open, Qt::LeftButton);
+    auto* sheetWindow = window->findChild<QWidget*>(QStringLiteral("CriteriaSheetWindow"));
+    ASSERT_NE(sheetWindow, nullptr);
+    const auto in = [&](const char* name) {
+        return sheetWindow->findChild<QWidget*>(QString::fromUtf8(name));
+    };
+    auto* table = static_cast<QTableWidget*>(in("评分细则表"));
+    const auto click = [&](const char* name) {
+        QTest::mouseClick(static_cast<QPushButton*>(in(name)), Qt::LeftButton);
+    };
+    const auto status = [&] { return static_cast<QLabel*>(in("状态"))->text(); };
+    const auto type = [&](int row, const char* name, const char* highest, const char* step,
+                          const char* weight) {
+        table->item(row, 0)->setText(QString::fromUtf8(name));
+        table->item(row, 1)->setText(QString::fromUtf8(highest));
+        static_cast<QComboBox*>(table->cellWidget(row, 2))->setCurrentText(step);
+        table->item(row, 3)->setText(QString::fromUtf8(weight));
+    };
+    ASSERT_EQ(table->rowCount(), 0);
+    click("添加一项");
+    click("添加一项");
+    type(0, "音准", "50", "0.5", "1");
+    type(1, "节奏", "25.5", "0.5", "1");
+    EXPECT_EQ(static_cast<QLabel*>(in("满分"))->text(), QString::fromUtf8("满分 75.5"));
+
+    // Maxima that make no whole mark, or that are no numbers: refused, nothing stored.
+    const QByteArray before = settings.read();
+    click("保存");
+    EXPECT_TRUE(status().contains("75.5")) << status().toStdString();
+    type(1, "节奏", "abc", "0.5", "1");
+    click("保存");
+    EXPECT_TRUE(status().contains(QString::fromUtf8("节奏"))) << status().toStdString();
+    EXPECT_TRUE(app->engine().criteria().empty());
+    app->engine().flushMirror();
+    EXPECT_EQ(settings.read(), before);
+
+    // The file's contestant 1 has a mark already: a sheet of another highest mark concerns it.
+    type(1, "节奏", "50", "1", "1");
+    click("保存");
+    EXPECT_TRUE(status().contains(QString::fromUtf8("1号选手"))) << status().toStdString();
+    EXPECT_TRUE(app->engine().criteria().empty()) << "not without the confirmation";
+    click("确认更改");
+    EXPECT_EQ(status(), QString::fromUtf8("评分细则已保存"));
+    EXPECT_EQ(app->engine().criteria().criteria.size(), 2);
+    EXPECT_EQ(contest().settings.maxMark, 100);
+    app->engine().flushMirror();
+    EXPECT_EQ(inFile(settings, keys::criteriaSheet()), g("音准:50:0.5:1,节奏:50:1:1"));
+
+    // A mark given on the sheet: changing the sheet asks first again.
+    app->engine().apply(SelectContestant{1});
+    app->engine().apply(JudgeMark{{}, {}, 3, {"40.5", "30"}});
+    ASSERT_EQ(contest().cell(2, 3).text, "70.5");
+    click("添加一项");
+    type(2, "台风", "20", "1", "1");
+    click("保存");
+    EXPECT_TRUE(status().contains(QString::fromUtf8("1号选手"))) << status().toStdString();
+    EXPECT_TRUE(in("确认更改")->isVisible());
+    EXPECT_EQ(app->engine().criteria().criteria.size(), 2) << "not without the confirmation";
+    click("确认更改");
+    EXPECT_EQ(status(), QString::fromUtf8("评分细则已保存"));
+    EXPECT_EQ(app->engine().criteria().criteria.size(), 3);
+    EXPECT_EQ(contest().settings.maxMark, 120);
+    EXPECT_EQ(contest().cell(2, 3).text, "70.5") << "the total stays";
+    EXPECT_FALSE(in("确认更改")->isVisible());
 }
 
 } // namespace

@@ -749,6 +749,70 @@ for ref, attrs, v in re.findall(r'<c r="([A-Z]+[0-9]+)"([^>]*)><v>([^<]*)</v></c
     EXPECT_EQ((*read)[0].rows[1][8], "#8.655");
 }
 
+// The scoring sheets' breakdown: one row a criterion of each mark given on the sheet, one row
+// for a mark given whole, numbers as numbers in the workbook's "评分明细", a name that reads
+// as a formula neutralised; a contest without a sheet has no such sheet in its workbook.
+TEST(Exports, TheScoringSheetsBreakdownIsOneRowACriterionOfEachMark) {
+    RoundResult r;
+    r.round = 1;
+    r.judges = {g("甲"), g("乙"), g("丙")};
+    r.criteria = {g("音准"), g("节奏")};
+    ContestantResult::Mark onSheet = mark("55.5");
+    onSheet.values = {"35.5", "20"};
+    r.contestants = {
+        contestant(1, g("=HYPERLINK(1)"), {}, {onSheet, mark("50"), mark("")}, "", "", ""),
+        contestant(2, g("李雷"), {}, {mark(""), mark(""), mark("")}, "", "", ""),
+    };
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("sheets.csv");
+    QString error;
+    ASSERT_TRUE(writeScoresheetsCsv({r}, csv, &error)) << error.toStdString();
+    const Rows expected = {
+        row({"轮次", "序号", "姓名", "评委", "评分项", "分数", "评委总分"}),
+        row({"1", "1", "'=HYPERLINK(1)", "甲", "音准", "35.5", "55.5"}),
+        row({"1", "1", "'=HYPERLINK(1)", "甲", "节奏", "20", "55.5"}),
+        row({"1", "1", "'=HYPERLINK(1)", "乙", "", "", "50"}),
+    };
+    EXPECT_EQ(readSheet(csv), expected);
+
+    const QString book = dir.filePath("results.xlsx");
+    ASSERT_TRUE(writeResultsXlsx({r}, {}, book, &error)) << error.toStdString();
+    const auto read = readWorkbook(book);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 3u);
+    const ReadSheet& sheets = (*read)[1];
+    EXPECT_EQ(sheets.name, "评分明细");
+    ASSERT_EQ(sheets.rows.size(), 4u) << sheets;
+    EXPECT_EQ(sheets.rows[1], row({"#1", "#1", "=HYPERLINK(1)", "甲", "音准", "#35.5", "#55.5"}));
+    EXPECT_EQ(sheets.rows[3], row({"#1", "#1", "=HYPERLINK(1)", "乙", "", "", "#50"}));
+
+    // The printed results: after the round's page and its judges' report, its breakdown.
+    const QString pdf = dir.filePath("results.pdf");
+    ASSERT_TRUE(writeResultsPdf({r}, pdf, &error)) << error.toStdString();
+    if (const auto pages = pdfPages(pdf)) {
+        ASSERT_EQ(pages->size(), 3) << pages->join("\n---\n").toStdString();
+        const QString breakdown = pages->at(2).simplified();
+        for (const char* shownThere :
+             {"评分明细", "音准", "节奏", "甲", "35.5", "20", "55.5", "第 3 页，共 3 页"})
+            EXPECT_TRUE(breakdown.contains(QString::fromUtf8(shownThere)))
+                << shownThere << " not in " << breakdown.toStdString();
+        EXPECT_FALSE(breakdown.contains(QString::fromUtf8("乙"))) << "a mark given whole";
+    }
+
+    r.criteria.clear();
+    ASSERT_TRUE(writeResultsPdf({r}, pdf, &error)) << error.toStdString();
+    if (const auto pages = pdfPages(pdf)) {
+        EXPECT_EQ(pages->size(), 2) << "no breakdown without a sheet";
+    }
+    ASSERT_TRUE(writeResultsXlsx({r}, {}, book, &error)) << error.toStdString();
+    const auto plain = readWorkbook(book);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->size(), 2u) << "no breakdown without a sheet";
+    // The command line's table has the kind.
+    ASSERT_NE(formatOf(scoresheetsFormats(), "x.CSV"), nullptr);
+    EXPECT_EQ(formatOf(scoresheetsFormats(), "x.pdf"), nullptr);
+}
+
 } // namespace
 
 // Points taken off: a 扣分 column before 得分 in every results file, with each contestant's

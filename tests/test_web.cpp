@@ -1685,5 +1685,98 @@ TEST_F(Web, TheOverlayIsToldWhichMarksAreDroppedAndHowLongToReveal) {
     EXPECT_TRUE(waitUntil([&] { return viewer.state().value("revealMs").toInt() == 3000; }));
 }
 
+// A scoring sheet's pad: the sheet on its snapshot, the whole sheet in one submit, refused with
+// the criterion named and nothing kept, its total what a UDP judge's datagram would say, and
+// the values on the pad's snapshot once confirmed.
+TEST_F(Web, APadSendsTheWholeSheetAndIsRefusedWithTheCriterionNamed) {
+    const CriteriaSheet sheet{
+        {{g("音准"), 4000, 50, 100}, {g("节奏"), 3000, 100, 100}, {g("台风"), 1500, 10, 200}}};
+    ASSERT_EQ(board->app.engine().storeCriteria(sheet, false), QString());
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page pad(board->port(), "/ws/judge/" + board->token(1));
+    ASSERT_TRUE(host.open() && pad.open());
+    host.send(cmd("select", "sel00001", {{"n", 1}}));
+    ASSERT_EQ(host.answer("sel00001"), "confirmed");
+    ASSERT_TRUE(waitUntil([&] { return pad.state().value("contestant").toInt() == 1; }));
+    const QJsonObject shown = pad.state();
+    EXPECT_EQ(shown.value("maxMark").toInt(), 100);
+    const QJsonArray criteria = shown.value("criteria").toArray();
+    ASSERT_EQ(criteria.size(), 3);
+    EXPECT_EQ(
+        criteria[0].toObject(),
+        (QJsonObject{
+            {"name", QString::fromUtf8("音准")}, {"max", "40"}, {"step", "0.5"}, {"weight", "1"}}));
+    EXPECT_EQ(criteria[2].toObject().value("weight"), "2");
+
+    const struct {
+        const char* id;
+        QJsonArray values;
+        const char* naming; // nullptr: the codec's own refusal
+    } refused[] = {
+        {"sheet001", {"40.5", "20", "10"}, "音准"}, {"sheet002", {"35", "20.5", "10"}, "节奏"},
+        {"sheet003", {"35", "20", ""}, "台风"},     {"sheet004", {"35", "20"}, "台风"},
+        {"sheet005", {"35", "x", "10"}, nullptr},
+    };
+    for (const auto& c : refused) {
+        pad.send(cmd("sheet", c.id, {{"n", 1}, {"values", c.values}}));
+        const QString reason = pad.answer(c.id);
+        EXPECT_NE(reason, "confirmed") << c.id;
+        if (c.naming) {
+            EXPECT_TRUE(reason.contains(QString::fromUtf8(c.naming))) << reason.toStdString();
+        }
+    }
+    EXPECT_EQ(board->stored(keys::cellValue(2, 3)), "");
+    EXPECT_EQ(board->app.record().changesNewestFirst().front().kind, "select");
+
+    board->transport.clear();
+    pad.send(cmd("sheet", "sheet010", {{"n", 1}, {"values", QJsonArray{"35.5", "20", "12.3"}}}));
+    ASSERT_EQ(pad.answer("sheet010"), "confirmed");
+    EXPECT_EQ(board->stored(keys::cellValue(2, 3)), "80.1"); // 35.5 + 20 + 2 × 12.3
+    EXPECT_EQ(board->stored(keys::criterionMarks(2, 3)), "35.5,20,12.3");
+    EXPECT_EQ(board->app.record().changesNewestFirst().front().command, g("评委:得分:甲:80.1"));
+    EXPECT_TRUE(waitUntil([&] {
+        return pad.state().value("marks").toArray()[0].toObject().value("values") ==
+               QJsonArray{"35.5", "20", "12.3"};
+    }));
+    EXPECT_EQ(pad.state().value("marks").toArray()[0].toObject().value("mark"), "80.1");
+    // The single mark still goes, as a UDP judge's total.
+    pad.send(cmd("mark", "mark0001", {{"n", 1}, {"mark", "75"}}));
+    ASSERT_EQ(pad.answer("mark0001"), "confirmed");
+    EXPECT_EQ(board->stored(keys::criterionMarks(2, 3)), "");
+    // A sheet changed meanwhile reaches the pad at once, with its highest mark.
+    const CriteriaSheet two{{{g("音准"), 5000, 100, 100}, {g("台风"), 5000, 100, 100}}};
+    ASSERT_EQ(board->app.engine().storeCriteria(two, true), QString());
+    EXPECT_TRUE(waitUntil([&] {
+        return pad.state().value("criteria").toArray().size() == 2 &&
+               pad.state().value("maxMark").toInt() == 100;
+    }));
+}
+
+TEST(PageCodec, ASheetIsUpToEightMarksAsTypedOrEmpty) {
+    const auto decode = [](const char* message) {
+        return decodePageMessage(PageRole::Judge, QByteArray(message), 100);
+    };
+    const PageMessage ok =
+        decode(R"({"t":"sheet","n":2,"id":"sheet001","values":["35","","9.5"]})");
+    ASSERT_TRUE(std::holds_alternative<PageCommand>(ok));
+    const auto& mark = std::get<JudgeMark>(std::get<PageCommand>(ok).command);
+    EXPECT_EQ(mark.criteria, (QList<QByteArray>{"35", "", "9.5"}));
+    EXPECT_EQ(std::get<PageCommand>(ok).contestant, 2);
+    for (
+        const char* bad : {
+            R"({"t":"sheet","n":2,"id":"sheet001"})",
+            R"({"t":"sheet","n":2,"id":"sheet001","values":"35"})",
+            R"({"t":"sheet","n":2,"id":"sheet001","values":[]})",
+            R"({"t":"sheet","n":2,"id":"sheet001","values":["1","1","1","1","1","1","1","1","1"]})",
+            R"({"t":"sheet","n":2,"id":"sheet001","values":[35]})",
+            R"({"t":"sheet","n":2,"id":"sheet001","values":["09"]})",
+            R"({"t":"sheet","n":2,"id":"sheet001","values":["1e1"]})",
+            R"({"t":"sheet","id":"sheet001","values":["1"]})",
+        })
+        EXPECT_TRUE(std::holds_alternative<PageRefusal>(decode(bad))) << bad;
+    EXPECT_TRUE(std::holds_alternative<PageRefusal>(decodePageMessage(
+        PageRole::Host, QByteArray(R"({"t":"sheet","n":2,"id":"sheet001","values":["1"]})"), 100)));
+}
+
 } // namespace
 } // namespace sbtest

@@ -1,11 +1,13 @@
 #include "pagecodec.h"
 
+#include "contest/criteria.h"
 #include "contest/deductions.h"
 #include "contest/scoring.h"
 #include "core/competitionsettings.h"
 #include "core/convert.h"
 #include "terminals/hallnet/messages.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
 #include <cmath>
@@ -52,9 +54,10 @@ struct Fields {
     QString mark;
     QString kind;
     int maxMark = 0;
-    int mode = -1;  // "mode": an AudienceStandings, -1 when it is not one
-    QString amount; // "amount" as typed, or a JSON number's digits
+    int mode = -1;     // "mode": an AudienceStandings, -1 when it is not one
+    QString amount;    // "amount" as typed, or a JSON number's digits
     QString reason;
+    QJsonValue values; // "values": a judge's values on the scoring sheet
 };
 
 // What a row makes of the fields: the command, or why it is refused.
@@ -75,6 +78,25 @@ Made mark(const Fields& f) {
     if (f.maxMark > 0 && f.mark.toDouble() > f.maxMark)
         return QStringLiteral("分数超出范围 (0–%1)").arg(f.maxMark);
     return PageCommand{{}, false, JudgeMark{{}, f.mark.toLatin1(), 0}, {}, f.number};
+}
+
+// A judge's whole sheet in one submit: one value per criterion, each a mark as typed. Whether
+// they fit the sheet (highest marks, steps, none missing) is checked where they are applied.
+Made sheet(const Fields& f) {
+    if (f.number < 0 || !f.values.isArray())
+        return QStringLiteral("消息格式错误");
+    const QJsonArray given = f.values.toArray();
+    if (given.isEmpty() || given.size() > kMaxCriteria)
+        return QStringLiteral("评分项数目不对");
+    QList<QByteArray> values;
+    for (const QJsonValue& v : given) {
+        const QString value = v.toString();
+        // Empty is a missing value, refused with its criterion named once the sheet is known.
+        if (!v.isString() || (!value.isEmpty() && !wellFormedMark(value)))
+            return QStringLiteral("第%1项分数必须是数字").arg(values.size() + 1);
+        values.append(value.toLatin1());
+    }
+    return PageCommand{{}, false, JudgeMark{{}, {}, 0, values}, {}, f.number};
 }
 
 Made select(const Fields& f) {
@@ -137,6 +159,7 @@ struct Row {
 constexpr Row kRows[] = {
     {PageRole::Audience, QLatin1StringView("vote"), vote},
     {PageRole::Judge, QLatin1StringView("mark"), mark},
+    {PageRole::Judge, QLatin1StringView("sheet"), sheet},
     {PageRole::Host, QLatin1StringView("select"), select},
     {PageRole::Host, QLatin1StringView("drop"), drop},
     {PageRole::Host, QLatin1StringView("compute"), compute},
@@ -187,7 +210,8 @@ PageMessage decodePageMessage(PageRole role, QByteArrayView utf8, int maxMark) {
                         maxMark,
                         standingsMode(o.value(QStringLiteral("mode"))),
                         amountOf(o.value(QStringLiteral("amount"))),
-                        o.value(QStringLiteral("reason")).toString()};
+                        o.value(QStringLiteral("reason")).toString(),
+                        o.value(QStringLiteral("values"))};
     for (const Row& row : kRows) {
         if (row.role != role || type != row.type)
             continue;

@@ -148,6 +148,11 @@ std::optional<QString> WebTerminals::refusalNow(const PageSession* page,
             return QStringLiteral("此评委席位未启用");
         if (s.markingClosed)
             return QStringLiteral("已计算得分，不能再修改");
+        // Values off the sheet are refused here, with the criterion named: the engine would
+        // drop them without a word.
+        if (const QString sheet = engine_.sheetMarkRefusal(std::get<JudgeMark>(c.command));
+            !sheet.isEmpty())
+            return sheet;
     }
     return std::nullopt;
 }
@@ -159,6 +164,11 @@ void WebTerminals::markPadsColumn(const PageSession& page, PageCommand& c) const
     // The pad's link names its column: headings may be empty or equal.
     mark->column = BoardColumns::judge(page.judge);
     mark->heading = engine_.state().cell(1, mark->column).text;
+    // A sheet stands for the total a UDP judge would send.
+    if (!mark->criteria.isEmpty())
+        if (const auto checked = checkSheetMark(engine_.criteria(), mark->criteria);
+            const auto* given = std::get_if<SheetMark>(&checked))
+            mark->mark = hundredthsText(given->totalHundredths);
     c.wire = msg::judgeMark(mark->heading, mark->mark);
 }
 

@@ -115,6 +115,31 @@ QJsonObject judgeSnapshot(const ContestState& state, const BoardHeading& heading
     return o;
 }
 
+void addJudgeSheet(QJsonObject& snapshot, const CriteriaSheet& sheet,
+                   const std::function<QList<QByteArray>(int row)>& valuesOf) {
+    if (sheet.empty())
+        return;
+    QJsonArray criteria;
+    for (const Criterion& c : sheet.criteria)
+        criteria.append(QJsonObject{
+            {QStringLiteral("name"), text(c.name)},
+            {QStringLiteral("max"), QString::fromLatin1(hundredthsText(c.maxHundredths))},
+            {QStringLiteral("step"), QString::fromLatin1(hundredthsText(c.stepHundredths))},
+            {QStringLiteral("weight"), QString::fromLatin1(hundredthsText(c.weightHundredths))}});
+    snapshot.insert(QStringLiteral("criteria"), criteria);
+    QJsonArray marks = snapshot.value(QStringLiteral("marks")).toArray();
+    for (qsizetype i = 0; i < marks.size(); ++i) {
+        QJsonObject m = marks[i].toObject();
+        QJsonArray given;
+        for (const QByteArray& v : valuesOf(static_cast<int>(i) + 2))
+            given.append(QString::fromLatin1(v));
+        if (!given.isEmpty())
+            m.insert(QStringLiteral("values"), given);
+        marks[i] = m;
+    }
+    snapshot.insert(QStringLiteral("marks"), marks);
+}
+
 QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
                          const QList<TerminalSeen>& terminals) {
     QJsonObject o = common(state, heading);

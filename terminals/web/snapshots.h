@@ -1,10 +1,12 @@
 #pragma once
 // What each browser terminal shows, as the full snapshot a page replaces its view with: the
 // board's texts (GBK) as UTF-8, exactly as the board shows them.
+#include "contest/criteria.h"
 #include "contest/state.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <functional>
 
 namespace sb {
 
@@ -27,6 +29,11 @@ QJsonObject audienceSnapshot(const ContestState& state, const BoardHeading& head
 QJsonObject judgeSnapshot(const ContestState& state, const BoardHeading& heading, int judge);
 QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
                          const QList<TerminalSeen>& terminals);
+
+// The scoring sheet on a judge's snapshot, when there is one: its criteria, and the values
+// the judge gave on it for each contestant (valuesOf: a board row's values, empty for none).
+void addJudgeSheet(QJsonObject& snapshot, const CriteriaSheet& sheet,
+                   const std::function<QList<QByteArray>(int row)>& valuesOf);
 
 // Whether the contest has the judge (from 1).
 // The points taken off contestant n in all ("1.5"), empty for none: the pages' 扣分.

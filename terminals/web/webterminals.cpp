@@ -3,6 +3,7 @@
 #include "terminals/web/pageroutes.h"
 #include "terminals/web/pagesession.h"
 
+#include "contest/columnmap.h"
 #include "contest/judgenames.h"
 #include "core/filelimit.h"
 #include "core/freedmemory.h"
@@ -344,8 +345,16 @@ QJsonObject WebTerminals::snapshot(PageRole role, int judge) const {
     switch (role) {
     case PageRole::Audience:
         return audienceSnapshot(s, heading, voteIntervalMs_);
-    case PageRole::Judge:
-        return judgeSnapshot(s, heading, judge);
+    case PageRole::Judge: {
+        QJsonObject o = judgeSnapshot(s, heading, judge);
+        if (hasJudge(s, judge))
+            addJudgeSheet(o, engine_.criteria(), [&](int row) {
+                return engine_.criterionMarks(row, BoardColumns::judge(judge));
+            });
+        else
+            addJudgeSheet(o, engine_.criteria(), [](int) { return QList<QByteArray>{}; });
+        return o;
+    }
     case PageRole::Viewer:
         return viewerSnapshot(boardView_ ? boardView_() : BoardView{}, s, engine_.title());
     case PageRole::Host:

@@ -1,4 +1,5 @@
-// The judge's pad: a keypad for the current contestant's mark, the judge's marks so far.
+// The judge's pad: a keypad for the current contestant's mark, the judge's marks so far. On
+// a board with a scoring sheet, one field per criterion instead, sent whole in one submit.
 'use strict';
 
 (() => {
@@ -13,10 +14,10 @@
     handlers: {
       state: onState,
       confirmed(cmd) {
-        outcome(`已确认：${cmd.n} 号 ${cmd.mark} 分`, 'ok');
+        outcome(`已确认：${cmd.n} 号 ${shown(cmd)} 分${given(cmd)}`, 'ok');
       },
       refused(cmd, reason) {
-        outcome(cmd ? `未被接受（${cmd.n} 号 ${cmd.mark} 分）：${reason}` : reason, 'error');
+        outcome(cmd ? `未被接受（${cmd.n} 号 ${shown(cmd)} 分）：${reason}` : reason, 'error');
       },
       change: render,
       connection: render,
@@ -48,6 +49,93 @@
     return v;
   }
 
+  // The sheet: [{name, max, step, weight}], texts as the board keeps them; empty for none.
+  function criteria() {
+    return list(state.criteria);
+  }
+
+  // Hundredths, exactly: "27.5" is 2750; null for anything that is not a mark.
+  function hundredths(value) {
+    const m = /^(0|[1-9]\d{0,3})(?:\.(\d{1,2}))?$/.exec(value);
+    if (!m) return null;
+    return Number(m[1]) * 100 + Number((m[2] || '').padEnd(2, '0'));
+  }
+
+  function markText(h) {
+    return normalised((h / 100).toFixed(2));
+  }
+
+  // Why a criterion's value cannot be sent, naming it; '' when it can.
+  function valueRefusal(c, value) {
+    const name = str(c.name);
+    if (value === '') return `${name}：没有评分`;
+    const h = hundredths(value);
+    if (h === null) return `${name}：不是分数`;
+    if (h > hundredths(str(c.max))) return `${name}：超过最高分 ${c.max}`;
+    if (h % hundredths(str(c.step)) !== 0) return `${name}：须按 ${c.step} 分一档`;
+    return '';
+  }
+
+  // The weighted total of the values given, as the board computes it; null while one is
+  // missing or wrong.
+  function sheetTotal(values) {
+    let sum = 0;
+    const sheet = criteria();
+    for (let i = 0; i < sheet.length; i++) {
+      if (valueRefusal(sheet[i], values[i] || '')) return null;
+      sum += hundredths(values[i]) * hundredths(str(sheet[i].weight));
+    }
+    return Math.floor((sum + 50) / 100);
+  }
+
+  function shown(cmd) {
+    if (!Array.isArray(cmd.values)) return cmd.mark;
+    const t = sheetTotal(cmd.values);
+    return t === null ? '—' : markText(t);
+  }
+
+  // The sheet a command gave, as the pad shows it after the board's answer.
+  function given(cmd) {
+    if (!Array.isArray(cmd.values)) return '';
+    const sheet = criteria();
+    return '（' + cmd.values.map((v, i) => `${str((sheet[i] || {}).name)} ${v}`).join('，') + '）';
+  }
+
+  function sheetValues() {
+    return Array.from($('criteria').querySelectorAll('input'), (el) => el.value.trim());
+  }
+
+  // One field per criterion, built again only when the sheet changes, so what is typed stays.
+  let builtFor = '';
+  function buildSheet() {
+    const key = JSON.stringify(criteria());
+    if (key === builtFor) return;
+    builtFor = key;
+    const rows = criteria().map((c, i) => {
+      const label = document.createElement('label');
+      label.className = 'criterion';
+      const name = document.createElement('span');
+      name.className = 'criterion-name';
+      name.textContent = str(c.name);
+      const input = document.createElement('input');
+      input.type = 'text';
+      input.inputMode = 'decimal';
+      input.autocomplete = 'off';
+      input.name = 'c' + i;
+      input.dataset.index = String(i);
+      const hint = document.createElement('span');
+      hint.className = 'hint';
+      hint.textContent = `最高 ${c.max}，每档 ${c.step}` + (str(c.weight) !== '1' ? `，权重 ${c.weight}` : '');
+      label.append(name, input, hint);
+      return label;
+    });
+    $('criteria').replaceChildren(...rows);
+  }
+
+  function clearSheet() {
+    for (const el of $('criteria').querySelectorAll('input')) el.value = '';
+  }
+
   function canMark() {
     return int(state.contestant) > 0 && !state.computed && !link.isDead();
   }
@@ -74,7 +162,30 @@
     el.classList.add('reject');
   }
 
+  function submitSheet() {
+    if (!canMark()) return;
+    const values = sheetValues();
+    const sheet = criteria();
+    for (let i = 0; i < sheet.length; i++) {
+      const why = valueRefusal(sheet[i], values[i]);
+      if (why) {
+        outcome(why, 'error');
+        const el = $('criteria').querySelectorAll('input')[i];
+        if (el) el.focus();
+        return;
+      }
+    }
+    link.send({ t: 'sheet', n: int(state.contestant), values: values.map(normalised) });
+    clearSheet();
+    outcome('', '');
+    render();
+  }
+
   function submit() {
+    if (criteria().length) {
+      submitSheet();
+      return;
+    }
     if (!canMark() || entry === '' || !acceptable(entry)) return;
     const mark = normalised(entry);
     link.send({ t: 'mark', n: int(state.contestant), mark });
@@ -88,6 +199,7 @@
     state = s;
     if (int(s.contestant) !== before || s.computed) {
       entry = '';
+      if (int(s.contestant) !== before) clearSheet();
       if (int(s.contestant) !== before) outcome('', '');
     }
     render();
@@ -101,6 +213,16 @@
     text('contestant', n > 0 ? String(n) : '—');
     text('name', n > 0 ? str(s.name) : '请等待主持人选择选手');
 
+    const onSheet = criteria().length > 0;
+    buildSheet();
+    $('sheet').hidden = !onSheet;
+    $('keypad').hidden = onSheet;
+    $('entry').parentElement.hidden = onSheet;
+    for (const el of $('criteria').querySelectorAll('input')) el.disabled = !canMark();
+    const total = sheetTotal(sheetValues());
+    text('sheetTotal', total === null ? '—' : markText(total));
+    text('sheetMax', `/ ${maxMark()}`);
+
     const entryEl = $('entry');
     entryEl.textContent = entry;
     entryEl.dataset.placeholder = canMark() ? '输入评分' : '';
@@ -110,12 +232,12 @@
 
     const enabled = canMark();
     for (const b of $('keypad').querySelectorAll('button')) b.disabled = !enabled;
-    $('submit').disabled = !enabled || entry === '' || !acceptable(entry);
+    $('submit').disabled = onSheet ? !enabled : !enabled || entry === '' || !acceptable(entry);
 
     const waiting = link.pending()[0];
     const pendingEl = $('pending');
     pendingEl.hidden = !waiting;
-    pendingEl.textContent = waiting ? `待确认：${waiting.n} 号 ${waiting.mark} 分` : '';
+    pendingEl.textContent = waiting ? `待确认：${waiting.n} 号 ${shown(waiting)} 分` : '';
 
     renderMarks(n, waiting);
   }
@@ -131,13 +253,21 @@
       const mark = document.createElement('td');
       mark.className = 'mark';
       if (waiting && int(waiting.n) === n) {
-        mark.textContent = waiting.mark;
+        mark.textContent = shown(waiting);
         const tag = document.createElement('span');
         tag.className = 'tag pending-tag';
         tag.textContent = '待确认';
         mark.appendChild(tag);
       } else {
         mark.textContent = str(m.mark);
+        // The sheet the judge gave, under its total.
+        if (Array.isArray(m.values)) {
+          const sheet = criteria();
+          const detail = document.createElement('div');
+          detail.className = 'given';
+          detail.textContent = m.values.map((v, i) => `${str((sheet[i] || {}).name)} ${v}`).join(' · ');
+          mark.appendChild(detail);
+        }
       }
       tr.append(cell(String(n)), cell(str(m.name)), mark);
       rows.push(tr);
@@ -156,8 +286,22 @@
     if (b) press(b.dataset.key);
   });
   $('submit').addEventListener('click', submit);
+  $('sheet').addEventListener('input', () => {
+    // A refusal is about what was typed before: it goes once the judge corrects it.
+    if ($('status').classList.contains('error')) outcome('', '');
+    render();
+  });
+  $('sheet').addEventListener('submit', (ev) => {
+    ev.preventDefault();
+    submit();
+  });
   document.addEventListener('keydown', (ev) => {
     if (ev.ctrlKey || ev.metaKey || ev.altKey) return;
+    // The sheet's fields take their own keys; Enter submits the form.
+    if (criteria().length) {
+      if (ev.key === 'Enter' && ev.target.closest && !ev.target.closest('#sheet')) submit();
+      return;
+    }
     if (/^[0-9.]$/.test(ev.key)) press(ev.key);
     else if (ev.key === 'Backspace') press('back');
     else if (ev.key === 'Enter') submit();
