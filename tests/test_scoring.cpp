@@ -205,7 +205,8 @@ int32_t ruleNamed(const char* name) {
 // middle mark; the support does not count towards the score.
 TEST(Scoring, TieBreakChainCases) {
     struct Row {
-        std::initializer_list<const char*> marks;
+        // A vector, not an initializer_list: the rows outlive the lists they are written with.
+        std::vector<const char*> marks;
         const char* support;
     };
     const struct {
@@ -298,7 +299,9 @@ TEST(Scoring, TieBreakChainCases) {
             s.tieBreaks[i] = ruleNamed(c.chain[i]);
         for (int i = 0; i < 4; ++i) {
             const Row& row = c.rows[static_cast<size_t>(i)];
-            setMarks(s, i + 2, row.marks);
+            int column = 3;
+            for (const char* m : row.marks)
+                s.cell(i + 2, column++).text = m;
             s.cell(i + 2, 6).text = row.support;
             float high = 0, low = 100;
             for (const char* m : row.marks) {
