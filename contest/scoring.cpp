@@ -4,6 +4,7 @@
 #include "contest/criteria.h"
 #include "contest/deductions.h"
 #include "core/convert.h"
+#include "core/gbk.h"
 #include "core/text.h"
 #include "core/tiebreakrules.h"
 
@@ -170,6 +171,24 @@ CriterionTotals criterionTotalsOf(const ContestState& state, int row, int judges
                                                10000.0 / (average ? markedOnSheet : 1);
     return totals;
 }
+
+} // namespace
+
+QString tieBreakRuleText(const ContestState& state, int choice) {
+    const TieBreakRule* rule = tieBreakRule(choice);
+    if (!rule)
+        return {};
+    QString text = QString::fromUtf8(rule->name);
+    const int criterion = choice - 1 - kFirstCriterionRule;
+    if (criterion >= 0 && criterion < state.criteria.criteria.size()) {
+        const QByteArray& name = state.criteria.criteria[criterion].name;
+        if (!name.isEmpty())
+            text += QStringLiteral("（%1）").arg(gbk::decode(name));
+    }
+    return text;
+}
+
+namespace {
 
 // Every row's value under every rule, from its marks and votes as they stand.
 void takeTieValues(ContestState& state) {

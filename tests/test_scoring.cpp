@@ -326,7 +326,8 @@ TEST(Scoring, TieBreakChainCases) {
 // The rules "评分细则第k项" rank equal scores by criterion k's weighted total over the judges
 // whose mark has a breakdown on the sheet, averaged or summed as the score is; a judge who sent
 // only a total (a UDP judge) counts not at all. Three judges, no drops, a sheet of 表现 (up to
-// 6) and 技巧 (up to 2, weight 2): a mark is 表现 + 2 × 技巧.
+// 6) and 技巧 (up to 2, weight 2): a mark is 表现 + 2 × 技巧. The results' 名次依据 names the
+// rule with the sheet's name of its criterion.
 TEST(Scoring, CriterionTieBreakCases) {
     using Breakdown = std::vector<const char*>; // empty: a total without a breakdown
     struct Row {
@@ -351,7 +352,7 @@ TEST(Scoring, CriterionTieBreakCases) {
           {{"8", "8", "8"}, {{"4", "2"}, {"4", "2"}, {"4", "2"}}},
           {{"5", "5", "5"}, {{"3", "1"}, {"3", "1"}, {"3", "1"}}}},
          {"2", "1", "3"},
-         {"评分细则第2项", "评分细则第2项", ""}},
+         {"评分细则第2项（技巧）", "评分细则第2项（技巧）", ""}},
         {"criterion 1, where criterion 2 would decide the other way",
          true,
          1,
@@ -360,7 +361,7 @@ TEST(Scoring, CriterionTieBreakCases) {
           {{"8", "8", "8"}, {{"4", "2"}, {"4", "2"}, {"4", "2"}}},
           {{"5", "5", "5"}, {{"3", "1"}, {"3", "1"}, {"3", "1"}}}},
          {"1", "2", "3"},
-         {"评分细则第1项", "评分细则第1项", ""}},
+         {"评分细则第1项（表现）", "评分细则第1项（表现）", ""}},
         {"a judge without a breakdown counts not at all in the average",
          true,
          1,
@@ -370,7 +371,7 @@ TEST(Scoring, CriterionTieBreakCases) {
           {{"8", "8", "8"}, {{"5", "1.5"}, {"5", "1.5"}, {"5", "1.5"}}},
           {{"5", "5", "5"}, {{"3", "1"}, {"3", "1"}, {"3", "1"}}}},
          {"1", "2", "3"},
-         {"评分细则第2项", "评分细则第2项", ""}},
+         {"评分细则第2项（技巧）", "评分细则第2项（技巧）", ""}},
         {"summed, a judge without a breakdown adds nothing",
          true,
          0,
@@ -379,7 +380,7 @@ TEST(Scoring, CriterionTieBreakCases) {
           {{"8", "8", "8"}, {{"5", "1.5"}, {"5", "1.5"}, {"5", "1.5"}}},
           {{"5", "5", "5"}, {{"3", "1"}, {"3", "1"}, {"3", "1"}}}},
          {"2", "1", "3"},
-         {"评分细则第2项", "评分细则第2项", ""}},
+         {"评分细则第2项（技巧）", "评分细则第2项（技巧）", ""}},
         {"no judge with a breakdown: the rule decides nothing, the next one does",
          true,
          1,
