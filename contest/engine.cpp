@@ -10,8 +10,8 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 
 namespace sb {
 namespace {
@@ -22,7 +22,12 @@ template <typename... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers..
 
 } // namespace
 
-ContestEngine::ContestEngine(SettingsStore& store) : store_(store) {}
+ContestEngine::ContestEngine(SettingsStore& store) : store_(store) {
+    // The criterion tie-break rules read the breakdowns where the store keeps them.
+    state_.criterionMarksOf = [this](int row, int judge) {
+        return criterionMarks(row, BoardColumns::judge(judge));
+    };
+}
 
 void ContestEngine::addObserver(ContestObserver* observer) {
     observers_.push_back(observer);
@@ -69,6 +74,7 @@ void ContestEngine::report(Event event, bool needsSave) {
 void ContestEngine::start() {
     replay();
     criteria_ = sheetFromText(store_.read(keys::criteriaSheet()));
+    state_.criteria = criteria_;
     readStoredSettings();
     state_.settings = stored_;
     // The contest resumes where it stood, after a crash as after a close. A contestant the
@@ -865,6 +871,7 @@ QString ContestEngine::storeCriteria(const CriteriaSheet& sheet, bool confirmed,
         named.command = action;
     beginChange("settings", named);
     criteria_ = sheet;
+    state_.criteria = sheet;
     set(keys::criteriaSheet(), sheetText(sheet));
     // The marks given on the old sheet keep their totals; their values fit it no more.
     for (int r = 2; r <= state_.rows(); ++r)

@@ -63,8 +63,7 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
         if (const double deducted = deductedFrom(state, c.number); deducted > 0)
             c.deducted = deductionAmountText(deducted);
         if (computed && !c.score.isEmpty())
-            if (const TieBreakRule* rule = tieBreakRule(state.rankBasis[slot]))
-                c.rankBasis = gbk::fromUtf8(rule->name);
+            c.rankBasis = gbk::encode(tieBreakRuleText(state, state.rankBasis[slot]));
         result.contestants.append(c);
     }
     return result;

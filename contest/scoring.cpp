@@ -1,8 +1,10 @@
 #include "scoring.h"
 
 #include "contest/columnmap.h"
+#include "contest/criteria.h"
 #include "contest/deductions.h"
 #include "core/convert.h"
+#include "core/gbk.h"
 #include "core/text.h"
 #include "core/tiebreakrules.h"
 
@@ -11,8 +13,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <utility>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace sb {
@@ -133,14 +135,71 @@ int64_t tieValue(double value) {
     return std::llround(std::clamp(value, -1e12, 1e12) * 10000.0);
 }
 
+static_assert(kMaxCriteria == kTieBreakCriteria, "one tie-break rule per criterion");
+
+// A row's weighted total of each criterion over the judges who marked on the sheet. A judge
+// whose mark has no breakdown (a UDP judge's total, or a mark given before the sheet) counts
+// not at all, neither in the total nor in the average's count: their total says nothing of
+// any one criterion. Without a sheet there are no totals.
+struct CriterionTotals {
+    std::array<double, kMaxCriteria> value{};
+    int count = 0;
+};
+
+CriterionTotals criterionTotalsOf(const ContestState& state, int row, int judges) {
+    CriterionTotals totals;
+    const QList<Criterion>& sheet = state.criteria.criteria;
+    if (sheet.isEmpty() || !state.criterionMarksOf)
+        return totals;
+    totals.count = static_cast<int>(std::min<qsizetype>(sheet.size(), kMaxCriteria));
+    std::array<int64_t, kMaxCriteria> sum{}; // in ten-thousandths: value × weight
+    int markedOnSheet = 0;
+    for (int j = 1; j <= judges; ++j) {
+        if (!holdsMark(state, row, j))
+            continue;
+        const QList<QByteArray> values = state.criterionMarksOf(row, j);
+        if (values.size() != sheet.size())
+            continue;
+        ++markedOnSheet;
+        for (int k = 0; k < totals.count; ++k)
+            sum[static_cast<size_t>(k)] +=
+                hundredthsOf(values[k]).value_or(0) * sheet[k].weightHundredths;
+    }
+    const bool average = isOn(state.settings.showAverage) && markedOnSheet > 0;
+    for (int k = 0; k < totals.count; ++k)
+        totals.value[static_cast<size_t>(k)] = static_cast<double>(sum[static_cast<size_t>(k)]) /
+                                               10000.0 / (average ? markedOnSheet : 1);
+    return totals;
+}
+
+} // namespace
+
+QString tieBreakRuleText(const ContestState& state, int choice) {
+    const TieBreakRule* rule = tieBreakRule(choice);
+    if (!rule)
+        return {};
+    QString text = QString::fromUtf8(rule->name);
+    const int criterion = choice - 1 - kFirstCriterionRule;
+    if (criterion >= 0 && criterion < state.criteria.criteria.size()) {
+        const QByteArray& name = state.criteria.criteria[criterion].name;
+        if (!name.isEmpty())
+            text += QStringLiteral("（%1）").arg(gbk::decode(name));
+    }
+    return text;
+}
+
+namespace {
+
 // Every row's value under every rule, from its marks and votes as they stand.
 void takeTieValues(ContestState& state) {
     const BoardColumns columns(state.settings);
     for (int r = 2; r <= state.rows(); ++r) {
         const RowMarks marks = readMarks(state, r);
+        const CriterionTotals criteria = criterionTotalsOf(state, r, marks.count);
         const TieBreakMarks input{
             std::span<const double>(marks.value.data(), static_cast<size_t>(marks.count)),
-            markAt(state, r, columns.support()), isOn(state.settings.showAverage)};
+            markAt(state, r, columns.support()), isOn(state.settings.showAverage),
+            std::span<const double>(criteria.value.data(), static_cast<size_t>(criteria.count))};
         for (int i = 0; i < kTieBreakRuleCount; ++i)
             state.tieValues[static_cast<size_t>(r)][static_cast<size_t>(i)] =
                 kTieBreakRules[i].value(input);

@@ -4,6 +4,7 @@
 #include "contest/state.h"
 
 #include <QList>
+#include <QString>
 
 namespace sb {
 
@@ -30,6 +31,11 @@ struct ScoreRange {
     bool holds(const QByteArray& score) const;
 };
 ScoreRange possibleScores(const ContestState& state);
+
+// A tie-break choice as the board names it, empty for none: the rule's name, and for a
+// criterion's rule the sheet's name of that criterion beside it ("评分细则第2项（语言表达）")
+// when the sheet in effect holds it.
+QString tieBreakRuleText(const ContestState& state, int choice);
 
 // A 64-bit value stored as a 32-bit float, saturating instead of overflowing (NaN is 0).
 float saturatedFloat(double value);

@@ -1,12 +1,14 @@
 #pragma once
 // The contest's data: competition settings, the board's cells, dropped marks and the current
 // contestant. Only the engine writes it; front ends read it.
+#include "contest/criteria.h"
 #include "contest/deductions.h"
 #include "core/boardtypes.h"
 #include "core/competitionsettings.h"
 #include "core/tiebreakrules.h"
 
 #include <array>
+#include <functional>
 
 namespace sb {
 
@@ -51,6 +53,11 @@ struct ContestState {
     // at the next compute, as for the score itself.
     std::array<std::array<double, kTieBreakRuleCount>, 25> tieValues{};
     bool tieValuesTaken = false;
+    // The scoring sheet in effect and a judge's values on it (board row, judge 1..J; empty for
+    // a mark without a breakdown), as the engine keeps them: the criterion rules read them when
+    // the tie values are taken.
+    CriteriaSheet criteria;
+    std::function<QList<QByteArray>(int row, int judge)> criterionMarksOf;
 
     BoardCell& cell(int r, int c) {
         return board.at(static_cast<size_t>(r)).at(static_cast<size_t>(c));

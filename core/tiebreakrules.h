@@ -16,6 +16,10 @@ struct TieBreakMarks {
     std::span<const double> marks; // each judge's mark as it stands, before any drop
     double support = 0.0;          // the audience's support, as counted
     bool average = false;          // 是否显示平均分: marks are averaged, not summed
+    // Each criterion's weighted total over the judges whose mark has a breakdown on the
+    // scoring sheet, averaged over those judges or summed as 是否显示平均分 says; empty without a
+    // sheet (the criterion rules then decide nothing).
+    std::span<const double> criterionTotals;
 };
 
 struct TieBreakRule {
@@ -45,7 +49,13 @@ inline double medianMark(const TieBreakMarks& m) {
     std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n));
     return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
 }
+template <size_t criterion> double criterionTotal(const TieBreakMarks& m) {
+    return criterion < m.criterionTotals.size() ? m.criterionTotals[criterion] : 0.0;
+}
 } // namespace tie_break_values
+
+// How many criteria a scoring sheet holds at most; one rule for each.
+inline constexpr int kTieBreakCriteria = 8;
 
 // A stored choice is 1 + the row's index; 0 is no rule. A new rule goes at the end, so that a
 // stored choice keeps its rule.
@@ -54,8 +64,19 @@ inline constexpr TieBreakRule kTieBreakRules[] = {
     {"最高单项分", tie_break_values::highestMark},
     {"观众支持", tie_break_values::support},
     {"中位分", tie_break_values::medianMark},
+    {"评分细则第1项", tie_break_values::criterionTotal<0>},
+    {"评分细则第2项", tie_break_values::criterionTotal<1>},
+    {"评分细则第3项", tie_break_values::criterionTotal<2>},
+    {"评分细则第4项", tie_break_values::criterionTotal<3>},
+    {"评分细则第5项", tie_break_values::criterionTotal<4>},
+    {"评分细则第6项", tie_break_values::criterionTotal<5>},
+    {"评分细则第7项", tie_break_values::criterionTotal<6>},
+    {"评分细则第8项", tie_break_values::criterionTotal<7>},
 };
+// The rule of the first criterion: the sheet's criterion k is this rule's row + k.
+inline constexpr int kFirstCriterionRule = 4;
 inline constexpr int kTieBreakRuleCount = static_cast<int>(std::size(kTieBreakRules));
+static_assert(kFirstCriterionRule + kTieBreakCriteria == kTieBreakRuleCount);
 // How many rules a chain holds.
 inline constexpr int kTieBreakSlots = 3;
 

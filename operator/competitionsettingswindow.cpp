@@ -5,7 +5,12 @@
 #include "operatordesk.h"
 #include "placement.h"
 
+#include "contest/scoring.h"
+#include "core/tiebreakrules.h"
+
+#include <QComboBox>
 #include <QCursor>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -47,6 +52,8 @@ CompetitionSettingsWindow::CompetitionSettingsWindow(OperatorDesk& desk)
         }
     }
 
+    nameCriterionChoices();
+
     auto* initialise = new QPushButton(QString::fromUtf8("答题初始化"), this);
     initialise->setObjectName(QStringLiteral("按钮1"));
     initialise->setGeometry(40, 192, 184, 32);
@@ -75,6 +82,22 @@ CompetitionSettingsWindow::CompetitionSettingsWindow(OperatorDesk& desk)
 
 void CompetitionSettingsWindow::initialiseAnswers() {
     desk_.engine().initialiseAnswers();
+}
+
+void CompetitionSettingsWindow::nameCriterionChoices() {
+    const ContestState& state = desk_.engine().state();
+    for (const char* name : {"并列依据1", "并列依据2", "并列依据3"})
+        if (auto* list = findChild<QComboBox*>(QString::fromUtf8(name)))
+            // An item's index is its stored choice: 0 is "无", then each rule in its row.
+            for (int choice = kFirstCriterionRule + 1; choice <= kTieBreakRuleCount; ++choice)
+                if (choice < list->count())
+                    list->setItemText(choice, tieBreakRuleText(state, choice));
+}
+
+void CompetitionSettingsWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        nameCriterionChoices();
+    ToolWindow::changeEvent(event);
 }
 
 void CompetitionSettingsWindow::closing() {

@@ -22,8 +22,13 @@ class CompetitionSettingsWindow : public ToolWindow {
 
   protected:
     void closing() override;
+    // Back from the scoring sheet's window: the tie-break lists name its criteria again.
+    void changeEvent(QEvent* event) override;
 
   private:
+    // The tie-break lists' criterion rules by the sheet's names of the criteria, where set.
+    void nameCriterionChoices();
+
     OperatorDesk& desk_;
     SettingBinding binding_;
     QPointer<QWidget> sheet_; // the scoring sheet's window, while open

@@ -5,7 +5,10 @@
 #include "app/exportcommand.h"
 #include "contest/criteria.h"
 #include "contest/engine.h"
+#include "contest/scoring.h"
+#include "core/boardsettings.h"
 #include "core/convert.h"
+#include "core/tiebreakrules.h"
 #include "record/contestrecord.h"
 #include "terminals/udp/udpterminals.h"
 #include "testutil.h"
@@ -349,3 +352,40 @@ TEST(CriteriaEngine, WithASheetTheHighestMarkTypedGivesWayToTheSheets) {
 }
 
 } // namespace
+
+// A tie broken at the host's compute by a criterion's weighted total, read from the values the
+// pads gave; the UDP judge's total has no breakdown and counts not at all. The results, the
+// host console and the standings name the rule with the sheet's name of its criterion.
+TEST(CriteriaEngine, ATieIsBrokenByACriterionsWeightedTotalAtTheHostsCompute) {
+    SheetHall h;
+    const CriteriaSheet sheet{{{g("表现"), 600, 100, 100}, {g("技巧"), 200, 50, 200}}};
+    ASSERT_EQ(h.engine->storeCriteria(sheet, false), QString());
+    int choice = 0;
+    for (int i = 0; i < kTieBreakRuleCount; ++i)
+        if (std::string_view(kTieBreakRules[i].name) == "评分细则第2项")
+            choice = i + 1;
+    ASSERT_NE(choice, 0);
+    h.engine->storeBoardValue(BoardSettingName::TieBreak1, choice);
+    h.engine->layout();
+    h.padMarks(3, values({"6", "1"})); // 8, of which 技巧 2
+    h.padMarks(4, values({"6", "1"}));
+    h.receive("评委:得分:丙:8");
+    h.receive("主持人:序号:2");
+    h.padMarks(3, values({"4", "2"})); // 8, of which 技巧 4
+    h.padMarks(4, values({"4", "2"}));
+    h.receive("评委:得分:丙:8");
+    h.receive("主持人:计算得分");
+    const ContestState& s = h.engine->state();
+    EXPECT_EQ(s.cell(2, 1).score, s.cell(3, 1).score);
+    EXPECT_EQ(s.cell(2, 1).rank, "2");
+    EXPECT_EQ(s.cell(3, 1).rank, "1");
+    const RoundResult round = h.engine->currentRound();
+    EXPECT_EQ(round.contestants[0].rankBasis, g("评分细则第2项（技巧）"));
+    EXPECT_EQ(round.contestants[1].rankBasis, g("评分细则第2项（技巧）"));
+    EXPECT_EQ(tieBreakRuleText(s, choice), QString::fromUtf8("评分细则第2项（技巧）"));
+
+    // After a restart the chain reads the kept values again: the ranks stand.
+    h.open();
+    EXPECT_EQ(h.engine->state().cell(2, 1).rank, "2");
+    EXPECT_EQ(h.engine->state().cell(3, 1).rank, "1");
+}

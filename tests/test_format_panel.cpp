@@ -1,6 +1,9 @@
 // The format panel and its choosers, driven through the real main window.
 #include "core/convert.h"
+#include "core/tiebreakrules.h"
 #include "formatpanelfixture.h"
+
+#include <QComboBox>
 
 using namespace sb;
 using sbtest::FileOnDisk;
@@ -168,6 +171,29 @@ TEST_F(FormatPanel, FontChooserGoesBackToRegularAndKeepsBoldTheFaceLacks) {
         EXPECT_EQ(inFile(settings, keys::styleBold(2)), g(c.storedBold));
         EXPECT_EQ(inFile(settings, keys::styleSize(2)), c.storedSize);
         EXPECT_EQ(window->titleBox()->font().bold(), c.storedBold == std::string("真"));
+    }
+}
+
+// With a scoring sheet set, the tie-break lists name each criterion's rule by the sheet's
+// criterion; the slots the sheet leaves empty keep the rule's own name, and the item's place
+// (the stored choice) stays.
+TEST_F(FormatPanel, TheTieBreakListsNameTheSheetsCriteria) {
+    const CriteriaSheet sheet{{{g("表现"), 600, 100, 100}, {g("技巧"), 400, 50, 100}}};
+    ASSERT_EQ(desk().engine().storeCriteria(sheet, false), QString());
+    openOnTable();
+    clickOnPanel("按钮_标题字体设置2");
+    auto* competition = desk().competitionSettingsWindow();
+    ASSERT_NE(competition, nullptr);
+    for (const char* name : {"并列依据1", "并列依据3"}) {
+        auto* list = competition->findChild<QComboBox*>(QString::fromUtf8(name));
+        ASSERT_NE(list, nullptr) << name;
+        ASSERT_EQ(list->count(), kTieBreakRuleCount + 1);
+        EXPECT_EQ(list->itemText(kFirstCriterionRule + 1),
+                  QString::fromUtf8("评分细则第1项（表现）"));
+        EXPECT_EQ(list->itemText(kFirstCriterionRule + 2),
+                  QString::fromUtf8("评分细则第2项（技巧）"));
+        EXPECT_EQ(list->itemText(kFirstCriterionRule + 3), QString::fromUtf8("评分细则第3项"));
+        EXPECT_EQ(list->itemText(1), QString::fromUtf8(kTieBreakRules[0].name));
     }
 }
 

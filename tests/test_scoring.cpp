@@ -1,8 +1,11 @@
+#include "contest/results.h"
 #include "contest/scoring.h"
 #include "core/convert.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace sb;
 
@@ -319,6 +322,122 @@ TEST(Scoring, TieBreakChainCases) {
             EXPECT_EQ(s.cell(i + 2, 8).text, c.ranks[static_cast<size_t>(i)]);
             const TieBreakRule* rule = tieBreakRule(s.rankBasis[static_cast<size_t>(i + 2)]);
             EXPECT_EQ(std::string(rule ? rule->name : ""), c.basis[static_cast<size_t>(i)]);
+        }
+    }
+}
+
+// The rules "评分细则第k项" rank equal scores by criterion k's weighted total over the judges
+// whose mark has a breakdown on the sheet, averaged or summed as the score is; a judge who sent
+// only a total (a UDP judge) counts not at all. Three judges, no drops, a sheet of 表现 (up to
+// 6) and 技巧 (up to 2, weight 2): a mark is 表现 + 2 × 技巧. The results' 名次依据 names the
+// rule with the sheet's name of its criterion.
+TEST(Scoring, CriterionTieBreakCases) {
+    using Breakdown = std::vector<const char*>; // empty: a total without a breakdown
+    struct Row {
+        std::initializer_list<const char*> marks;
+        std::vector<Breakdown> breakdowns; // one per judge
+    };
+    const Breakdown none;
+    const struct {
+        const char* name;
+        bool sheet;
+        int average;
+        std::vector<const char*> chain;
+        std::vector<Row> rows; // three contestants
+        std::vector<const char*> ranks;
+        std::vector<const char*> basis; // 名次依据 of each
+    } cases[] = {
+        {"criterion 2's weighted total breaks the tie",
+         true,
+         1,
+         {"评分细则第2项"},
+         {{{"8", "8", "8"}, {{"6", "1"}, {"6", "1"}, {"6", "1"}}},
+          {{"8", "8", "8"}, {{"4", "2"}, {"4", "2"}, {"4", "2"}}},
+          {{"5", "5", "5"}, {{"3", "1"}, {"3", "1"}, {"3", "1"}}}},
+         {"2", "1", "3"},
+         {"评分细则第2项（技巧）", "评分细则第2项（技巧）", ""}},
+        {"criterion 1, where criterion 2 would decide the other way",
+         true,
+         1,
+         {"评分细则第1项"},
+         {{{"8", "8", "8"}, {{"6", "1"}, {"6", "1"}, {"6", "1"}}},
+          {{"8", "8", "8"}, {{"4", "2"}, {"4", "2"}, {"4", "2"}}},
+          {{"5", "5", "5"}, {{"3", "1"}, {"3", "1"}, {"3", "1"}}}},
+         {"1", "2", "3"},
+         {"评分细则第1项（表现）", "评分细则第1项（表现）", ""}},
+        {"a judge without a breakdown counts not at all in the average",
+         true,
+         1,
+         {"评分细则第2项"},
+         // 2 × 2 over two judges is 4; counted as nothing over three it would be 2.67 < 3.
+         {{{"8", "8", "8"}, {{"4", "2"}, {"4", "2"}, none}},
+          {{"8", "8", "8"}, {{"5", "1.5"}, {"5", "1.5"}, {"5", "1.5"}}},
+          {{"5", "5", "5"}, {{"3", "1"}, {"3", "1"}, {"3", "1"}}}},
+         {"1", "2", "3"},
+         {"评分细则第2项（技巧）", "评分细则第2项（技巧）", ""}},
+        {"summed, a judge without a breakdown adds nothing",
+         true,
+         0,
+         {"评分细则第2项"},
+         {{{"8", "8", "8"}, {{"4", "2"}, {"4", "2"}, none}},
+          {{"8", "8", "8"}, {{"5", "1.5"}, {"5", "1.5"}, {"5", "1.5"}}},
+          {{"5", "5", "5"}, {{"3", "1"}, {"3", "1"}, {"3", "1"}}}},
+         {"2", "1", "3"},
+         {"评分细则第2项（技巧）", "评分细则第2项（技巧）", ""}},
+        {"no judge with a breakdown: the rule decides nothing, the next one does",
+         true,
+         1,
+         {"评分细则第2项", "最高单项分"},
+         {{{"9", "8", "7"}, {none, none, none}},
+          {{"10", "8", "6"}, {none, none, none}},
+          {{"5", "5", "5"}, {none, none, none}}},
+         {"2", "1", "3"},
+         {"最高单项分", "最高单项分", ""}},
+        {"no sheet set: the rule decides nothing, the next one does",
+         false,
+         1,
+         {"评分细则第1项", "最高单项分"},
+         {{{"9", "8", "7"}, {{"6", "1"}, {"6", "1"}, {"6", "1"}}},
+          {{"10", "8", "6"}, {{"4", "2"}, {"4", "2"}, {"4", "2"}}},
+          {{"5", "5", "5"}, {none, none, none}}},
+         {"2", "1", "3"},
+         {"最高单项分", "最高单项分", ""}},
+        {"no sheet set and no other rule: the tie stands",
+         false,
+         1,
+         {"评分细则第1项"},
+         {{{"8", "8", "8"}, {{"6", "1"}, {"6", "1"}, {"6", "1"}}},
+          {{"8", "8", "8"}, {{"4", "2"}, {"4", "2"}, {"4", "2"}}},
+          {{"5", "5", "5"}, {none, none, none}}},
+         {"1", "1", "2"},
+         {"", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContestState s = boardWith(3, 4);
+        s.settings.supportCounts = 0;
+        s.settings.dropHighest = s.settings.dropLowest = 0;
+        s.settings.showAverage = c.average;
+        if (c.sheet)
+            s.criteria = sheetFromText(sbtest::g("表现:6:1:1,技巧:2:0.5:2"));
+        std::map<std::pair<int, int>, QList<QByteArray>> kept;
+        for (int i = 0; i < 3; ++i) {
+            const Row& row = c.rows[static_cast<size_t>(i)];
+            setMarks(s, i + 2, row.marks);
+            for (int j = 0; j < 3; ++j)
+                for (const char* v : row.breakdowns[static_cast<size_t>(j)])
+                    kept[{i + 2, j + 1}].append(v);
+        }
+        s.criterionMarksOf = [&kept](int row, int judge) { return kept[{row, judge}]; };
+        for (size_t i = 0; i < c.chain.size(); ++i)
+            s.tieBreaks[i] = ruleNamed(c.chain[i]);
+        compute(s);
+        const RoundResult results = resultsOf(s, 1, "第一轮");
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE("contestant " + std::to_string(i + 1) + " scored " +
+                         s.cell(i + 2, 1).score.toStdString());
+            EXPECT_EQ(s.cell(i + 2, 1).rank, c.ranks[static_cast<size_t>(i)]);
+            EXPECT_EQ(results.contestants[i].rankBasis, sbtest::g(c.basis[static_cast<size_t>(i)]));
         }
     }
 }

@@ -45,8 +45,7 @@ QString droppedText(float value) {
 
 // The rule that decided the row's rank among equal scores, or nothing.
 QString rankBasisText(const ContestState& state, int row) {
-    const TieBreakRule* rule = tieBreakRule(state.rankBasis[static_cast<size_t>(row)]);
-    return rule ? QString::fromUtf8(rule->name) : QString();
+    return tieBreakRuleText(state, state.rankBasis[static_cast<size_t>(row)]);
 }
 
 } // namespace
@@ -171,8 +170,8 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
     // The tie-break chain in effect, by its rules' names.
     QJsonArray tieBreaks;
     for (const int32_t choice : state.tieBreaks)
-        if (const TieBreakRule* rule = tieBreakRule(choice))
-            tieBreaks.append(QString::fromUtf8(rule->name));
+        if (tieBreakRule(choice))
+            tieBreaks.append(tieBreakRuleText(state, choice));
     o.insert(QStringLiteral("tieBreaks"), tieBreaks);
     const int supportAt = columns.support(), scoreAt = columns.score(), rankAt = columns.rank();
     QJsonArray rows;
