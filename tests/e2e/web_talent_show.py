@@ -5,7 +5,8 @@ over UDP; the board drops the highest and the lowest mark itself (去分方式 �
 console takes 2 points off contestant 1 for 超时; contestants 2 and 3 are equal and the chain's
 first rule (去分前得分) puts 3 first. The board, the host console, the pads, the standings,
 `--results` (CSV, .xlsx, PDF), `--scoresheets` and `--history` must agree with the table below,
-worked out by hand. Run by web_talent_show.sh."""
+worked out by hand, also after the board is killed and started again and after the host begins
+a new round. Run by web_talent_show.sh."""
 import base64
 import csv
 import io
@@ -206,6 +207,12 @@ def play(hall):
     host.wait_contains('tie-breaks', TIE_RULE)
     check_board(hall, host, pad1)
     check_pads(url, links)
+    check_standings(fans, lobby)
+    # Killed and started again mid-evening, the board comes back with the same figures.
+    board.kill()
+    board.start()
+    host.wait(lambda: not host.shown('banner'), 'the host console back', timeout=20)
+    check_board(hall, host, pad1)
     check_standings(fans, lobby)
     check_exports(hall, board)
 
