@@ -1,5 +1,6 @@
 #include "exportcommand.h"
 
+#include "contest/closeddeductions.h"
 #include "contest/closedsheets.h"
 #include "contest/engine.h"
 #include "core/durablefile.h"
@@ -161,8 +162,9 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
         *error = QStringLiteral("the contest could not be read");
         return false;
     }
-    // A closed round's values on the scoring sheet are in the changes.
+    // A closed round's values on the scoring sheet and its deductions are in the changes.
     addClosedSheets(*rounds, changes);
+    addClosedDeductions(*rounds, changes);
     // The history is written oldest first; a results workbook's history sheet sorts itself.
     std::reverse(changes.begin(), changes.end());
     const ExportContent content{*rounds, changes};

@@ -6,6 +6,7 @@
 #include "app/newboard.h"
 #include "board/screenchoice.h"
 #include "board/styles.h"
+#include "contest/closeddeductions.h"
 #include "contest/closedsheets.h"
 #include "contest/columnmap.h"
 #include "core/boardsettings.h"
@@ -59,7 +60,9 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
          [this] {
              QList<RoundResult> rounds = record_.closedRounds();
              rounds.append(engine_.currentRound());
-             addClosedSheets(rounds, record_.changesNewestFirst());
+             const QList<RecordedChange> changes = record_.changesNewestFirst();
+             addClosedSheets(rounds, changes);
+             addClosedDeductions(rounds, changes);
              return rounds;
          },
          [this](const QString& path) { return refusedExportPaths(store_.filePath(), {path}); }});

@@ -109,8 +109,12 @@ QByteArray deductionCommandText(const Deduction& d) {
 }
 
 double deductedFrom(const ContestState& state, int contestant) {
+    return deductedFrom(state.deductions, contestant);
+}
+
+double deductedFrom(const QList<Deduction>& deductions, int contestant) {
     double total = 0.0;
-    for (const Deduction& d : state.deductions)
+    for (const Deduction& d : deductions)
         if (d.contestant == contestant)
             total += d.amount;
     return total;

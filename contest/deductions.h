@@ -46,7 +46,8 @@ QByteArray deductionsText(const QList<Deduction>& deductions);
 // What the record and the history call one: "扣分:3号选手:0.5:超时" (GBK).
 QByteArray deductionCommandText(const Deduction& deduction);
 
-// The total taken off contestant n in the round as it stands.
+// The total taken off contestant n in the round as it stands, or in a list of deductions.
 double deductedFrom(const ContestState& state, int contestant);
+double deductedFrom(const QList<Deduction>& deductions, int contestant);
 
 } // namespace sb

@@ -1,12 +1,14 @@
 // Points taken off a contestant: the amount's checks, the net score and rank the earlier
 // board's keys hold, several deductions and the undo of one, and a refused one recording
 // nothing.
+#include "app/exportcommand.h"
 #include "contest/deductions.h"
 #include "contest/engine.h"
 #include "contest/results.h"
 #include "record/contestrecord.h"
 #include "testutil.h"
 
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -208,4 +210,28 @@ TEST(Deductions, ARefusedOneChangesAndRecordsNothing) {
     EXPECT_EQ(h.record->changesNewestFirst().size(), changes);
     EXPECT_EQ(h.dir.read(), file);
     EXPECT_EQ(h.table(), (Table{{"8.0000", "1"}, {"7.0000", "2"}, {"0.0000", "3"}}));
+}
+
+// A round closed by 答题初始化 keeps its net scores in the record; the points taken off are in
+// the initialisation's change, and the results of every round show them, whatever the round in
+// progress has.
+TEST(Deductions, AClosedRoundKeepsItsDeductionsInTheResults) {
+    Hall h;
+    h.deduct(1, 0.5, "超时");
+    h.deduct(1, 1, "违规");
+    h.deduct(2, 2, "违规");
+    h.engine->initialiseAnswers();
+    h.mark(1, {"6", "6", "6"});
+    h.engine->apply(Compute{});
+    h.deduct(1, 0.25, "超时");
+    h.engine->flushMirror();
+
+    QTemporaryDir out;
+    QString error;
+    ASSERT_TRUE(runExports(h.dir.path(), out.filePath("r.csv"), {}, &error)) << error.toStdString();
+    const QString written = QString::fromUtf8(sbtest::readFile(out.filePath("r.csv")));
+    for (const char* line :
+         {"1,1,,,甲：9,乙：8,丙：7,,1.5,6.5000,1\r\n", "1,2,,,甲：7,乙：7,丙：7,,2,5.0000,2\r\n",
+          "1,3,,,甲：,乙：,丙：,,,0.0000,3\r\n", "2,1,,,甲：6,乙：6,丙：6,,0.25,5.7500,1\r\n"})
+        EXPECT_TRUE(written.contains(QString::fromUtf8(line))) << line << written.toStdString();
 }
