@@ -46,6 +46,19 @@ inline bool undoableKind(const QString& kind) {
            kind == QLatin1String("import") || kind == QLatin1String("deduct");
 }
 
+// The change that closed a round: its initialisation, the oldest change of kind initialise in
+// the round, from the record's changes newest first. Null for a round not closed (the round in
+// progress). What a closed round's results lack (the values on the sheet, the points taken
+// off) is in its effects: the initialisation cleared them and keeps what it cleared.
+inline const RecordedChange* closingChange(const QList<RecordedChange>& changesNewestFirst,
+                                           int round) {
+    const RecordedChange* closing = nullptr;
+    for (const RecordedChange& c : changesNewestFirst)
+        if (c.round == round && c.kind == QLatin1String("initialise"))
+            closing = &c;
+    return closing;
+}
+
 // The judge of a mark as people read it: the heading it was given under, or the judge's place
 // when that heading names nobody (a new board's judges have no names yet). A change knows its
 // own heading only, not whether another judge had the same.

@@ -10,12 +10,8 @@ void addClosedDeductions(QList<RoundResult>& rounds,
                          const QList<RecordedChange>& changesNewestFirst) {
     const SettingKey key = keys::deductions();
     for (RoundResult& round : rounds) {
-        // The round's initialisation: the oldest change of kind initialise in the round. The
-        // round in progress has none, and its own 扣分 already.
-        const RecordedChange* closing = nullptr;
-        for (const RecordedChange& c : changesNewestFirst)
-            if (c.round == round.round && c.kind == QLatin1String("initialise"))
-                closing = &c;
+        // The round in progress has no initialisation, and its own 扣分 already.
+        const RecordedChange* closing = closingChange(changesNewestFirst, round.round);
         if (!closing)
             continue;
         for (const KeyEffect& e : closing->effects) {

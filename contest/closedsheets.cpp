@@ -39,11 +39,7 @@ void addClosedSheets(QList<RoundResult>& rounds, const QList<RecordedChange>& ch
     for (RoundResult& round : rounds) {
         if (!round.criteria.isEmpty())
             continue; // the round in progress has its own
-        // The round's initialisation: the oldest change of kind initialise in the round.
-        const RecordedChange* closing = nullptr;
-        for (const RecordedChange& c : changesNewestFirst)
-            if (c.round == round.round && c.kind == QLatin1String("initialise"))
-                closing = &c;
+        const RecordedChange* closing = closingChange(changesNewestFirst, round.round);
         if (!closing)
             continue;
         // The sheet as it stood: set by the last change before, else undone by the first after.
