@@ -334,7 +334,8 @@ TEST(Scoring, TieBreakChainCases) {
 TEST(Scoring, CriterionTieBreakCases) {
     using Breakdown = std::vector<const char*>; // empty: a total without a breakdown
     struct Row {
-        std::initializer_list<const char*> marks;
+        // A vector, not an initializer_list: the rows outlive the lists they are written with.
+        std::vector<const char*> marks;
         std::vector<Breakdown> breakdowns; // one per judge
     };
     const Breakdown none;
@@ -423,7 +424,9 @@ TEST(Scoring, CriterionTieBreakCases) {
         std::map<std::pair<int, int>, QList<QByteArray>> kept;
         for (int i = 0; i < 3; ++i) {
             const Row& row = c.rows[static_cast<size_t>(i)];
-            setMarks(s, i + 2, row.marks);
+            int column = 3;
+            for (const char* m : row.marks)
+                s.cell(i + 2, column++).text = m;
             for (int j = 0; j < 3; ++j)
                 for (const char* v : row.breakdowns[static_cast<size_t>(j)])
                     kept[{i + 2, j + 1}].append(v);
