@@ -4,6 +4,7 @@
 #include "core/filekind.h"
 #include "core/workbookxml.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QLocale>
 #include <QMap>
@@ -13,6 +14,12 @@
 #include <algorithm>
 #include <cmath>
 #include <freexl.h>
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace sb {
 namespace {
@@ -212,70 +219,9 @@ class FreeXl {
 
 } // namespace
 
-std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* error) {
-    if (bytes.size() > kMaxUnpackedBytes) {
-        *error = tooLarge(QStringLiteral("a file of %1 bytes").arg(bytes.size()));
-        return std::nullopt;
-    }
-    const std::optional<CompoundFile> file = CompoundFile::open(bytes, error);
-    if (!file)
-        return std::nullopt;
-
-    // FreeXL takes the first entry of the directory's first sector named so, and a stream up to
-    // the mini stream's bound as the mini stream's start: the bytes checked here are those.
-    const CompoundFile::Entry* workbook = nullptr;
-    for (int i = 0; i < std::min<int>(file->entriesPerSector(), file->entries().size()); ++i) {
-        const CompoundFile::Entry& entry = file->entries()[i];
-        if (entry.name == QLatin1String("Workbook") || entry.name == QLatin1String("Book")) {
-            workbook = &entry;
-            break;
-        }
-    }
-    if (!workbook) {
-        if (file->stream(u"Workbook") || file->stream(u"Book"))
-            *error = damagedCompoundFile(QStringLiteral("the workbook past the first directory "
-                                                        "sector"));
-        else
-            *error = compoundFileRefusal(*file);
-        return std::nullopt;
-    }
-    if (workbook->type != 2) {
-        *error = damagedCompoundFile(QStringLiteral("a workbook that is no stream"));
-        return std::nullopt;
-    }
-    const std::optional<QByteArray> stream = file->read(*workbook, error);
-    if (!stream)
-        return std::nullopt;
-    if (workbook->size <= file->miniCutoff() && file->hasMiniFat()) {
-        const std::optional<QByteArray> seen = file->miniStreamStart(workbook->size, error);
-        if (!seen)
-            return std::nullopt;
-        if (*seen != *stream) {
-            *error = damagedCompoundFile(QStringLiteral("a small workbook stream out of place"));
-            return std::nullopt;
-        }
-    }
-    const std::optional<Workbook> book = scanRecords(*stream, error);
-    if (!book)
-        return std::nullopt;
-    const qint64 cells = cellsAllocated(*book);
-    if (cells > kMaxXlsCells) {
-        *error = tooLarge(
-            QStringLiteral("sheets of %1 cells, at most %2 together").arg(cells).arg(kMaxXlsCells));
-        return std::nullopt;
-    }
-    const auto first = std::find_if(book->sheets.cbegin(), book->sheets.cend(),
-                                    [](const Workbook::Sheet& s) { return s.type == 0; });
-    if (first == book->sheets.cend()) {
-        *error = QString::fromUtf8("工作簿里没有工作表 (the workbook has no worksheet)");
-        return std::nullopt;
-    }
-    const int index = int(first - book->sheets.cbegin());
-    QList<Merge> merges;
-    for (const Substream& s : book->substreams)
-        if (s.offset == first->offset)
-            merges = s.merges;
-
+// The first worksheet through FreeXL, from the bytes the checks above let through.
+std::optional<SheetRows> freeXlRows(const QByteArray& bytes, int index, const QList<Merge>& merges,
+                                    QString* error) {
     // FreeXL reads a file by its name: the bytes in a file of this user's own, removed after.
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/scoreboard-list-XXXXXX.xls"));
     if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
@@ -346,6 +292,158 @@ std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* err
     }
     sheet->sheetName = QString::fromUtf8(name ? name : "");
     return sheet;
+}
+
+#ifdef Q_OS_WIN
+std::optional<SheetRows> readThroughFreeXl(const QByteArray& bytes, int index,
+                                           const QList<Merge>& merges, QString* error) {
+    return freeXlRows(bytes, index, merges, error);
+}
+#else
+// FreeXL is run in a child process: it is C that reads anyone's file, and a fault of its own
+// in a crafted one (the fuzz target has found one the checks above let through) must refuse
+// the list, not end the board. The child sends back the rows or the refusal, and nothing else.
+std::optional<SheetRows> readThroughFreeXl(const QByteArray& bytes, int index,
+                                           const QList<Merge>& merges, QString* error) {
+    const auto failed = [error](const QString& why) {
+        *error = damagedCompoundFile(why);
+        return std::nullopt;
+    };
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return failed(QStringLiteral("no pipe to read it apart: %1").arg(qt_error_string(errno)));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return failed(
+            QStringLiteral("no process to read it apart: %1").arg(qt_error_string(errno)));
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        QString why;
+        const std::optional<SheetRows> rows = freeXlRows(bytes, index, merges, &why);
+        QByteArray answer;
+        QDataStream out(&answer, QIODevice::WriteOnly);
+        out << bool(rows) << why << (rows ? rows->sheetName : QString())
+            << (rows ? rows->rows : QList<QStringList>());
+        for (qsizetype sent = 0; sent < answer.size();) {
+            const ssize_t n =
+                ::write(channel[1], answer.constData() + sent, size_t(answer.size() - sent));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ::_exit(2);
+            sent += n;
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    // The rows of a list within its bounds, read until the child closes its end.
+    QByteArray answer;
+    constexpr qint64 kMaxAnswer = 2 * kMaxUnpackedBytes + (64 << 20);
+    char chunk[65536];
+    bool tooLong = false;
+    for (;;) {
+        const ssize_t n = ::read(channel[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (answer.size() + n > kMaxAnswer) {
+            tooLong = true;
+            break;
+        }
+        answer.append(chunk, qsizetype(n));
+    }
+    ::close(channel[0]);
+    if (tooLong)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (tooLong || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return failed(QStringLiteral("FreeXL could not read it"));
+    QDataStream in(answer);
+    bool read = false;
+    QString why;
+    SheetRows rows;
+    in >> read >> why >> rows.sheetName >> rows.rows;
+    if (in.status() != QDataStream::Ok)
+        return failed(QStringLiteral("FreeXL could not read it"));
+    if (!read) {
+        *error = why;
+        return std::nullopt;
+    }
+    return rows;
+}
+#endif
+
+std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* error) {
+    if (bytes.size() > kMaxUnpackedBytes) {
+        *error = tooLarge(QStringLiteral("a file of %1 bytes").arg(bytes.size()));
+        return std::nullopt;
+    }
+    const std::optional<CompoundFile> file = CompoundFile::open(bytes, error);
+    if (!file)
+        return std::nullopt;
+
+    // FreeXL takes the first entry of the directory's first sector named so, and a stream up to
+    // the mini stream's bound as the mini stream's start: the bytes checked here are those.
+    const CompoundFile::Entry* workbook = nullptr;
+    for (int i = 0; i < std::min<int>(file->entriesPerSector(), file->entries().size()); ++i) {
+        const CompoundFile::Entry& entry = file->entries()[i];
+        if (entry.name == QLatin1String("Workbook") || entry.name == QLatin1String("Book")) {
+            workbook = &entry;
+            break;
+        }
+    }
+    if (!workbook) {
+        if (file->stream(u"Workbook") || file->stream(u"Book"))
+            *error = damagedCompoundFile(QStringLiteral("the workbook past the first directory "
+                                                        "sector"));
+        else
+            *error = compoundFileRefusal(*file);
+        return std::nullopt;
+    }
+    if (workbook->type != 2) {
+        *error = damagedCompoundFile(QStringLiteral("a workbook that is no stream"));
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> stream = file->read(*workbook, error);
+    if (!stream)
+        return std::nullopt;
+    if (workbook->size <= file->miniCutoff() && file->hasMiniFat()) {
+        const std::optional<QByteArray> seen = file->miniStreamStart(workbook->size, error);
+        if (!seen)
+            return std::nullopt;
+        if (*seen != *stream) {
+            *error = damagedCompoundFile(QStringLiteral("a small workbook stream out of place"));
+            return std::nullopt;
+        }
+    }
+    const std::optional<Workbook> book = scanRecords(*stream, error);
+    if (!book)
+        return std::nullopt;
+    const qint64 cells = cellsAllocated(*book);
+    if (cells > kMaxXlsCells) {
+        *error = tooLarge(
+            QStringLiteral("sheets of %1 cells, at most %2 together").arg(cells).arg(kMaxXlsCells));
+        return std::nullopt;
+    }
+    const auto first = std::find_if(book->sheets.cbegin(), book->sheets.cend(),
+                                    [](const Workbook::Sheet& s) { return s.type == 0; });
+    if (first == book->sheets.cend()) {
+        *error = QString::fromUtf8("工作簿里没有工作表 (the workbook has no worksheet)");
+        return std::nullopt;
+    }
+    const int index = int(first - book->sheets.cbegin());
+    QList<Merge> merges;
+    for (const Substream& s : book->substreams)
+        if (s.offset == first->offset)
+            merges = s.merges;
+
+    return readThroughFreeXl(bytes, index, merges, error);
 }
 
 } // namespace sb

@@ -6,6 +6,7 @@
 #include "core/filekind.h"
 #include "core/xlssheet.h"
 #include "workbooks.h"
+#include "testutil.h"
 #include "xlsbooks.h"
 
 #include <QtEndian>
@@ -296,4 +297,22 @@ TEST(ForeignFiles, EachKindIsNamedWithWhatToSaveTheListAs) {
         QString error;
         EXPECT_TRUE(readContestantList(l.bytes, &error)) << error.toStdString();
     }
+}
+
+// A file the fuzz target found that the checks before FreeXL let through, on which FreeXL
+// writes past a buffer of its own: it is read apart from the board, so the list is refused and
+// the board goes on (under AddressSanitizer, the fault is in the child that read it).
+TEST(XlsSheet, AFileThatFaultsFreeXlIsRefusedAndTheBoardGoesOn) {
+    const QByteArray bytes =
+        sbtest::readFile(QStringLiteral(QT_TESTCASE_SOURCEDIR) +
+                         QStringLiteral("/../fuzz/corpus/xls/freexl-overflow"));
+    ASSERT_FALSE(bytes.isEmpty());
+    QString error;
+    EXPECT_FALSE(sb::readXlsFirstSheet(bytes, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("不是完好的"))) << error.toStdString();
+    // The reader still reads a good list after it.
+    QString none;
+    EXPECT_TRUE(
+        sb::readXlsFirstSheet(sbtest::xlsWorkbook({{QVariant(QStringLiteral("张伟"))}}), &none))
+        << none.toStdString();
 }
