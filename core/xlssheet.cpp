@@ -220,18 +220,10 @@ class FreeXl {
 } // namespace
 
 // The first worksheet through FreeXL, from the bytes the checks above let through.
-std::optional<SheetRows> freeXlRows(const QByteArray& bytes, int index, const QList<Merge>& merges,
+std::optional<SheetRows> freeXlRows(const QString& path, int index, const QList<Merge>& merges,
                                     QString* error) {
-    // FreeXL reads a file by its name: the bytes in a file of this user's own, removed after.
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/scoreboard-list-XXXXXX.xls"));
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
-        *error = QString::fromUtf8("无法写临时文件 (cannot write a temporary file): %1")
-                     .arg(copy.errorString());
-        return std::nullopt;
-    }
-    copy.close();
     FreeXl xls;
-    if (const int code = xls.open(copy.fileName()); code != FREEXL_OK) {
+    if (const int code = xls.open(path); code != FREEXL_OK) {
         *error = freexlFailure(code);
         return std::nullopt;
     }
@@ -295,15 +287,15 @@ std::optional<SheetRows> freeXlRows(const QByteArray& bytes, int index, const QL
 }
 
 #ifdef Q_OS_WIN
-std::optional<SheetRows> readThroughFreeXl(const QByteArray& bytes, int index,
+std::optional<SheetRows> readThroughFreeXl(const QString& path, int index,
                                            const QList<Merge>& merges, QString* error) {
-    return freeXlRows(bytes, index, merges, error);
+    return freeXlRows(path, index, merges, error);
 }
 #else
 // FreeXL is run in a child process: it is C that reads anyone's file, and a fault of its own
 // in a crafted one (the fuzz target has found one the checks above let through) must refuse
 // the list, not end the board. The child sends back the rows or the refusal, and nothing else.
-std::optional<SheetRows> readThroughFreeXl(const QByteArray& bytes, int index,
+std::optional<SheetRows> readThroughFreeXl(const QString& path, int index,
                                            const QList<Merge>& merges, QString* error) {
     const auto failed = [error](const QString& why) {
         *error = damagedCompoundFile(why);
@@ -322,7 +314,7 @@ std::optional<SheetRows> readThroughFreeXl(const QByteArray& bytes, int index,
     if (child == 0) {
         ::close(channel[0]);
         QString why;
-        const std::optional<SheetRows> rows = freeXlRows(bytes, index, merges, &why);
+        const std::optional<SheetRows> rows = freeXlRows(path, index, merges, &why);
         QByteArray answer;
         QDataStream out(&answer, QIODevice::WriteOnly);
         out << bool(rows) << why << (rows ? rows->sheetName : QString())
@@ -443,7 +435,16 @@ std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* err
         if (s.offset == first->offset)
             merges = s.merges;
 
-    return readThroughFreeXl(bytes, index, merges, error);
+    // FreeXL reads a file by its name: the bytes in a file of this user's own, removed after.
+    // Written here, before FreeXL's child process is made, which then only reads.
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/scoreboard-list-XXXXXX.xls"));
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
+        *error = QString::fromUtf8("无法写临时文件 (cannot write a temporary file): %1")
+                     .arg(copy.errorString());
+        return std::nullopt;
+    }
+    copy.close();
+    return readThroughFreeXl(copy.fileName(), index, merges, error);
 }
 
 } // namespace sb
