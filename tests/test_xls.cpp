@@ -5,8 +5,8 @@
 #include "core/compoundfile.h"
 #include "core/filekind.h"
 #include "core/xlssheet.h"
-#include "workbooks.h"
 #include "testutil.h"
+#include "workbooks.h"
 #include "xlsbooks.h"
 
 #include <QtEndian>
@@ -300,19 +300,22 @@ TEST(ForeignFiles, EachKindIsNamedWithWhatToSaveTheListAs) {
 }
 
 // A file the fuzz target found that the checks before FreeXL let through, on which FreeXL
-// writes past a buffer of its own: it is read apart from the board, so the list is refused and
-// the board goes on (under AddressSanitizer, the fault is in the child that read it).
-TEST(XlsSheet, AFileThatFaultsFreeXlIsRefusedAndTheBoardGoesOn) {
+// writes past a buffer of its own: it is read apart from the board, which goes on, whatever
+// FreeXL made of it (a refusal when the fault stops it, as under AddressSanitizer; without a
+// sanitizer the fault may pass unseen, in the child that read it).
+TEST(XlsSheet, AFileThatFaultsFreeXlIsReadApartAndTheBoardGoesOn) {
     const QByteArray bytes =
         sbtest::readFile(QStringLiteral(QT_TESTCASE_SOURCEDIR) +
                          QStringLiteral("/../fuzz/corpus/xls/freexl-overflow"));
     ASSERT_FALSE(bytes.isEmpty());
     QString error;
-    EXPECT_FALSE(sb::readXlsFirstSheet(bytes, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("不是完好的"))) << error.toStdString();
+    if (!sb::readXlsFirstSheet(bytes, &error)) {
+        EXPECT_FALSE(error.isEmpty());
+    }
     // The reader still reads a good list after it.
     QString none;
-    EXPECT_TRUE(
-        sb::readXlsFirstSheet(sbtest::xlsWorkbook({{QVariant(QStringLiteral("张伟"))}}), &none))
-        << none.toStdString();
+    const std::optional<sb::SheetRows> good =
+        sb::readXlsFirstSheet(sbtest::xlsWorkbook({{QVariant(QStringLiteral("张伟"))}}), &none);
+    ASSERT_TRUE(good) << none.toStdString();
+    EXPECT_EQ(good->rows.value(0).value(0), QStringLiteral("张伟"));
 }
