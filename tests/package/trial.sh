@@ -61,7 +61,7 @@ grep -q '^主持人:允许加入:' "$work/heard" \
 QT_QPA_PLATFORM=offscreen scoreboard --results "$work/results.xlsx" >"$work/export.log" 2>&1 \
   || fail "scoreboard --results results.xlsx: $(cat "$work/export.log")"
 [ "$(head -c 2 "$work/results.xlsx")" = "PK" ] || fail "results.xlsx is not a workbook"
-# An .xls list (the fuzz target's seed) imported into a settings file of its own.
+# An .xls list, written by tests/xls_corpus.cpp, imported into a settings file of its own.
 cp fuzz/corpus/xls/list "$work/名单.xls"
 scoreboard --settings "$work/名单.ini" --import "$work/名单.xls" >"$work/import.log" 2>&1 \
   || fail "scoreboard --import 名单.xls: $(cat "$work/import.log")"

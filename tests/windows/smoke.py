@@ -151,8 +151,7 @@ except subprocess.TimeoutExpired:
     fail("scoreboard.exe --import 名单.xlsx did not end in 90 s")
 print("smoke: the workbook was imported in %.1f s" % (time.time() - started))
 
-# The same list as an Excel 97-2003 workbook, the fuzz target's seed (tests/xls_corpus.cpp
-# writes it): FreeXL, built for Windows with the project's iconv, reads its UTF-16 text.
+# The same list as an Excel 97-2003 workbook, as tests/xls_corpus.cpp writes it: FreeXL, built for Windows with the project's iconv, reads its UTF-16 text.
 started = time.time()
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz", "corpus",
                        "xls", "list"), "rb") as seed, \
