@@ -31,6 +31,8 @@ enum class BoardSettingName {
     TieBreak2,
     TieBreak3,
     Criteria,
+    // The language of the board's windows, pages and files (a BoardLanguage).
+    Language,
 };
 
 struct BoardSetting {
@@ -65,6 +67,9 @@ constexpr SettingWidget tieBreakChoice(const char* name, const char* caption, in
             .captionRect = {24, y, 88, 24},
             .rect = {114, y, 168, 24}};
 }
+
+// In the order of BoardLanguage, each in its own language.
+inline constexpr const char* kLanguageChoices[] = {"简体中文", "繁體中文", "English"};
 
 // In the order they were added to the board.
 inline constexpr BoardSetting kBoardSettings[] = {
@@ -108,6 +113,11 @@ inline constexpr BoardSetting kBoardSettings[] = {
     {BoardSettingName::Criteria,          "criteria",          "",     BoardSetting::Type::List,
      {},            {.how = "the competition settings' 评分细则 (ContestEngine::storeCriteria)"},
      "criteria"},
+    // A file without it is 简体中文, as the earlier board was; a new board's greeting asks.
+    {BoardSettingName::Language,          "language",          "0",    BoardSetting::Type::Number,
+     {{0, 2}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
+                     .name = "界面语言", .caption = "界面语言", .choices = kLanguageChoices,
+                     .line = 2}},
     // clang-format on
 };
 

@@ -56,6 +56,10 @@ struct BoardCell {
     QByteArray name;
 };
 
+// The language a board speaks in its windows, pages and files; the settings file's keys, the
+// terminals' wire texts and the record's commands are the same in each.
+enum class BoardLanguage : int32_t { SimplifiedChinese = 0, TraditionalChinese = 1, English = 2 };
+
 // Font style bits of a table cell.
 enum StyleBit : int32_t { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
 
