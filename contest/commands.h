@@ -1,5 +1,7 @@
 #pragma once
 // The commands of the host, judge and audience terminals, as the engine takes them.
+#include "contest/clock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
@@ -56,7 +58,8 @@ struct Deduct {
     QByteArray reason; // GBK
 };
 
-using Command = std::variant<HostJoin, JudgeJoin, AudienceJoin, SelectContestant, DropMark,
-                             Initialise, Compute, JudgeMark, Vote, SetAudienceStandings, Deduct>;
+using Command =
+    std::variant<HostJoin, JudgeJoin, AudienceJoin, SelectContestant, DropMark, Initialise, Compute,
+                 JudgeMark, Vote, SetAudienceStandings, Deduct, ClockCommand>;
 
 } // namespace sb

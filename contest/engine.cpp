@@ -29,6 +29,10 @@ ContestEngine::ContestEngine(SettingsStore& store) : store_(store) {
     };
 }
 
+void ContestEngine::setTimeSource(std::function<int64_t()> now) {
+    now_ = std::move(now);
+}
+
 void ContestEngine::addObserver(ContestObserver* observer) {
     observers_.push_back(observer);
 }
@@ -271,6 +275,7 @@ void ContestEngine::run(const Command& command, const Origin& origin) {
                        storeChangedSettings(typed);
                        endChange();
                    },
+                   [&](const ClockCommand& c) { runClock(c, origin); },
                },
                command);
 }

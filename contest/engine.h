@@ -11,6 +11,7 @@
 #include "core/boardsettings.h"
 #include "core/settingsstore.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <atomic>
@@ -46,6 +47,8 @@ class ContestObserver {
     virtual void settingsStored() {}
     // One of the board's own settings was stored (storeBoardValue): read it again.
     virtual void boardSettingStored(BoardSettingName /*name*/) {}
+    // The performance clock was set, started, paused, resumed or reset (state().clock).
+    virtual void clockChanged() {}
 
     // Messages for the terminals.
     virtual void joinGranted(int /*contestants*/, const QByteArray& /*summary*/) {}
@@ -78,6 +81,11 @@ class ContestEngine {
     // With a record, changes are acknowledged once they are in it, and the settings file
     // follows: schedule is asked to call flushMirror() soon after. Set before start().
     void setJournal(ContestJournal* journal, std::function<void()> schedule);
+
+    // The board's time, in milliseconds since the epoch, that the clock runs on; tests give
+    // their own to move time without waiting. The system's clock until one is given.
+    void setTimeSource(std::function<int64_t()> now);
+    int64_t boardTimeMs() const { return now_(); }
 
     void addObserver(ContestObserver* observer);
     void removeObserver(ContestObserver* observer);
@@ -155,8 +163,8 @@ class ContestEngine {
     // "答题初始化": clears the round's marks, votes and results.
     void initialiseAnswers();
     // Restores the values from before a recorded mark, vote, drop, paste or import, as a change
-    // of its own; a deduction undone gives back its points alone, whatever came after it. A number of contestants it restores takes effect at the next layout.
-    // Returns why not when it cannot.
+    // of its own; a deduction undone gives back its points alone, whatever came after it. A number
+    // of contestants it restores takes effect at the next layout. Returns why not when it cannot.
     QString undo(qint64 id);
     // Writes the settings file now, and tells the record which changes it holds.
     void flushMirror();
@@ -189,6 +197,8 @@ class ContestEngine {
     // Keeps the change when it changed something, or always.
     void endChange(bool always = false);
     void reloadContest();
+    // The clock's commands (contest/engineclock.cpp).
+    void runClock(const ClockCommand& command, const Origin& origin);
 
     using Event = std::function<void(ContestObserver&)>;
     struct Queued {
@@ -261,6 +271,7 @@ class ContestEngine {
 
     ContestJournal* journal_ = nullptr;
     std::function<void()> scheduleMirror_;
+    std::function<int64_t()> now_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
     std::optional<RecordedChange> change_;
     // Client ids applied in this run; the record keeps those of earlier runs.
     QSet<QByteArray> appliedIds_;

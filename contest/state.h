@@ -1,6 +1,7 @@
 #pragma once
 // The contest's data: competition settings, the board's cells, dropped marks and the current
 // contestant. Only the engine writes it; front ends read it.
+#include "contest/clock.h"
 #include "contest/criteria.h"
 #include "contest/deductions.h"
 #include "core/boardtypes.h"
@@ -58,6 +59,9 @@ struct ContestState {
     // the tie values are taken.
     CriteriaSheet criteria;
     std::function<QList<QByteArray>(int row, int judge)> criterionMarksOf;
+    // The current contestant's performance clock, against the board's time
+    // (ContestEngine::boardTimeMs).
+    ClockState clock;
 
     BoardCell& cell(int r, int c) {
         return board.at(static_cast<size_t>(r)).at(static_cast<size_t>(c));
