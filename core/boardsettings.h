@@ -33,6 +33,8 @@ enum class BoardSettingName {
     Criteria,
     // The language of the board's windows, pages and files (a BoardLanguage).
     Language,
+    // Whether the audience's page shows the performance clock.
+    AudienceClock,
 };
 
 struct BoardSetting {
@@ -118,6 +120,9 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {{0, 2}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
                      .name = "界面语言", .caption = "界面语言", .choices = kLanguageChoices,
                      .line = 2}},
+    {BoardSettingName::AudienceClock,     "audienceClock",     "0",    BoardSetting::Type::Switch,
+     {},            {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Switch,
+                     .name = "观众页显示计时", .caption = "在观众页显示计时器", .line = 2}},
     // clang-format on
 };
 
