@@ -1793,6 +1793,7 @@ TEST(PageCodec, TheHostsClockButtonsAndTheDurationTheyAreGiven) {
         const char* message;
         std::optional<ClockAction> action; // nullopt: refused
         int64_t durationMs = 0;
+        const char* reason = nullptr; // a refusal's words, when they matter
     } cases[] = {
         {R"({"t":"clock","do":"start","id":"clock001"})", ClockAction::Start},
         {R"({"t":"clock","do":"pause","id":"clock002"})", ClockAction::Pause},
@@ -1801,10 +1802,17 @@ TEST(PageCodec, TheHostsClockButtonsAndTheDurationTheyAreGiven) {
         {R"({"t":"clock","do":"set","dur":"5:00","id":"clock005"})", ClockAction::Set, 300000},
         {R"({"t":"clock","do":"set","dur":"99:59","id":"clock006"})", ClockAction::Set,
          kClockMostMs},
-        {R"({"t":"clock","do":"set","dur":"0:00","id":"clock007"})", std::nullopt},
-        {R"({"t":"clock","do":"set","dur":"-1:00","id":"clock008"})", std::nullopt},
-        {R"({"t":"clock","do":"set","dur":"100:00","id":"clock009"})", std::nullopt},
-        {R"({"t":"clock","do":"set","dur":"五分钟","id":"clock010"})", std::nullopt},
+        {R"({"t":"clock","do":"set","dur":"300","id":"clock015"})", ClockAction::Set, 300000},
+        {R"({"t":"clock","do":"set","dur":" 90s ","id":"clock016"})", ClockAction::Set, 90000},
+        {R"({"t":"clock","do":"set","dur":"0:00","id":"clock007"})", std::nullopt, 0,
+         "时长不能为零"},
+        {R"({"t":"clock","do":"set","dur":"-1:00","id":"clock008"})", std::nullopt, 0,
+         "时长不能为负"},
+        {R"({"t":"clock","do":"set","dur":"100:00","id":"clock009"})", std::nullopt, 0,
+         "时长最长为 99:59"},
+        {R"({"t":"clock","do":"set","dur":"五分钟","id":"clock010"})", std::nullopt, 0,
+         "时长须写作分:秒（如 5:00）或秒数（如 300）"},
+        {R"({"t":"clock","do":"set","dur":5,"id":"clock017"})", std::nullopt},
         {R"({"t":"clock","do":"set","id":"clock011"})", std::nullopt},
         {R"({"t":"clock","do":"stop","id":"clock012"})", std::nullopt},
         {R"({"t":"clock","id":"clock013"})", std::nullopt},
@@ -1816,6 +1824,9 @@ TEST(PageCodec, TheHostsClockButtonsAndTheDurationTheyAreGiven) {
             const auto* refusal = std::get_if<PageRefusal>(&m);
             ASSERT_TRUE(refusal) << c.message;
             EXPECT_FALSE(refusal->reason.isEmpty()) << c.message;
+            if (c.reason) {
+                EXPECT_EQ(refusal->reason, QString::fromUtf8(c.reason)) << c.message;
+            }
             continue;
         }
         const auto* command = std::get_if<PageCommand>(&m);
@@ -1920,7 +1931,7 @@ TEST_F(Web, TheHostRunsTheClockAndEveryPageIsToldOnTheBoardsTime) {
 
     // A bad duration changes nothing, and says why.
     host.send(cmd("clock", "clock005", {{"do", "set"}, {"dur", "0:00"}}));
-    EXPECT_NE(host.answer("clock005"), "confirmed");
+    EXPECT_EQ(host.answer("clock005"), QString::fromUtf8("时长不能为零"));
     EXPECT_EQ(board->app.engine().state().clock.durationMs, 270000);
 }
 

@@ -152,19 +152,6 @@ Made deduct(const Fields& f) {
                        -1};
 }
 
-// The clock's duration as the host typed it.
-std::variant<int64_t, QString> clockDurationOf(const QString& typed) {
-    // m:ss, until the clock's own reader is here.
-    const qsizetype colon = typed.indexOf(u':');
-    bool minutesOk = false, secondsOk = false;
-    const int minutes = typed.left(colon).toInt(&minutesOk);
-    const int seconds = typed.mid(colon + 1).toInt(&secondsOk);
-    const int64_t ms = (int64_t(minutes) * 60 + seconds) * 1000;
-    if (colon < 0 || !minutesOk || !secondsOk || ms <= 0 || ms > kClockMostMs)
-        return QStringLiteral("时长格式错误");
-    return ms;
-}
-
 // The host's clock buttons. A set takes the duration as typed; the others take none. No
 // datagram means this: the record keeps the clock's command itself.
 Made clock(const Fields& f) {
@@ -181,7 +168,7 @@ Made clock(const Fields& f) {
         return QStringLiteral("消息格式错误");
     ClockCommand command{known->second, 0};
     if (command.action == ClockAction::Set) {
-        const auto duration = clockDurationOf(f.duration);
+        const auto duration = parseClockDuration(f.duration.toUtf8());
         if (const QString* why = std::get_if<QString>(&duration))
             return *why;
         command.durationMs = std::get<int64_t>(duration);
