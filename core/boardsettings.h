@@ -43,6 +43,8 @@ enum class BoardSettingName {
     OvertimeStep,
     // Each contestant's time on the clock, for the results.
     ClockTimes,
+    // Whether the audience's page shows the performance clock.
+    AudienceClock,
 };
 
 struct BoardSetting {
@@ -173,6 +175,9 @@ inline constexpr BoardSetting kBoardSettings[] = {
     // Not edited: by contestant, "used/overtime" in milliseconds, empty for one never timed.
     {BoardSettingName::ClockTimes,        "clockTimes",        "",     BoardSetting::Type::List,
      {},            {.how = "the clock, as the host selects the next contestant or pauses it"}},
+    {BoardSettingName::AudienceClock,     "audienceClock",     "0",    BoardSetting::Type::Switch,
+     {},            {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Switch,
+                     .name = "观众页显示计时", .caption = "在观众页显示计时器", .line = 2}},
     // clang-format on
 };
 

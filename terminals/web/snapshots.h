@@ -35,6 +35,11 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
 void addJudgeSheet(QJsonObject& snapshot, const CriteriaSheet& sheet,
                    const std::function<QList<QByteArray>(int row)>& valuesOf);
 
+// The performance clock as every page works it out from the board's time:
+// {"dur", "warn", "zero", "run", "started", "since", "used"}, in milliseconds and the board's
+// time. Sent when the clock changes; a page counts the seconds itself.
+QJsonObject clockSnapshot(const ClockState& clock);
+
 // Whether the contest has the judge (from 1).
 // The points taken off contestant n in all ("1.5"), empty for none: the pages' 扣分.
 QString deductedText(const ContestState& state, int contestant);
