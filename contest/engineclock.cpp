@@ -37,6 +37,7 @@ QByteArray clockCommandText(const ClockCommand& command) {
 
 void ContestEngine::readClock(bool starting) {
     ClockState& clock = state_.clock;
+    const ClockState before = clock;
     clock.warningMs = int64_t{readBoardNumber(store_, BoardSettingName::ClockWarning)} * 1000;
     clock.atZero = ClockAtZero{readBoardNumber(store_, BoardSettingName::ClockAtZero)};
     const int64_t round = int64_t{readBoardNumber(store_, BoardSettingName::ClockDuration)} * 1000;
@@ -51,12 +52,14 @@ void ContestEngine::readClock(bool starting) {
             clock = ClockState{round, clock.warningMs, clock.atZero};
         return;
     }
-    // A new round's duration reaches a clock not started; one running keeps its own.
-    if (round != roundDurationMs_) {
-        roundDurationMs_ = round;
-        if (!clock.started)
-            clock.durationMs = round;
-    }
+    // A new round's duration reaches a clock not started at the round's; one started, or one
+    // the host set for this contestant, keeps its own (as clockRun keeps it).
+    if (!clock.started && clock.durationMs == roundDurationMs_)
+        clock.durationMs = round;
+    roundDurationMs_ = round;
+    // The screens show the new warning, or what happens at zero, at once.
+    if (!(clock == before))
+        report([](ContestObserver& o) { o.clockChanged(); });
 }
 
 void ContestEngine::keepClock() {

@@ -240,3 +240,31 @@ TEST(Clock, ARefusedDurationRecordsNothingAndTwoStartsStartItOnce) {
     h.clock(ClockAction::Reset);
     EXPECT_EQ(h.clockChanges().size(), before + 2);
 }
+
+// The competition settings take effect at a layout: a clock waiting at the round's duration
+// takes the new one, while a duration the host set for this contestant, or a clock that
+// started, keeps its own; the warning and what happens at zero count at once.
+TEST(Clock, NewSettingsReachTheClockAtTheLayoutWithoutCuttingAPerformanceShort) {
+    TimedHall h;
+    h.engine->apply(SelectContestant{1});
+    const auto settle = [&h](int32_t seconds) {
+        h.engine->storeBoardValue(BoardSettingName::ClockDuration, seconds);
+        h.engine->storeBoardValue(BoardSettingName::ClockWarning, 10);
+        h.engine->storeBoardValue(BoardSettingName::ClockAtZero, 1);
+        h.engine->layout();
+    };
+    settle(120);
+    EXPECT_EQ(h.state().durationMs, 120'000);
+    EXPECT_EQ(h.state().warningMs, 10'000);
+    EXPECT_EQ(h.state().atZero, ClockAtZero::Stop);
+    h.clock(ClockAction::Set, 45'000);
+    settle(150);
+    EXPECT_EQ(h.state().durationMs, 45'000) << "the host's duration for this contestant";
+    h.clock(ClockAction::Start);
+    h.now += 50'000;
+    EXPECT_EQ(h.shown(), "0:00") << "stopped at zero";
+    EXPECT_EQ(h.state().phase(h.now), ClockPhase::Zero);
+    h.engine->apply(SelectContestant{2});
+    EXPECT_EQ(h.state().durationMs, 150'000) << "the next contestant has the round's";
+    EXPECT_EQ(h.result(1).timeUsed, "0:45") << "a clock stopped at zero used the duration";
+}
