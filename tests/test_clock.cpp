@@ -168,12 +168,14 @@ TEST(Clock, APerformanceRunsThroughWarningZeroAndOvertimeAndLeavesItsTimeInTheRe
     EXPECT_EQ(h.result(1).timeUsed, "1:12 (+0:12)");
     EXPECT_EQ(h.result(2).timeUsed, "");
 
-    // At the compute the overtime is 超时, once: 12.5 s started one step of 30 s.
+    // At the compute the overtime is 超时, once: 12.5 s started one step of 30 s. The host's
+    // own 超时 of 0.5, taken off by hand, stays beside it.
+    h.engine->apply(Deduct{1, 0.5, g("超时")});
     h.engine->apply(Compute{});
     h.engine->apply(Compute{});
-    ASSERT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.1, g("超时")}}));
-    EXPECT_EQ(h.result(1).score, "7.9000");
-    EXPECT_EQ(h.result(1).deducted, "0.1");
+    ASSERT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.5, g("超时")}, {1, 0.1, g("超时")}}));
+    EXPECT_EQ(h.result(1).score, "7.4000");
+    EXPECT_EQ(h.result(1).deducted, "0.6");
     EXPECT_EQ(h.record->changesNewestFirst().front().kind, QLatin1String("compute"));
 
     // Contestant 1 again, longer: 35 s over is two steps, the board's own 超时 replaced.
@@ -183,8 +185,12 @@ TEST(Clock, APerformanceRunsThroughWarningZeroAndOvertimeAndLeavesItsTimeInTheRe
     h.engine->apply(SelectContestant{3});
     EXPECT_EQ(h.result(1).timeUsed, "1:35 (+0:35)");
     h.engine->apply(Compute{});
-    EXPECT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.2, g("超时")}}));
-    EXPECT_EQ(h.result(1).score, "7.8000");
+    EXPECT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.5, g("超时")}, {1, 0.2, g("超时")}}));
+    EXPECT_EQ(h.result(1).score, "7.3000");
+    // A board started again knows which 超时 is its own.
+    h.open();
+    h.engine->apply(Compute{});
+    EXPECT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.5, g("超时")}, {1, 0.2, g("超时")}}));
 
     // The round closes: its results keep the times, read back from the record.
     h.engine->initialiseAnswers();
