@@ -9,6 +9,7 @@
 #include "core/settingwidget.h"
 #include "core/tiebreakrules.h"
 
+#include <QtGlobal>
 #include <cstdint>
 #include <optional>
 
@@ -33,6 +34,9 @@ enum class BoardSettingName {
     Criteria,
     // The language of the board's windows, pages and files (a BoardLanguage).
     Language,
+    // The sounds the hall hears at the clock's warning and at zero (0 none).
+    WarningCue,
+    ZeroCue,
 };
 
 struct BoardSetting {
@@ -70,6 +74,14 @@ constexpr SettingWidget tieBreakChoice(const char* name, const char* caption, in
 
 // In the order of BoardLanguage, each in its own language.
 inline constexpr const char* kLanguageChoices[] = {"简体中文", "繁體中文", "English"};
+
+// The clock's sounds (sound/cuesounds.h plays them), none first.
+inline constexpr const char* kWarningCueChoices[] = {
+    QT_TRANSLATE_NOOP("BoardSetting", "无"), QT_TRANSLATE_NOOP("BoardSetting", "短音"),
+    QT_TRANSLATE_NOOP("BoardSetting", "双短音"), QT_TRANSLATE_NOOP("BoardSetting", "高音")};
+inline constexpr const char* kZeroCueChoices[] = {
+    QT_TRANSLATE_NOOP("BoardSetting", "无"), QT_TRANSLATE_NOOP("BoardSetting", "铃声"),
+    QT_TRANSLATE_NOOP("BoardSetting", "双响铃"), QT_TRANSLATE_NOOP("BoardSetting", "蜂鸣")};
 
 // In the order they were added to the board.
 inline constexpr BoardSetting kBoardSettings[] = {
@@ -118,6 +130,16 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {{0, 2}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
                      .name = "界面语言", .caption = "界面语言", .choices = kLanguageChoices,
                      .line = 2}},
+    // A short tone when the clock reaches its warning and a bell at zero, on the hall's
+    // computer; each rings once a run (contest/clockcues.h).
+    {BoardSettingName::WarningCue,        "warningCue",        "1",    BoardSetting::Type::Number,
+     {{0, 3}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
+                     .name = "警告提示音", .caption = "计时警告提示音",
+                     .choices = kWarningCueChoices, .line = 3}},
+    {BoardSettingName::ZeroCue,           "zeroCue",           "1",    BoardSetting::Type::Number,
+     {{0, 3}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
+                     .name = "归零铃声", .caption = "计时归零铃声", .choices = kZeroCueChoices,
+                     .line = 3}},
     // clang-format on
 };
 
