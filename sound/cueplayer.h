@@ -22,6 +22,8 @@ class CuePlayer {
     // error(), when it cannot (no sound device, no such choice).
     virtual bool play(ClockCue cue, int32_t choice) = 0;
     virtual QString error() const { return {}; }
+    // Whether a sound is still to be heard.
+    virtual bool playing() const { return false; }
 };
 
 } // namespace sb

@@ -16,6 +16,7 @@ class SdlCuePlayer : public CuePlayer {
 
     bool play(ClockCue cue, int32_t choice) override;
     QString error() const override { return error_; }
+    bool playing() const override { return queuedBytes() > 0; }
     // What is still to be played, in bytes: 0 once the sound is out (or none was).
     uint32_t queuedBytes() const;
     // The audio driver SDL chose, once a cue opened it ("pulseaudio", "wasapi", "disk").

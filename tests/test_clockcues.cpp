@@ -2,9 +2,11 @@
 // board's scheduler asking its player at those moments on a given time source, and one run
 // through SDL's own audio into a file.
 #include "app/clockcuescheduler.h"
+#include "app/soundcheck.h"
 #include "boardfixture.h"
 #include "contest/clockcues.h"
 #include "core/boardsettings.h"
+#include "core/settingsstore.h"
 #include "operator/operatordesk.h"
 #include "operator/terminalswindow.h"
 #include "sound/sdlcueplayer.h"
@@ -244,6 +246,58 @@ TEST_F(CueBoard, TheTerminalsWindowChoosesEachSoundOrNone) {
     startAgain();
     EXPECT_EQ(app->engine().boardValue(BoardSettingName::WarningCue), 2);
     EXPECT_EQ(app->engine().boardValue(BoardSettingName::ZeroCue), 3);
+}
+
+// scoreboard --sound-check plays what the settings file chooses, in the clock's order, and
+// says so; a sound that cannot play fails it with the player's reason.
+TEST(SoundCheck, PlaysTheChosenCuesInOrder) {
+    class Player : public CuePlayer {
+      public:
+        bool play(ClockCue cue, int32_t choice) override {
+            asked.emplace_back(cue, choice);
+            return !refuse;
+        }
+        QString error() const override { return QStringLiteral("no sound device"); }
+        std::vector<std::pair<ClockCue, int32_t>> asked;
+        bool refuse = false;
+    };
+    const struct {
+        std::optional<int32_t> warning, zero; // none: not in the file
+        bool refuse;
+        std::vector<std::pair<ClockCue, int32_t>> asked;
+        const char* report;
+        int code;
+    } cases[] = {
+        {{},
+         {},
+         false,
+         {{ClockCue::Warning, 1}, {ClockCue::Zero, 1}},
+         "warning: sound 1\nzero: sound 1",
+         0},
+        {0, 3, false, {{ClockCue::Zero, 3}}, "warning: none\nzero: sound 3", 0},
+        {2, 0, false, {{ClockCue::Warning, 2}}, "warning: sound 2\nzero: none", 0},
+        {0, 0, false, {}, "warning: none\nzero: none", 0},
+        {{}, {}, true, {{ClockCue::Warning, 1}}, "", 1},
+    };
+    for (const auto& c : cases) {
+        sbtest::TempSettings settings;
+        {
+            SettingsStore store(settings.path());
+            store.load();
+            if (c.warning)
+                writeBoardNumber(store, BoardSettingName::WarningCue, *c.warning);
+            if (c.zero)
+                writeBoardNumber(store, BoardSettingName::ZeroCue, *c.zero);
+            store.flush();
+        }
+        Player player;
+        player.refuse = c.refuse;
+        const SoundCheckOutcome outcome = runSoundCheck(settings.path(), player);
+        EXPECT_EQ(player.asked, c.asked) << c.report;
+        EXPECT_EQ(outcome.report, QString::fromUtf8(c.report));
+        EXPECT_EQ(outcome.code, c.code);
+        EXPECT_EQ(outcome.problem.isEmpty(), !c.refuse) << outcome.problem.toStdString();
+    }
 }
 
 // The PCM data of a WAV the board carries, as SDL would queue it (after the 44-byte header
