@@ -32,6 +32,8 @@ class ClockCueScheduler : public ContestObserver {
     void setPlayer(CuePlayer& player) { player_ = &player; }
 
     void clockChanged() override { reschedule(); }
+    // The clock's own settings (its warning time) may move the next cue.
+    void boardSettingStored(BoardSettingName /*name*/) override { reschedule(); }
 
   private:
     void waitFor(const std::optional<ClockCueMoment>& next, int64_t nowMs);
