@@ -133,7 +133,7 @@ TEST_F(CueBoard, EachCueRingsOnceARunAtItsMoment) {
     clock(ClockAction::Start);
     ASSERT_TRUE(app->cues().due());
     EXPECT_EQ(*app->cues().due(), (ClockCueMoment{ClockCue::Warning, t0 + 4 * kMinute}));
-    EXPECT_EQ(app->cues().timer().remainingTime(), 4 * kMinute) << "the timer waits the rest";
+    EXPECT_EQ(app->cues().timer().interval(), 4 * kMinute) << "the timer waits the rest";
 
     moveTo(t0 + 2 * kMinute);
     clock(ClockAction::Pause); // 3:00 left
@@ -174,7 +174,7 @@ TEST_F(CueBoard, ATimerEndingEarlyWaitsForTheMoment) {
     now = t0 + 4 * kMinute - 3;
     app->cues().ringDue();
     EXPECT_TRUE(player.asked.empty());
-    EXPECT_EQ(app->cues().timer().remainingTime(), 3);
+    EXPECT_EQ(app->cues().timer().interval(), 3);
     clock(ClockAction::Start);
     moveTo(t0 + 4 * kMinute);
     app->cues().ringDue(); // the timer's end delivered twice
@@ -318,9 +318,18 @@ TEST(CueSounds, EverySoundPlaysThroughSdlIntoAFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString output = dir.filePath(QStringLiteral("played.raw"));
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
-    qputenv("SDL_DISKAUDIODELAY", "1"); // a buffer a millisecond, not in real time
+    // SDL reads them when it starts its audio; gone again when the test ends, however it ends.
+    struct Environment {
+        explicit Environment(const QString& output) {
+            qputenv("SDL_AUDIODRIVER", "disk");
+            qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
+            qputenv("SDL_DISKAUDIODELAY", "1"); // a buffer a millisecond, not in real time
+        }
+        ~Environment() {
+            for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"})
+                qunsetenv(name);
+        }
+    } environment(output);
     for (ClockCue cue : {ClockCue::Warning, ClockCue::Zero}) {
         for (int32_t choice = 1; choice <= kCueSoundChoices; ++choice) {
             const QByteArray samples = samplesOf(cue, choice);
@@ -344,9 +353,6 @@ TEST(CueSounds, EverySoundPlaysThroughSdlIntoAFile) {
     SdlCuePlayer player;
     EXPECT_FALSE(player.play(ClockCue::Zero, kCueSoundChoices + 1));
     EXPECT_FALSE(player.play(ClockCue::Warning, 0));
-    qunsetenv("SDL_AUDIODRIVER");
-    qunsetenv("SDL_DISKAUDIOFILE");
-    qunsetenv("SDL_DISKAUDIODELAY");
 }
 
 } // namespace
