@@ -12,7 +12,7 @@ namespace {
 
 // tools/cuesounds.py writes every sound in this format, so the device is opened in it and a
 // sound is queued as it is read.
-constexpr int kRate = 22050;
+constexpr int kRate = 16000;
 constexpr SDL_AudioFormat kFormat = AUDIO_S16LSB;
 constexpr Uint8 kChannels = 1;
 

@@ -13,7 +13,7 @@ import struct
 import sys
 import wave
 
-RATE = 22050  # mono, 16 bits: enough for a tone and a bell, and small in the resources
+RATE = 16000  # mono, 16 bits: a bell's partials reach 2 kHz; small in the resources
 PEAK = 0.7    # of full scale, so that a hall's speakers do not clip
 
 
