@@ -11,6 +11,7 @@
 
 #include <QtGlobal>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 namespace sb {
@@ -75,7 +76,7 @@ constexpr SettingWidget tieBreakChoice(const char* name, const char* caption, in
 // In the order of BoardLanguage, each in its own language.
 inline constexpr const char* kLanguageChoices[] = {"简体中文", "繁體中文", "English"};
 
-// The clock's sounds (sound/cuesounds.h plays them), none first.
+// The clock's sounds, none first; then in the order tools/cuesounds.py numbers them.
 inline constexpr const char* kWarningCueChoices[] = {
     QT_TRANSLATE_NOOP("BoardSetting", "无"), QT_TRANSLATE_NOOP("BoardSetting", "短音"),
     QT_TRANSLATE_NOOP("BoardSetting", "双短音"), QT_TRANSLATE_NOOP("BoardSetting", "高音")};
@@ -133,11 +134,11 @@ inline constexpr BoardSetting kBoardSettings[] = {
     // A short tone when the clock reaches its warning and a bell at zero, on the hall's
     // computer; each rings once a run (contest/clockcues.h).
     {BoardSettingName::WarningCue,        "warningCue",        "1",    BoardSetting::Type::Number,
-     {{0, 3}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
+     {{0, std::ssize(kWarningCueChoices) - 1}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
                      .name = "警告提示音", .caption = "计时警告提示音",
                      .choices = kWarningCueChoices, .line = 3}},
     {BoardSettingName::ZeroCue,           "zeroCue",           "1",    BoardSetting::Type::Number,
-     {{0, 3}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
+     {{0, std::ssize(kZeroCueChoices) - 1}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
                      .name = "归零铃声", .caption = "计时归零铃声", .choices = kZeroCueChoices,
                      .line = 3}},
     // clang-format on
