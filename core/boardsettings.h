@@ -117,7 +117,7 @@ inline constexpr BoardSetting kBoardSettings[] = {
     {BoardSettingName::Language,          "language",          "0",    BoardSetting::Type::Number,
      {{0, 2}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
                      .name = "界面语言", .caption = "界面语言", .choices = kLanguageChoices,
-                     .line = 2}},
+                     .line = 2},   "language"},
     // clang-format on
 };
 

@@ -35,6 +35,10 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
 void addJudgeSheet(QJsonObject& snapshot, const CriteriaSheet& sheet,
                    const std::function<QList<QByteArray>(int row)>& valuesOf);
 
+// The board's language (a BoardLanguage) on any page's snapshot: a page whose browser asks
+// for none of the board's languages shows this one.
+void addPageLanguage(QJsonObject& snapshot, int32_t language);
+
 // Whether the contest has the judge (from 1).
 // The points taken off contestant n in all ("1.5"), empty for none: the pages' 扣分.
 QString deductedText(const ContestState& state, int contestant);
