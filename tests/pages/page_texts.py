@@ -2,9 +2,10 @@
 languages: no Chinese character and no visible English word in the pages' HTML (text,
 placeholder, title, aria-label, alt) or JavaScript (string literals and code, outside
 comments); the three catalogs hold the same keys, every key a page names, and each text in
-its own language. Usage: page_texts.py PAGES_FOLDER [--expect FILE]; exits 1 listing what
-it found, or with --expect, unless it found exactly the faults FILE lists (the checker's own
-test, on a folder of faults)."""
+its own language; with --sources, each `wire.` pattern (a text of the board's that pages are
+sent) is still a text the board's code writes. Usage: page_texts.py PAGES_FOLDER
+[--sources ROOT] [--expect FILE]; exits 1 listing what it found, or with --expect, unless it
+found exactly the faults FILE lists (the checker's own test, on a folder of faults)."""
 import html.parser
 import json
 import os
@@ -250,10 +251,42 @@ def check(folder):
     return faults
 
 
+# The board's folders whose texts reach the pages; a pattern the board composes from two of
+# its texts (a rule's name, then its criterion's) is not written whole anywhere.
+SOURCE_FOLDERS = ('board', 'contest', 'core', 'terminals')
+COMPOSED = {'wire.tieCriterionNamed'}
+
+
+def check_sources(catalog, root):
+    """The `wire.` patterns the board's code no longer writes: a page would show the text
+    untranslated."""
+    code = []
+    for folder in SOURCE_FOLDERS:
+        for here, _, files in os.walk(os.path.join(root, folder)):
+            for name in files:
+                if name.endswith(('.cpp', '.h')):
+                    with open(os.path.join(here, name), encoding='utf-8', errors='replace') as f:
+                        code.append(f.read())
+    code = '\n'.join(code)
+    faults = []
+    for key, value in catalog.items():
+        if not key.startswith('wire.') or key in COMPOSED:
+            continue
+        parts = re.split(r'\{\w+\}', value)
+        pattern = r'(?:%\d|\d)'.join(re.escape(part) for part in parts)
+        if not re.search(pattern, code):
+            faults.append(f'zh_CN.json: {key} = {value!r} is no text the board writes')
+    return faults
+
+
 def main():
-    faults = check(sys.argv[1])
-    if len(sys.argv) == 4 and sys.argv[2] == '--expect':
-        with open(sys.argv[3], encoding='utf-8') as f:
+    args = sys.argv[1:]
+    faults = check(args[0])
+    if '--sources' in args:
+        with open(os.path.join(args[0], 'lang', 'zh_CN.json'), encoding='utf-8') as f:
+            faults += check_sources(json.load(f), args[args.index('--sources') + 1])
+    if '--expect' in args:
+        with open(args[args.index('--expect') + 1], encoding='utf-8') as f:
             want = [line.rstrip('\n') for line in f if line.strip()]
         for line in sorted(set(want) - set(faults)):
             print(f'not found: {line}')
