@@ -139,6 +139,32 @@ def switch(page, code, texts, lang):
     page.wait_text('vote', texts[lang]['audience.voteFor'].replace('{n}', '1'))
 
 
+# navigator.languages, in the browser's order, and the page's language on a board set to
+# 简体中文: the first of them the board speaks.
+CHOICES = [(['zh-Hant-TW'], 'zh-TW'), (['zh-HK'], 'zh-TW'), (['zh-MO', 'en'], 'zh-TW'),
+           (['zh-Hans-HK'], 'zh-CN'), (['zh-SG'], 'zh-CN'), (['zh'], 'zh-CN'),
+           (['en-GB', 'zh-TW'], 'en'), (['fr-FR', 'en-US'], 'en'), (['ja', 'zh-TW'], 'zh-TW'),
+           (['fr-FR', 'de'], 'zh-CN'), ([], 'zh-CN')]
+
+
+def browser_choices(hall, url):
+    driver = chrome(lang='fr-FR')
+    page = Page('audience (navigator.languages)', driver)
+    hall.pages.append(page)
+    for tags, want in CHOICES:
+        script = ("Object.defineProperty(navigator, 'languages', {get: () => %s});"
+                  % json.dumps(tags))
+        added = driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
+        page.open(f'{url}/audience')
+        page.wait(lambda: page.el('body').get_attribute('data-conn') == 'open', 'a connection')
+        got = driver.execute_script('return document.documentElement.lang')
+        if got != want:
+            raise Failed(f'a browser asking for {tags} is shown {got}, not {want}')
+        driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument',
+                               {'identifier': added['identifier']})
+    close(hall, [page])
+
+
 def play(hall):
     board, url = hall.board, hall.args.url
     texts = {code: catalog(code) for code in ('zh_CN', 'zh_TW', 'en')}
@@ -174,6 +200,7 @@ def play(hall):
         check_language(fans, lang)
         close(hall, pages)
 
+    browser_choices(hall, url)
     # A browser that asks for none of the board's languages: the board's, 简体中文 here...
     fans = open_pages(hall, 'fr-FR', [('audience fr', f'{url}/audience')])[0]
     fans.wait_text('vote', texts['zh_CN']['audience.voteFor'].replace('{n}', '1'))
