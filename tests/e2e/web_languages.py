@@ -191,10 +191,16 @@ def play(hall):
         for p in pages:
             check_language(p, lang)
             fits_a_phone(p)
-        # The pad of a scoring sheet's judge and the console's panel, opened, in the language.
+        # The console's panel, opened, in the language.
         host.click('#initialise')
         check_language(host, lang)
         host.click('#confirm-no')
+        # Switched with the refusal on screen: the console says nothing in the old language.
+        other = 'zh_TW' if lang == 'en' else 'en'
+        host.click(f'.lang-switch button[data-lang="{other}"]')
+        check_language(host, other)
+        host.click(f'.lang-switch button[data-lang="{lang}"]')
+        check_language(host, lang)
         for code in ('zh_CN', 'zh_TW' if lang == 'en' else 'en'):
             switch(fans, code, texts, lang)
         check_language(fans, lang)

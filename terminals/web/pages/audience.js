@@ -115,6 +115,7 @@
   }
 
   $('vote').addEventListener('click', vote);
-  SB.onLanguage(render);
+  // A new language: the last outcome, said in the old one, goes.
+  SB.onLanguage(() => outcome('', ''));
   render();
 })();

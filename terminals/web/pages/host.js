@@ -342,6 +342,11 @@
   document.addEventListener('keydown', (ev) => {
     if (ev.key === 'Escape' && asking) answer('confirm-no');
   });
-  SB.onLanguage(render);
+  // A new language: the last outcome, said in the old one, goes, and so does a question.
+  SB.onLanguage(() => {
+    message = { text: '', kind: '' };
+    closePanel();
+    render();
+  });
   render();
 })();

@@ -310,6 +310,10 @@
     else return;
     ev.preventDefault();
   });
-  SB.onLanguage(render);
+  // A new language: the last outcome, said in the old one, goes.
+  SB.onLanguage(() => {
+    outcome('', '');
+    render();
+  });
   render();
 })();
