@@ -90,8 +90,8 @@
 
   function shown(cmd) {
     if (!Array.isArray(cmd.values)) return cmd.mark;
-    const t = sheetTotal(cmd.values);
-    return t === null ? '—' : markText(t);
+    const total = sheetTotal(cmd.values);
+    return total === null ? '—' : markText(total);
   }
 
   // The sheet a command gave, as the pad shows it after the board's answer.
