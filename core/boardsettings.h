@@ -153,7 +153,7 @@ inline constexpr BoardSetting kBoardSettings[] = {
     {BoardSettingName::Language,          "language",          "0",    BoardSetting::Type::Number,
      {{0, 2}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
                      .name = "界面语言", .caption = "界面语言", .choices = kLanguageChoices,
-                     .line = 2}},
+                     .line = 2},   "language"},
     // In seconds, typed as m:ss ("5:00"); a contestant's clock starts from it when selected.
     {BoardSettingName::ClockDuration,     "clockDuration",     "300",  BoardSetting::Type::Number,
      {{1, 5999}},   {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Duration,
