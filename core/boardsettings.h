@@ -33,6 +33,8 @@ enum class BoardSettingName {
     Criteria,
     // The language of the board's windows, pages and files (a BoardLanguage).
     Language,
+    // Whether the board and /board show each contestant's total taken off, in a 扣分 column.
+    DeductionColumn,
 };
 
 struct BoardSetting {
@@ -118,6 +120,13 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {{0, 2}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
                      .name = "界面语言", .caption = "界面语言", .choices = kLanguageChoices,
                      .line = 2}},
+    // The column's values are the deductions' totals, worked out as the board shows them:
+    // they live in no cell of the earlier board's file, whose keys stay as they are.
+    {BoardSettingName::DeductionColumn,   "deductionColumn",   "0",    BoardSetting::Type::Switch,
+     {},            {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Switch,
+                     .name = "显示扣分", .caption = "在记分板上显示扣分列",
+                     .rect = {24, 392, 258, 24}},
+     "columns"},
     // clang-format on
 };
 
