@@ -70,8 +70,10 @@ BoardView boardViewOf(MainWindow& window) {
                     styles.style(2).colour, 2);
     const QList<QLineEdit*> headers = window.headerBoxes();
     for (int j = 0; j < headers.size(); ++j) {
-        const TextStyle& style = styles.style(j + 5);
-        v.headings.push_back(boxOf(headers[j], &window, style.text, style.font, style.colour, 2));
+        const auto group = static_cast<ColumnGroup>(j);
+        const TextStyle& style = styles.style(headingStyleNumber(group));
+        v.headings.push_back(
+            boxOf(headers[j], &window, headingText(styles, group), style.font, style.colour, 2));
         v.headings.back().background = colourOf(headers[j], QPalette::Base);
     }
     if (const auto* label = window.findChild<QLabel*>(QStringLiteral("透明标签1")))

@@ -8,6 +8,7 @@
 #include "board/fonts.h"
 #include "core/filelimit.h"
 #include "core/filelock.h"
+#include "core/xlssheet.h"
 #include "sound/sdlcueplayer.h"
 
 #include <QApplication>
@@ -90,6 +91,9 @@ bool hasDisplay() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The board's own process that reads an .xls list apart, before anything else is set up.
+    if (const std::optional<int> code = sb::runAsXlsReader(argc, argv))
+        return *code;
     const bool console = attachConsole();
     // Read before anything opens, so --help works without a display.
     const sb::CommandLine line = sb::parseCommandLine(commandLine(argc, argv));

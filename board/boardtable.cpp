@@ -125,7 +125,7 @@ void BoardTable::boardRefreshed() {
     grid_.beginUpdate();
     for (int t = 1; t <= s.rows(); ++t)
         for (int p = 1; p <= map.count(); ++p)
-            grid_.setText(t - 1, p - 1, s.cell(t, map.boardColumn(p)).text);
+            grid_.setText(t - 1, p - 1, tableText(s, t, map.boardColumn(p)));
     grid_.endUpdate();
 }
 

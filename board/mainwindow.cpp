@@ -312,17 +312,21 @@ void MainWindow::layoutHeaderBoxes(const LayoutGeometry& g) {
             headers_.append(copyTemplate());
     for (int j = 1; j <= kColumnGroups; ++j) {
         QLineEdit* box = headers_[j - 1];
-        const TextStyle& style = styles().style(j + 4);
+        const auto group = static_cast<ColumnGroup>(j - 1);
+        const int number = headingStyleNumber(group);
+        const TextStyle& style = styles().style(number);
         box->setGeometry(g.templateBox.left, g.templateBox.top, g.templateBox.width, 40);
         box->setVisible(true);
         setBackground(box, styles().style(3).colour);
-        box->setProperty("tag", QString::number(j + 4));
+        box->setProperty("tag", QString::number(number));
+        // The 扣分 box says what its column holds; its text is no style's to edit.
+        box->setReadOnly(group == ColumnGroup::Deduction);
         box->setAlignment(Qt::AlignCenter);
         QFont font = toQFont(style.font);
         font.setPointSize(std::max(1, g.headerFontSize));
         box->setFont(font);
         setTextColour(box, style.colour);
-        box->setText(gbk::decode(style.text));
+        box->setText(gbk::decode(headingText(styles(), group)));
     }
 }
 
@@ -341,7 +345,7 @@ void MainWindow::boardRefreshed() {
 }
 
 void MainWindow::headerTextChanged(int box, const QByteArray& text) {
-    if (box < 1 || box > headers_.size())
+    if (box < 1 || box > static_cast<int>(ColumnGroup::Rank) + 1) // the earlier board's boxes
         return;
     const QString shown = gbk::decode(text);
     if (headers_[box - 1]->text() != shown)
@@ -362,7 +366,7 @@ void MainWindow::titleEdited(const QString& text) {
 
 void MainWindow::headerEdited(QLineEdit* box, const QString& text) {
     const int k = box->property("tag").toString().toInt();
-    if (k < 5 || k > 10)
+    if (box->isReadOnly() || k < 5 || k > 10)
         return;
     const QByteArray bytes = gbk::encodeKeeping(text, styles().style(k).text);
     styles().style(k).text = bytes;
@@ -372,7 +376,7 @@ void MainWindow::headerEdited(QLineEdit* box, const QString& text) {
 void MainWindow::cellEdited(int row, int column) {
     // The cell actually edited is stored, however the operator reached it.
     const int b = ColumnMap(engine_.state().settings).boardColumn(column + 1);
-    if (b == 0)
+    if (b == 0 || b > kBoardSize)
         return;
     engine_.editCell(row + 1, b, grid().text(row, column));
 }

@@ -3,7 +3,19 @@
 #include "core/convert.h"
 #include "core/gbk.h"
 
+#include <QCoreApplication>
+
 namespace sb {
+
+int headingStyleNumber(ColumnGroup group) {
+    return 5 + static_cast<int>(group == ColumnGroup::Deduction ? ColumnGroup::Score : group);
+}
+
+QByteArray headingText(const Styles& styles, ColumnGroup group) {
+    if (group == ColumnGroup::Deduction)
+        return gbk::encode(QCoreApplication::translate("BoardColumns", "扣分"));
+    return styles.style(headingStyleNumber(group)).text;
+}
 
 void readStyles(Styles& styles, const SettingsStore& store) {
     using namespace convert;

@@ -1,6 +1,7 @@
 #pragma once
 // The board's look as stored: styles #1 to #50 (window, title, table, header boxes, label)
 // and each cell's colour, font and alignment.
+#include "contest/columnmap.h"
 #include "core/boardtypes.h"
 #include "core/settingsstore.h"
 
@@ -22,6 +23,13 @@ struct Styles {
         return cellStyles.at(static_cast<size_t>(r)).at(static_cast<size_t>(c));
     }
 };
+
+// The style a heading box is drawn with: #5 to #10, one for each of the earlier board's groups;
+// the 扣分 box, the board's own, is drawn as the score's.
+int headingStyleNumber(ColumnGroup group);
+// The text a heading box shows: its style's, which the operator edits; the 扣分 box's own,
+// which no style keeps, so that an earlier board's file gains nothing.
+QByteArray headingText(const Styles& styles, ColumnGroup group);
 
 // Reads the 50 styles.
 void readStyles(Styles& styles, const SettingsStore& store);

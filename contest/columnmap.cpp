@@ -1,5 +1,6 @@
 #include "columnmap.h"
 
+#include "core/gbk.h"
 #include "core/text.h"
 
 namespace sb {
@@ -21,10 +22,12 @@ ColumnMap::ColumnMap(const CompetitionSettings& s) : columns_(s) {
         add(columns_.score());
     if (isOn(s.showRank))
         add(columns_.rank());
+    if (isOn(s.showDeductions) && count_ < kBoardSize)
+        add(BoardColumns::kDeduction);
 }
 
 int ColumnMap::tablePosition(int boardColumn) const {
-    if (boardColumn < 1 || boardColumn > kBoardSize)
+    if (boardColumn < 1 || boardColumn > BoardColumns::kDeduction)
         return 0;
     return toTable_[static_cast<size_t>(boardColumn)];
 }
@@ -35,7 +38,23 @@ int ColumnMap::boardColumn(int tablePosition) const {
     return toBoard_[static_cast<size_t>(tablePosition)];
 }
 
+const QByteArray& headingMarker() {
+    return GBK("↓↓↓");
+}
+
+QByteArray tableText(const ContestState& state, int row, int boardColumn) {
+    if (boardColumn != BoardColumns::kDeduction)
+        return state.cell(row, boardColumn).text;
+    if (row == 1)
+        return headingMarker();
+    const double deducted = deductedFrom(state, row - 1);
+    return deducted > 0 ? deductionAmountText(deducted) : QByteArray();
+}
+
 bool editableInPlace(const CompetitionSettings& settings, int tableRow, int tableColumn) {
+    // The 扣分 column has no cell to type into: deductions are taken through their own menu.
+    if (ColumnMap(settings).boardColumn(tableColumn + 1) == BoardColumns::kDeduction)
+        return false;
     return tableRow == 0 || tableColumn == 0 || (tableColumn == 1 && isOn(settings.showUnit));
 }
 

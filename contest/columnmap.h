@@ -8,9 +8,10 @@
 namespace sb {
 
 // The board's columns in groups, in the board's order, as the heading band heads them with one
-// box each: the judges' group has every judge's column, the others one column each.
-enum class ColumnGroup { Contestant, Unit, Judges, Support, Score, Rank };
-inline constexpr int kColumnGroups = static_cast<int>(ColumnGroup::Rank) + 1;
+// box each: the judges' group has every judge's column, the others one column each. The 扣分
+// column, the board's own, comes after the earlier board's, so that theirs keep their places.
+enum class ColumnGroup { Contestant, Unit, Judges, Support, Score, Rank, Deduction };
+inline constexpr int kColumnGroups = static_cast<int>(ColumnGroup::Deduction) + 1;
 
 // The board's columns, numbered from 1 in the fixed order contestant, unit, one for each judge,
 // audience support, score, rank. With the most judges the rank is the board's last column.
@@ -20,6 +21,9 @@ class BoardColumns {
     static constexpr int kContestant = 1;
     static constexpr int kUnit = 2;
     static constexpr int kFirstJudge = 3;
+    // Beyond the file's cells: each contestant's total taken off, worked out from the
+    // deductions (tableText), never stored in a cell.
+    static constexpr int kDeduction = kBoardSize + 1;
 
     constexpr explicit BoardColumns(int judges) : judges_(judges) {}
     explicit BoardColumns(const CompetitionSettings& settings) : BoardColumns(judgesOf(settings)) {}
@@ -55,6 +59,8 @@ class BoardColumns {
             return support();
         case ColumnGroup::Score:
             return score();
+        case ColumnGroup::Deduction:
+            return kDeduction;
         case ColumnGroup::Rank:
             break;
         }
@@ -70,7 +76,7 @@ class BoardColumns {
 static_assert(BoardColumns(kMaxJudges).rank() <= kBoardSize);
 
 // Which table column shows which board column: shown columns packed from the left in the
-// board's order.
+// board's order. The 扣分 column shows last, while the table has a column free for it.
 class ColumnMap {
   public:
     // The contestants' column always shows, first.
@@ -92,13 +98,22 @@ class ColumnMap {
 
   private:
     BoardColumns columns_;
-    std::array<int, kBoardSize + 1> toTable_{};
+    std::array<int, BoardColumns::kDeduction + 1> toTable_{};
     std::array<int, kBoardSize + 1> toBoard_{};
     int count_ = 0;
 };
 
+// The heading row's text of every shown column but the judges'.
+const QByteArray& headingMarker();
+
+// What the table shows in a board row (from 1, the heading row) of a board column: its cell's
+// text; for the 扣分 column the heading marker, then each contestant's total taken off, empty
+// while nothing is.
+QByteArray tableText(const ContestState& state, int row, int boardColumn);
+
 // Whether the operator may type into a table cell (0-based): the heading row, which names the
-// judges, the contestants' names, and the units while their column shows. Marks, votes, scores
+// judges, the contestants' names, and the units while their column shows; never the 扣分
+// column. Marks, votes, scores
 // and ranks come from the terminals and the computation only.
 bool editableInPlace(const CompetitionSettings& settings, int tableRow, int tableColumn);
 

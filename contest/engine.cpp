@@ -108,6 +108,7 @@ void ContestEngine::readStoredSettings() {
             },
             row.field);
     }
+    stored_.showDeductions = readBoardSwitch(store_, BoardSettingName::DeductionColumn) ? 1 : 0;
     // With a sheet the highest mark is the sheet's, whatever the file says (edited by hand).
     if (!criteria_.empty())
         stored_.maxMark = static_cast<int32_t>(criteria_.highestHundredths() / 100);
@@ -115,6 +116,7 @@ void ContestEngine::readStoredSettings() {
 
 void ContestEngine::layout() {
     Transaction transaction(*this);
+    stored_.showDeductions = readBoardSwitch(store_, BoardSettingName::DeductionColumn) ? 1 : 0;
     state_.settings = stored_;
     loadBoard();
     readTieBreaks();
@@ -188,7 +190,7 @@ void ContestEngine::refresh() {
     // Every shown heading but the judges' names carries the marker.
     const ColumnMap map(state_.settings);
     const BoardColumns& columns = map.columns();
-    const QByteArray& marker = GBK("↓↓↓");
+    const QByteArray& marker = headingMarker();
     for (const int b : {BoardColumns::kContestant, BoardColumns::kUnit, columns.support(),
                         columns.score(), columns.rank()})
         if (map.shows(b))

@@ -50,6 +50,8 @@ enum class BoardSettingName {
     // The sounds the hall hears at the clock's warning and at zero (0 none).
     WarningCue,
     ZeroCue,
+    // Whether the board and /board show each contestant's total taken off, in a 扣分 column.
+    DeductionColumn,
 };
 
 struct BoardSetting {
@@ -200,6 +202,13 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {{0, std::ssize(kZeroCueChoices) - 1}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
                      .name = "归零铃声", .caption = "计时归零铃声", .choices = kZeroCueChoices,
                      .line = 3}},
+    // The column's values are the deductions' totals, worked out as the board shows them:
+    // they live in no cell of the earlier board's file, whose keys stay as they are.
+    {BoardSettingName::DeductionColumn,   "deductionColumn",   "0",    BoardSetting::Type::Switch,
+     {},            {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Switch,
+                     .name = "显示扣分", .caption = "在记分板上显示扣分列",
+                     .rect = {24, 392, 258, 24}},
+     "columns"},
     // clang-format on
 };
 

@@ -34,6 +34,9 @@ struct CompetitionSettings {
     int32_t revealSeconds = 0;     // the overlay's reveal of a computation; 0 for none
     int32_t dropMode = 0;          // a DropMode
     int32_t dropCount = 0;         // marks the board drops at each end (DropMode::Board)
+    // The board's own switch BoardSettingName::DeductionColumn, read with these at each
+    // layout: no key of the earlier board's 表头参数.
+    int32_t showDeductions = 0;
 
     bool operator==(const CompetitionSettings&) const = default;
 };

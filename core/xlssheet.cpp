@@ -4,20 +4,27 @@
 #include "core/filekind.h"
 #include "core/workbookxml.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMap>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <freexl.h>
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX // std::min and std::max, not the macros
+#endif
+#include <windows.h>
+#else
 #include <cerrno>
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -217,8 +224,6 @@ class FreeXl {
     const void* handle_ = nullptr;
 };
 
-} // namespace
-
 // The first worksheet through FreeXL, from the bytes the checks above let through.
 std::optional<SheetRows> freeXlRows(const QString& path, int index, const QList<Merge>& merges,
                                     QString* error) {
@@ -286,92 +291,13 @@ std::optional<SheetRows> freeXlRows(const QString& path, int index, const QList<
     return sheet;
 }
 
-#ifdef Q_OS_WIN
-std::optional<SheetRows> readThroughFreeXl(const QString& path, int index,
-                                           const QList<Merge>& merges, QString* error) {
-    return freeXlRows(path, index, merges, error);
-}
-#else
-// FreeXL is run in a child process: it is C that reads anyone's file, and a fault of its own
-// in a crafted one (the fuzz target has found one the checks above let through) must refuse
-// the list, not end the board. The child sends back the rows or the refusal, and nothing else.
-std::optional<SheetRows> readThroughFreeXl(const QString& path, int index,
-                                           const QList<Merge>& merges, QString* error) {
-    const auto failed = [error](const QString& why) {
-        *error = damagedCompoundFile(why);
-        return std::nullopt;
-    };
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return failed(QStringLiteral("no pipe to read it apart: %1").arg(qt_error_string(errno)));
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(channel[0]);
-        ::close(channel[1]);
-        return failed(
-            QStringLiteral("no process to read it apart: %1").arg(qt_error_string(errno)));
-    }
-    if (child == 0) {
-        ::close(channel[0]);
-        QString why;
-        const std::optional<SheetRows> rows = freeXlRows(path, index, merges, &why);
-        QByteArray answer;
-        QDataStream out(&answer, QIODevice::WriteOnly);
-        out << bool(rows) << why << (rows ? rows->sheetName : QString())
-            << (rows ? rows->rows : QList<QStringList>());
-        for (qsizetype sent = 0; sent < answer.size();) {
-            const ssize_t n =
-                ::write(channel[1], answer.constData() + sent, size_t(answer.size() - sent));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                ::_exit(2);
-            sent += n;
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    // The rows of a list within its bounds, read until the child closes its end.
-    QByteArray answer;
-    constexpr qint64 kMaxAnswer = 2 * kMaxUnpackedBytes + (64 << 20);
-    char chunk[65536];
-    bool tooLong = false;
-    for (;;) {
-        const ssize_t n = ::read(channel[0], chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        if (answer.size() + n > kMaxAnswer) {
-            tooLong = true;
-            break;
-        }
-        answer.append(chunk, qsizetype(n));
-    }
-    ::close(channel[0]);
-    if (tooLong)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (tooLong || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return failed(QStringLiteral("FreeXL could not read it"));
-    QDataStream in(answer);
-    bool read = false;
-    QString why;
-    SheetRows rows;
-    in >> read >> why >> rows.sheetName >> rows.rows;
-    if (in.status() != QDataStream::Ok)
-        return failed(QStringLiteral("FreeXL could not read it"));
-    if (!read) {
-        *error = why;
-        return std::nullopt;
-    }
-    return rows;
-}
-#endif
+struct CheckedWorkbook {
+    int index = 0; // of the first worksheet
+    QList<Merge> merges;
+};
 
-std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* error) {
+// The workbook's first worksheet and its merged cells, when the checks let FreeXL read it.
+std::optional<CheckedWorkbook> checkedWorkbook(const QByteArray& bytes, QString* error) {
     if (bytes.size() > kMaxUnpackedBytes) {
         *error = tooLarge(QStringLiteral("a file of %1 bytes").arg(bytes.size()));
         return std::nullopt;
@@ -435,8 +361,97 @@ std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* err
         if (s.offset == first->offset)
             merges = s.merges;
 
+    return CheckedWorkbook{index, merges};
+}
+
+QString unreadable(const QString& why) {
+    return damagedCompoundFile(QStringLiteral("FreeXL could not read it: %1").arg(why));
+}
+
+// The reader's answer, written by the child and read by the board.
+QByteArray answerOf(const std::optional<SheetRows>& rows, const QString& why) {
+    QByteArray answer;
+    QDataStream out(&answer, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << bool(rows) << why << (rows ? rows->sheetName : QString())
+        << (rows ? rows->rows : QList<QStringList>());
+    return answer;
+}
+
+bool writeOut(const QByteArray& bytes) {
+#ifdef Q_OS_WIN
+    // The handle itself: the C runtime's descriptor would turn \n into \r\n.
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        DWORD n = 0;
+        if (!WriteFile(out, bytes.constData() + sent,
+                       DWORD(std::min<qsizetype>(bytes.size() - sent, 1 << 20)), &n, nullptr) ||
+            n == 0)
+            return false;
+        sent += qsizetype(n);
+    }
+#else
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        const ssize_t n =
+            ::write(STDOUT_FILENO, bytes.constData() + sent, size_t(bytes.size() - sent));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+#endif
+    return true;
+}
+
+int remainingMs(const QDeadlineTimer& deadline) {
+    return int(std::max<qint64>(deadline.remainingTime(), 0));
+}
+
+} // namespace
+
+XlsReaderProcess ownXlsReader() {
+    XlsReaderProcess reader;
+    if (QCoreApplication::instance())
+        reader.program = QCoreApplication::applicationFilePath();
+    reader.arguments = {QString::fromLatin1(kXlsReaderOption)};
+    return reader;
+}
+
+std::optional<int> runAsXlsReader(int argc, char** argv) {
+    if (argc < 2 || qstrcmp(argv[1], kXlsReaderOption) != 0)
+        return std::nullopt;
+    if (argc != 3)
+        return 2;
+    // The same checks again: this process reads only what they let through, whoever started it.
+    const QString path = QFile::decodeName(argv[2]);
+    QFile file(path);
+    QString why;
+    std::optional<SheetRows> rows;
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QString::fromUtf8("无法读取文件 (cannot read the file): %1").arg(file.errorString());
+    } else if (const std::optional<CheckedWorkbook> book =
+                   checkedWorkbook(file.read(kMaxUnpackedBytes + 1), &why)) {
+        file.close();
+        rows = freeXlRows(path, book->index, book->merges, &why);
+    }
+    return writeOut(answerOf(rows, why)) ? 0 : 2;
+}
+
+std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* error) {
+    return readXlsFirstSheet(bytes, ownXlsReader(), error);
+}
+
+std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, const XlsReaderProcess& reader,
+                                           QString* error) {
+    if (!checkedWorkbook(bytes, error))
+        return std::nullopt;
+    if (reader.program.isEmpty()) {
+        *error = unreadable(QStringLiteral("no program to read it apart"));
+        return std::nullopt;
+    }
+
     // FreeXL reads a file by its name: the bytes in a file of this user's own, removed after.
-    // Written here, before FreeXL's child process is made, which then only reads.
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/scoreboard-list-XXXXXX.xls"));
     if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
         *error = QString::fromUtf8("无法写临时文件 (cannot write a temporary file): %1")
@@ -444,7 +459,75 @@ std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* err
         return std::nullopt;
     }
     copy.close();
-    return readThroughFreeXl(copy.fileName(), index, merges, error);
+    const QFileInfo where(copy.fileName());
+
+    QProcess child;
+    child.setWorkingDirectory(where.absolutePath());
+    child.setProgram(reader.program);
+    child.setArguments(reader.arguments + QStringList{where.fileName()});
+    child.setStandardInputFile(QProcess::nullDevice());
+    // What a sanitizer or FreeXL says goes where the board's own messages go, unheld.
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QDeadlineTimer deadline(reader.limit);
+    child.start();
+    if (!child.waitForStarted(remainingMs(deadline))) {
+        *error =
+            unreadable(QStringLiteral("%1 did not start: %2")
+                           .arg(QDir::toNativeSeparators(reader.program), child.errorString()));
+        return std::nullopt;
+    }
+    // The answer of a list within its bounds, read until the child ends.
+    QByteArray answer;
+    bool tooLong = false, late = false;
+    for (;;) {
+        if (!child.waitForReadyRead(remainingMs(deadline)) && child.state() != QProcess::NotRunning)
+            child.waitForFinished(remainingMs(deadline)); // its output closed, or too late
+        answer += child.readAllStandardOutput();
+        if (answer.size() > reader.maxAnswerBytes) {
+            tooLong = true;
+            break;
+        }
+        if (child.state() == QProcess::NotRunning)
+            break;
+        if (deadline.hasExpired()) {
+            late = true;
+            break;
+        }
+    }
+    if (tooLong || late) {
+        child.kill();
+        child.waitForFinished(-1);
+        *error = unreadable(tooLong ? QStringLiteral("it answered more than a list holds")
+                                    : QStringLiteral("it took longer than %1 s")
+                                          .arg(double(reader.limit.count()) / 1000.0));
+        return std::nullopt;
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        *error = unreadable(
+            child.exitStatus() == QProcess::CrashExit
+                ? QStringLiteral("its process ended in a fault")
+                : QStringLiteral("its process ended with code %1").arg(child.exitCode()));
+        return std::nullopt;
+    }
+    QDataStream in(answer);
+    in.setVersion(QDataStream::Qt_6_4);
+    bool read = false;
+    QString why;
+    SheetRows rows;
+    in >> read >> why >> rows.sheetName >> rows.rows;
+    const bool withinBounds =
+        rows.rows.size() <= kMaxSheetRows &&
+        std::all_of(rows.rows.cbegin(), rows.rows.cend(),
+                    [](const QStringList& row) { return row.size() <= kMaxSheetColumns; });
+    if (in.status() != QDataStream::Ok || !in.atEnd() || !withinBounds || read == !why.isEmpty()) {
+        *error = unreadable(QStringLiteral("its process gave no answer a reader gives"));
+        return std::nullopt;
+    }
+    if (!read) {
+        *error = why;
+        return std::nullopt;
+    }
+    return rows;
 }
 
 } // namespace sb

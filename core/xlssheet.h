@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <chrono>
 #include <optional>
 
 namespace sb {
@@ -23,5 +25,32 @@ inline constexpr qint64 kMaxXlsCells = kMaxUnpackedBytes / 16;
 // encrypted, damaged or oversized workbook, and for a compound file that holds no workbook
 // (a Word document, an encrypted .xlsx), which is named.
 std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, QString* error);
+
+// FreeXL is C that reads anyone's file: it runs in a process of its own, so that a fault of its
+// own in a crafted workbook refuses the list instead of ending the board. The process is a
+// program started with its arguments and the workbook's file name last, in the file's folder
+// (FreeXL opens an 8-bit path, and the name alone is ASCII whatever the folder is called). It
+// writes the rows or the refusal to its standard output; a child that dies, says something else,
+// says too much or takes longer than its limit is killed and the list refused.
+struct XlsReaderProcess {
+    QString program;
+    QStringList arguments;
+    std::chrono::milliseconds limit{120000};
+    qint64 maxAnswerBytes = 2 * kMaxUnpackedBytes + (64 << 20);
+};
+
+// The option a board's own program is started with to be that process.
+inline constexpr char kXlsReaderOption[] = "--read-xls-list";
+
+// This program itself (QCoreApplication's) with kXlsReaderOption.
+XlsReaderProcess ownXlsReader();
+
+std::optional<SheetRows> readXlsFirstSheet(const QByteArray& bytes, const XlsReaderProcess& reader,
+                                           QString* error);
+
+// The start of main() of every program that reads lists, before its QCoreApplication: when it
+// was started as the reader (argv: program, kXlsReaderOption, file name), it reads the file,
+// writes the answer and gives its exit code; nullopt when it was started for anything else.
+std::optional<int> runAsXlsReader(int argc, char** argv);
 
 } // namespace sb

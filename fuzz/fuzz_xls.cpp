@@ -4,9 +4,21 @@
 #include "core/filekind.h"
 #include "core/xlssheet.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 
 using namespace sb;
+
+// FreeXL's process is this program started again as the reader, before libFuzzer reads its
+// options; the application is there for the reader's program path.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    if (const std::optional<int> code = runAsXlsReader(*argc, *argv))
+        std::exit(*code);
+    static int qtArgc = 1;
+    static char* qtArgv[] = {(*argv)[0], nullptr};
+    static QCoreApplication app(qtArgc, qtArgv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

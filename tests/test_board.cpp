@@ -166,9 +166,10 @@ TEST(MainWindowStart, LayoutTwiceKeepsSixHeaderBoxesPlacedOverTheirColumns) {
     auto& [store, loaded, transport, app, window, state] = started;
     window.layoutBoard();
     const auto boxes = window.findChildren<QLineEdit*>(QStringLiteral("编辑框1"));
-    ASSERT_EQ(boxes.size(), 7) << "the template and exactly six copies";
+    ASSERT_EQ(boxes.size(), 8) << "the template, six copies and the board's own 扣分 box";
     const auto headers = window.headerBoxes();
-    ASSERT_EQ(headers.size(), 6);
+    ASSERT_EQ(headers.size(), 7);
+    EXPECT_FALSE(headers[6]->isVisibleTo(&window)) << "扣分 off on a file without the switch";
     const QLineEdit* templ = window.findChild<QLineEdit*>(QStringLiteral("编辑框1"));
     const int w = templ->width();
     EXPECT_EQ(headers[0]->x(), templ->x());

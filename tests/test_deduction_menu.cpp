@@ -3,16 +3,23 @@
 // and the history window that undoes one.
 #include "boardfixture.h"
 #include "contest/deductions.h"
+#include "core/boardsettings.h"
 #include "core/settingkeys.h"
+#include "operator/competitionsettingswindow.h"
 #include "operator/historywindow.h"
 #include "record/contestrecord.h"
 
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QWebSocket>
 
 using namespace sb;
 using sbtest::g;
@@ -149,4 +156,165 @@ TEST_F(DeductionMenu, TheHistoryWindowShowsAndUndoesOne) {
     QTest::mouseClick(undo, Qt::LeftButton);
     EXPECT_EQ(read(keys::deductions()), g("2:1:违规")) << "the later one stays";
     EXPECT_EQ(shownScore(2), "7.5000");
+}
+
+namespace {
+
+// A new board serving its pages, with a /board page watching.
+class DeductionColumn : public sbtest::BoardFixture {
+  protected:
+    bool servesPages() const override { return true; }
+    void SetUp() override {
+        BoardFixture::SetUp();
+        viewer = std::make_unique<QWebSocket>();
+        QObject::connect(
+            viewer.get(), &QWebSocket::textMessageReceived, [this](const QString& message) {
+                const QJsonObject o = QJsonDocument::fromJson(message.toUtf8()).object();
+                if (o.value(QStringLiteral("t")) == QLatin1String("state"))
+                    board = o.value(QStringLiteral("board")).toObject();
+            });
+        viewer->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/board").arg(app->web().port())));
+        ASSERT_TRUE(sbtest::waitUntil([this] { return !board.isEmpty(); }));
+    }
+    // The competition settings, opened from the format panel as the operator opens them.
+    CompetitionSettingsWindow* openSettings() {
+        rightPress(window->titleBox());
+        if (auto* button = onPanel<QPushButton>("按钮_标题字体设置2"))
+            QTest::mouseClick(button, Qt::LeftButton);
+        return desk().competitionSettingsWindow();
+    }
+    // A hall's first step on a new board: its number of judges, typed in the window.
+    void setJudges(const char* judges) {
+        CompetitionSettingsWindow* settings = openSettings();
+        ASSERT_NE(settings, nullptr);
+        auto* edit = settings->findChild<QLineEdit*>(QString::fromUtf8("编辑框2"));
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(judges));
+        desk().closeCompetitionSettings();
+    }
+    // Ticks or clears the switch, in the window's band below the tie-break rules, and closes
+    // the window, which shapes the board.
+    void setSwitch(bool on) {
+        CompetitionSettingsWindow* settings = openSettings();
+        ASSERT_NE(settings, nullptr);
+        auto* box = settings->findChild<QCheckBox*>(QString::fromUtf8("显示扣分"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisibleTo(settings));
+        const QRect at = box->geometry();
+        EXPECT_GE(at.top(), 392);
+        EXPECT_LE(at.bottom(), 420);
+        EXPECT_LE(at.right(), settings->width());
+        EXPECT_NE(box->isChecked(), on);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        EXPECT_EQ(box->isChecked(), on);
+        desk().closeCompetitionSettings();
+    }
+    // The table's last column, heading row first, as the board shows it.
+    QList<QByteArray> lastColumn() const {
+        QList<QByteArray> texts;
+        const int last = window->grid().columns() - 1;
+        for (int r = 0; r < window->grid().rows(); ++r)
+            texts << window->grid().text(r, last);
+        return texts;
+    }
+    // The same on /board, where a cell is [text, background, colour, font, alignment].
+    QList<QByteArray> lastColumnOnPage() const {
+        QList<QByteArray> texts;
+        for (const QJsonValue& row : board.value(QStringLiteral("table"))
+                                         .toObject()
+                                         .value(QStringLiteral("cells"))
+                                         .toArray()) {
+            const QJsonArray cells = row.toArray();
+            texts << (cells.isEmpty()
+                          ? QByteArray()
+                          : sbtest::g(
+                                cells.last().toArray().at(0).toString().toUtf8().constData()));
+        }
+        return texts;
+    }
+    QStringList headingsOnPage() const {
+        QStringList texts;
+        for (const QJsonValue& box : board.value(QStringLiteral("headings")).toArray())
+            if (box.toObject().value(QStringLiteral("visible")).toBool(true))
+                texts << box.toObject().value(QStringLiteral("text")).toString();
+        return texts;
+    }
+    // The file but the board's own section, which an earlier board ignores.
+    QByteArray earlierBoardsPart() {
+        app->engine().flushMirror();
+        store->flush();
+        const QByteArray file = settings.read();
+        const qsizetype own = file.indexOf("[scoreboard]");
+        if (own < 0)
+            return file;
+        const qsizetype next = file.indexOf("\r\n[", own);
+        return file.left(own) + (next < 0 ? QByteArray() : file.mid(next + 2));
+    }
+
+    std::unique_ptr<QWebSocket> viewer;
+    QJsonObject board;
+};
+
+} // namespace
+
+// From a new board: the 扣分 column shows each contestant's total taken off on the board and on
+// /board while the switch is on, after every column of the earlier board's, and the file an
+// earlier board reads stays as it was, byte for byte, with the column on and off.
+TEST_F(DeductionColumn, TheSwitchShowsTheTotalsOnTheBoardAndTheBoardPageAndNoEarlierKeyChanges) {
+    // 15 judges and every column leave the table no column free for it: five judges do.
+    setSwitch(true);
+    EXPECT_EQ(window->grid().columns(), kBoardSize);
+    EXPECT_FALSE(window->headerBoxes().last()->isVisibleTo(window));
+    setSwitch(false);
+    setJudges("5");
+    ContestEngine& engine = app->engine();
+    engine.apply(SelectContestant{1});
+    engine.apply(Deduct{1, 0.5, g("超时")});
+    engine.apply(Deduct{1, 2, g("犯规")});
+    engine.apply(Deduct{3, 1.25, g("超时")});
+    const int columnsBefore = window->grid().columns();
+    const QList<QByteArray> lastBefore = lastColumn();
+    const QByteArray earlier = earlierBoardsPart();
+    EXPECT_FALSE(lastBefore.contains("2.5"));
+
+    setSwitch(true);
+    EXPECT_EQ(store->read(boardSetting(BoardSettingName::DeductionColumn).settingKey()), "1");
+    ASSERT_EQ(window->grid().columns(), columnsBefore + 1);
+    QList<QByteArray> expected = {g("↓↓↓"), "2.5", {}, "1.25"};
+    while (expected.size() < window->grid().rows())
+        expected << QByteArray();
+    EXPECT_EQ(lastColumn(), expected);
+    EXPECT_EQ(window->headerBoxes().last()->text(), QString::fromUtf8("扣分"));
+    EXPECT_TRUE(window->headerBoxes().last()->isVisibleTo(window));
+    EXPECT_TRUE(window->headerBoxes().last()->isReadOnly());
+    // The heading row's cell of the column takes no typing: it is no cell of the file.
+    EXPECT_FALSE(window->grid().flags(window->grid().index(0, columnsBefore)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(sbtest::waitUntil([&] { return lastColumnOnPage() == expected; }))
+        << lastColumnOnPage().join('|').toStdString();
+    EXPECT_TRUE(headingsOnPage().contains(QString::fromUtf8("扣分")))
+        << headingsOnPage().join(u'|').toStdString();
+    EXPECT_EQ(earlierBoardsPart(), earlier);
+
+    // Taken off mid-contest, the column follows at once.
+    engine.apply(Deduct{2, 3, g("超时")});
+    expected[2] = "3";
+    EXPECT_EQ(lastColumn(), expected);
+    EXPECT_TRUE(sbtest::waitUntil([&] { return lastColumnOnPage() == expected; }));
+    const QByteArray earlierWithMore = earlierBoardsPart();
+
+    setSwitch(false);
+    EXPECT_EQ(window->grid().columns(), columnsBefore);
+    EXPECT_FALSE(window->headerBoxes().last()->isVisibleTo(window));
+    EXPECT_FALSE(lastColumn().contains("2.5"));
+    EXPECT_TRUE(
+        sbtest::waitUntil([&] { return !headingsOnPage().contains(QString::fromUtf8("扣分")); }));
+    EXPECT_EQ(earlierBoardsPart(), earlierWithMore);
+
+    // A board started again on the file shows the column as the switch was left.
+    setSwitch(true);
+    startAgain();
+    EXPECT_EQ(window->grid().columns(), columnsBefore + 1);
+    EXPECT_EQ(lastColumn().value(1), "2.5");
 }

@@ -80,8 +80,9 @@ namespace {
 struct MapCase {
     const char* name;
     int judges, unit, support, score, rank;
-    std::vector<int> boardColumns;        // board column shown at table positions 1, 2, ...
-    std::array<HeaderPlacement, 6> boxes; // with template left 100, width 10
+    std::vector<int> boardColumns; // board column shown at table positions 1, 2, ...
+    std::array<HeaderPlacement, kColumnGroups> boxes; // with template left 100, width 10
+    int deductions = 0;                               // the board's own 扣分 switch
 };
 } // namespace
 
@@ -163,6 +164,62 @@ TEST(ColumnMap, PacksShownColumnsAndPlacesHeaderBoxes) {
            {true, 270, 10},
            {true, 280, 10},
            {true, 290, 10}}}},
+        // The 扣分 column comes after every column of the earlier board's, which keep their
+        // places, and only while the table has a column free for it.
+        {"扣分 shown, all on, J = 3",
+         3,
+         1,
+         1,
+         1,
+         1,
+         {1, 2, 3, 4, 5, 6, 7, 8, BoardColumns::kDeduction},
+         {{{true, 100, 10},
+           {true, 110, 10},
+           {true, 120, 30},
+           {true, 150, 10},
+           {true, 160, 10},
+           {true, 170, 10},
+           {true, 180, 10}}},
+         1},
+        {"扣分 shown, score and rank hidden",
+         2,
+         0,
+         1,
+         0,
+         0,
+         {1, 3, 4, 5, BoardColumns::kDeduction},
+         {{{true, 100, 10}, {}, {true, 110, 20}, {true, 130, 10}, {}, {}, {true, 140, 10}}},
+         1},
+        {"扣分 shown, 14 judges, all on: the last column",
+         14,
+         1,
+         1,
+         1,
+         1,
+         {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+          11, 12, 13, 14, 15, 16, 17, 18, 19, BoardColumns::kDeduction},
+         {{{true, 100, 10},
+           {true, 110, 10},
+           {true, 120, 140},
+           {true, 260, 10},
+           {true, 270, 10},
+           {true, 280, 10},
+           {true, 290, 10}}},
+         1},
+        {"扣分 asked, 15 judges, all on: no column free",
+         15,
+         1,
+         1,
+         1,
+         1,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+         {{{true, 100, 10},
+           {true, 110, 10},
+           {true, 120, 150},
+           {true, 270, 10},
+           {true, 280, 10},
+           {true, 290, 10}}},
+         1},
     };
     for (const MapCase& c : cases) {
         CompetitionSettings s;
@@ -171,6 +228,7 @@ TEST(ColumnMap, PacksShownColumnsAndPlacesHeaderBoxes) {
         s.showSupport = c.support;
         s.showScore = c.score;
         s.showRank = c.rank;
+        s.showDeductions = c.deductions;
         const ColumnMap map(s);
         ASSERT_EQ(map.count(), static_cast<int>(c.boardColumns.size())) << c.name;
         EXPECT_EQ(map.count(), columnCountOf(s)) << c.name;

@@ -1125,7 +1125,7 @@ TEST_F(Web, BoardPagesAreReadOnlyAndNeedNoToken) {
     ASSERT_TRUE(viewer.open());
     const QJsonObject s = viewer.state();
     EXPECT_GT(at(s, {"board", "size", "0"}).toInt(), 0);
-    EXPECT_EQ(at(s, {"board", "headings"}).toArray().size(), 6);
+    EXPECT_EQ(at(s, {"board", "headings"}).toArray().size(), kColumnGroups);
     // A page that shows the board commands nothing.
     viewer.send(cmd("select", "sel00001", {{"n", 2}}));
     EXPECT_EQ(viewer.answer("sel00001"), QString::fromUtf8("未知命令"));

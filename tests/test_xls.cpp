@@ -9,6 +9,8 @@
 #include "workbooks.h"
 #include "xlsbooks.h"
 
+#include <QDataStream>
+#include <QProcess>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -318,4 +320,92 @@ TEST(XlsSheet, AFileThatFaultsFreeXlIsReadApartAndTheBoardGoesOn) {
         sb::readXlsFirstSheet(sbtest::xlsWorkbook({{QVariant(QStringLiteral("张伟"))}}), &none);
     ASSERT_TRUE(good) << none.toStdString();
     EXPECT_EQ(good->rows.value(0).value(0), QStringLiteral("张伟"));
+}
+
+// The process that reads an .xls apart is trusted for nothing: one that dies, ends with an error,
+// says something other than an answer, says too much, never ends or cannot be started refuses
+// the list with why, and the board reads the next list through its own reader as before.
+TEST(XlsSheet, AReaderProcessThatFailsRefusesTheListAndNeverHangs) {
+    const QByteArray list = sbtest::xlsWorkbook({{s("张伟")}});
+    const auto shell = [](const char* script) {
+        XlsReaderProcess reader;
+        reader.program = QStringLiteral("/bin/sh");
+        // $0 is the board's own reader, $1 the workbook's file.
+        reader.arguments = {QStringLiteral("-c"), QString::fromLatin1(script),
+                            ownXlsReader().program};
+        reader.limit = std::chrono::milliseconds(1500);
+        return reader;
+    };
+    XlsReaderProcess endless = shell("exec cat /dev/zero");
+    endless.maxAnswerBytes = 1 << 20;
+    XlsReaderProcess missing;
+    missing.program = QStringLiteral("/nonexistent/scoreboard-reader");
+    const struct {
+        const char* what;
+        XlsReaderProcess reader;
+    } cases[] = {
+        {"a fault", shell("kill -SEGV $$")},
+        {"an exit code", shell("exit 3")},
+        {"no answer at all", shell("exit 0")},
+        {"text that is no answer", shell("echo 张伟")},
+        {"the workbook's own bytes", shell("cat \"$1\"")},
+        {"a right answer and more after it", shell("\"$0\" --read-xls-list \"$1\"; echo 李娜")},
+        {"a right answer, then an exit code", shell("\"$0\" --read-xls-list \"$1\"; exit 3")},
+        {"a right answer, then a fault", shell("\"$0\" --read-xls-list \"$1\"; kill -SEGV $$")},
+        {"an answer without end", endless},
+        {"a process that never ends", shell("exec sleep 600")},
+        {"output closed and no end", shell("exec >&-; exec sleep 600")},
+        {"no program", missing},
+        {"no application to start again", XlsReaderProcess{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(readXlsFirstSheet(list, c.reader, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("FreeXL could not read it")))
+            << error.toStdString();
+    }
+    QString none;
+    const std::optional<SheetRows> good = readXlsFirstSheet(list, &none);
+    ASSERT_TRUE(good) << none.toStdString();
+    EXPECT_EQ(good->rows.value(0).value(0), QStringLiteral("张伟"));
+}
+
+// The board's program started as the reader answers for the file in its folder by name, and
+// refuses, through the same checks, a file that is no workbook.
+TEST(XlsSheet, TheBoardsOwnProgramIsTheReader) {
+    sbtest::TempSettings dir;
+    sbtest::writeFile(dir.dir() + QStringLiteral("/名单.xls"), sbtest::xlsWorkbook({{s("李娜")}}));
+    sbtest::writeFile(dir.dir() + QStringLiteral("/not.xls"), "姓名,单位\n");
+    const XlsReaderProcess own = ownXlsReader();
+    ASSERT_FALSE(own.program.isEmpty());
+    const struct {
+        const char* what;
+        QString file;
+        bool read;
+    } cases[] = {
+        {"a list", QStringLiteral("名单.xls"), true},
+        {"text", QStringLiteral("not.xls"), false},
+        {"no file", QStringLiteral("gone.xls"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess child;
+        child.setWorkingDirectory(dir.dir());
+        child.start(own.program, own.arguments + QStringList{c.file});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0);
+        QDataStream in(child.readAllStandardOutput());
+        in.setVersion(QDataStream::Qt_6_4);
+        bool read = false;
+        QString why, sheetName;
+        QList<QStringList> rows;
+        in >> read >> why >> sheetName >> rows;
+        EXPECT_EQ(in.status(), QDataStream::Ok);
+        EXPECT_EQ(read, c.read) << why.toStdString();
+        EXPECT_EQ(why.isEmpty(), c.read);
+        if (c.read) {
+            EXPECT_EQ(rows.value(0).value(0), QStringLiteral("李娜"));
+        }
+    }
 }

@@ -39,7 +39,7 @@ struct BoardView {
     int width = 0, height = 0; // the board window
     int32_t background = 0;
     BoardViewBox title;
-    std::vector<BoardViewBox> headings; // the six heading boxes, in order
+    std::vector<BoardViewBox> headings; // the heading boxes, one for each ColumnGroup, in order
     BoardViewBox label;
     // The table: its area (the table's own background shows where no cell is), and the cells
     // from its top left corner, rows × columns.

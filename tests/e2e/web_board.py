@@ -184,12 +184,21 @@ def board_texts(board, host):
     columns = (['name'] + (['unit'] if shown('全是显示参赛单位') else [])
                + [j for j in range(judges)] + (['support'] if shown('全是否显示观众支持') else [])
                + (['score'] if shown('全显示得分') else []) + (['rank'] if shown('全显示排名') else []))
+    # The board's own 扣分 column, last: each contestant's total taken off, from the deductions
+    # its own section keeps ("1:0.5:超时,..."), empty for one with none.
+    if s.get('deductionColumn') == '1' and len(columns) < 20:
+        columns.append('deducted')
+    taken = {}
+    for entry in filter(None, s.get('deductions', '').split(',')):
+        n, amount, _ = entry.split(':', 2)
+        taken[int(n)] = taken.get(int(n), 0) + float(amount)
     out = {}
     for p, kind in enumerate(columns):
         out[(0, p)] = s.get(f'显示数值1OOXX{kind + 3}', '') if isinstance(kind, int) else '↓↓↓'
     for n in range(1, int(s.get('全参赛队数', '10'))):
         row = host.cells(n)
         row['unit'] = host.el(f'#rows tr[data-n="{n}"] td.unit').get_attribute('textContent')
+        row['deducted'] = ('%.2f' % taken[n]).rstrip('0').rstrip('.') if n in taken else ''
         for p, kind in enumerate(columns):
             out[(n, p)] = row['marks'][kind] if isinstance(kind, int) else row[kind]
     return out
@@ -428,6 +437,18 @@ def play(hall):
     third.wait(lambda: third.shown('result') and third.text('score') == score, f'the score {score}')
     compare(hall, host, views, 'after the computation')
 
+    # The host takes points off, twice; the operator has the 扣分 column shown (the board's own
+    # switch, kept in its own section), and the board pages show it after every other column.
+    for amount, reason in (('0.5', '超时'), ('1.25', '违规')):
+        host.el('#deduct-amount').clear()
+        host.el('#deduct-amount').send_keys(amount)
+        host.el(f'#deduct-reason option[value="{reason}"]').click()
+        host.click('#deduct')
+        host.wait(lambda: host.shown('confirm-yes'), 'the confirm panel')
+        host.click('#confirm-yes')
+    board.wait_setting('deductions', '1:0.5:超时,1:1.25:违规')
+    big.wait(lambda: '扣分' not in [e.text for e in big.all('.box.heading')], 'no 扣分 box yet')
+
     # The operator restyles the board: cells' colours, a unit in red bold 黑体, the window and
     # the title. The board is stopped in the middle and started again on its stored look.
     board.kill()
@@ -436,10 +457,13 @@ def play(hall):
                                      f'字体颜色{unit}': str(0x0000FF), f'字体名称{unit}': '黑体',
                                      f'加粗{unit}': '1'})
     edit_settings(board, '参数', {'字体颜色1': str(0x204020), '字体颜色2': str(0xFFFFFF)})
+    edit_settings(board, 'scoreboard', {'deductionColumn': '1'})
     board.start()
     for v in views + (overlay, third):
         v.wait(lambda v=v: v.el('body').get_attribute('data-conn') == 'open', 'the board back', timeout=20)
-    compare(hall, host, views, 'after a style change')
+    compare(hall, host, views, 'after a style change, with the 扣分 column')
+    for v in views:
+        v.wait(lambda v=v: '扣分' in [e.text for e in v.all('.box.heading')], 'the 扣分 heading box')
 
     every_window_shape(small)
 

@@ -151,6 +151,29 @@ except subprocess.TimeoutExpired:
     fail("scoreboard.exe --import 名单.xlsx did not end in 90 s")
 print("smoke: the workbook was imported in %.1f s" % (time.time() - started))
 
+# A crafted .xls on which FreeXL writes past a buffer of its own (fuzz/corpus/xls/freexl-overflow):
+# FreeXL reads it in a process of its own, so the board refuses or reads it and ends as it means
+# to, never in the fault; a good .xls is read after it.
+started = time.time()
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz", "corpus",
+                       "xls", "freexl-overflow"), "rb") as seed, \
+        open(os.path.join(folder, "坏名单.xls"), "wb") as copy:
+    copy.write(seed.read())
+try:
+    run = subprocess.run([wine, os.path.join(folder, "scoreboard.exe"), "--settings",
+                          "名单试3.ini", "--import", "坏名单.xls"],
+                         cwd=folder, env=env, capture_output=True, timeout=90)
+    if run.returncode not in (0, 1):
+        fail("scoreboard.exe --import 坏名单.xls ended with code %#x: %r"
+             % (run.returncode & 0xFFFFFFFF, run.stderr[-300:]))
+    if run.returncode == 1 and not run.stderr.strip():
+        fail("scoreboard.exe --import 坏名单.xls refused it without saying why")
+except subprocess.TimeoutExpired:
+    fail("scoreboard.exe --import 坏名单.xls did not end in 90 s")
+print("smoke: the crafted .xls ended the import with code %d in %.1f s: %s"
+      % (run.returncode, time.time() - started,
+         run.stderr.decode("utf-8", "replace").strip()[-160:]))
+
 # The same list as an Excel 97-2003 workbook, as tests/xls_corpus.cpp writes it: FreeXL, built for Windows with the project's iconv, reads its UTF-16 text.
 started = time.time()
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz", "corpus",
