@@ -71,11 +71,12 @@ TEST_F(LanguageTest, EachLanguageGivesItsTextsAndQtsOwn) {
         const char* help;
         const char* qtCancel;
     } cases[] = {
-        // 简体中文 is the source language: the program's texts are shown as written.
-        {Language::SimplifiedChinese, "显示本帮助并退出。", "取消"},
-        {Language::TraditionalChinese, "顯示本說明並結束。", "取消"},
         {Language::English, "Show this help and exit.", "Cancel"},
-        {Language::SimplifiedChinese, "显示本帮助并退出。", "取消"}, // and back again
+        {Language::TraditionalChinese, "顯示本說明並結束。", "取消"},
+        // 简体中文 is the source language: the program's texts are shown as written, and Qt's
+        // dialogs keep the words they always had.
+        {Language::SimplifiedChinese, "显示本帮助并退出。", "Cancel"},
+        {Language::English, "Show this help and exit.", "Cancel"},
     };
     LanguageChanges widget;
     for (const auto& c : cases) {
