@@ -14,12 +14,14 @@
 #include "operator/linksheet.h"
 #include "terminals/hallnet/messages.h"
 #include "terminals/udp/commandparser.h"
+#include "terminals/web/linkstore.h"
 #include "terminals/web/pagecodec.h"
 #include "terminals/web/pageroutes.h"
 #include "terminals/web/snapshots.h"
 #include "testutil.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -1857,6 +1859,31 @@ TEST_F(Web, ATraditionalChineseNameSurvivesTheFileAUdpHostAPadAndEveryExport) {
                 EXPECT_TRUE(strings.contains(QString::fromUtf8(n.name))) << n.name << " in r.xlsx";
         }
     }
+    loadLanguage(BoardLanguage::SimplifiedChinese);
+}
+
+// The board's notice that the links could not be saved is said again in a language chosen
+// later, as the operator's windows are.
+TEST(WebLinks, TheNoticeThatTheLinksAreNotSavedFollowsTheLanguage) {
+    TempSettings dir;
+    dir.write(g(kContest));
+    // A folder where the links' file goes: nothing can be written there.
+    ASSERT_TRUE(QDir().mkpath(LinkStore::pathFor(dir.path())));
+    WebBoard board(dir.path());
+    const auto notice = [&board] {
+        const auto* label = board.app.window().findChild<QLabel*>(QStringLiteral("notice-links"));
+        return label ? label->text() : QString();
+    };
+    EXPECT_TRUE(
+        notice().startsWith(QString::fromUtf8("终端链接无法保存,重启后将更换 (the terminal")))
+        << notice().toStdString();
+    board.app.engine().storeBoardValue(BoardSettingName::Language, 2);
+    EXPECT_TRUE(notice().startsWith(QStringLiteral("The terminal links cannot be saved: they "
+                                                   "change at the next start: ")))
+        << notice().toStdString();
+    board.app.engine().storeBoardValue(BoardSettingName::Language, 1);
+    EXPECT_TRUE(notice().startsWith(QString::fromUtf8("終端連結無法儲存")))
+        << notice().toStdString();
     loadLanguage(BoardLanguage::SimplifiedChinese);
 }
 
