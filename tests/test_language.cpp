@@ -215,6 +215,10 @@ TEST_F(LanguageTest, TheCommandLinesQtErrorsAreSaidInItsLanguage) {
          {"--results", "a.csv", "--results", "b.csv"},
          "--results is given more than once."},
         {Language::SimplifiedChinese, {"--judges", "j.pdf"}, "--judges 写入 .csv 文件。"},
+        {Language::TraditionalChinese,
+         {"--results", "r.txt"},
+         "--results 寫入 .csv、.pdf 或 .xlsx 檔案。"},
+        {Language::English, {"--results", "r.txt"}, "--results writes a .csv, .pdf or .xlsx file."},
     };
     for (const auto& c : cases) {
         const CommandLine line =
