@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 
 QString probeTexts() {
-    return QCoreApplication::translate("Probe", "已译") + QCoreApplication::translate("Probe", "未译") +
+    return QCoreApplication::translate("Probe", "已译") +
+           QCoreApplication::translate("Probe", "未译") +
            QCoreApplication::translate("Probe", "新的文字");
 }
