@@ -13,9 +13,11 @@
 #include "core/boardsettings.h"
 #include "core/convert.h"
 #include "core/gbk.h"
+#include "core/language.h"
 #include "terminals/hallnet/hallnet.h"
 #include "terminals/web/pageroutes.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -104,19 +106,17 @@ bool ScoreboardApp::chooseScreen(const QString& requested, QString* error) {
 void ScoreboardApp::start(std::optional<quint16> webPort) {
     record_.openExisting();
     engine_.start();
+    loadBoardLanguage();
     // A clock that ran on before the board was started again rings only what is still ahead.
     cues_.reschedule();
     window_->start();
     terminals_->start();
     if (webPort) {
         QString error;
-        if (!links_.load(&error))
-            window_->setNotice(
-                QStringLiteral("links"),
-                QString::fromUtf8("终端链接无法保存,重启后将更换 (the terminal links "
-                                  "cannot be saved: they change at the next "
-                                  "start): ") +
-                    error);
+        if (!links_.load(&error)) {
+            linksProblem_ = {error, false};
+            showLinksNotice();
+        }
         web_->start(*webPort);
         webStarted_ = true;
         showAudienceQr();
@@ -127,17 +127,53 @@ void ScoreboardApp::start(std::optional<quint16> webPort) {
 void ScoreboardApp::renewLink(TerminalLink::Role role, int judge) {
     const LinkId id{role == TerminalLink::Role::Host ? 0 : judge};
     QString error;
-    if (!links_.renew(id, &error))
-        window_->setNotice(QStringLiteral("links"),
-                           QString::fromUtf8("新链接无法保存,重启后将再次更换 (the new "
-                                             "link cannot be saved: ") +
-                               error + u')');
+    if (!links_.renew(id, &error)) {
+        linksProblem_ = {error, true};
+        showLinksNotice();
+    }
     web_->renewed(id);
 }
 
 void ScoreboardApp::boardSettingStored(BoardSettingName name) {
     if (name == BoardSettingName::AudienceQr)
         showAudienceQr();
+    if (name == BoardSettingName::Language) {
+        // The windows retranslate themselves on the LanguageChange this sends; the board's
+        // notices are set again in the new language.
+        loadBoardLanguage();
+        showTerminalStatus();
+        showLinksNotice();
+    }
+}
+
+void ScoreboardApp::showLinksNotice() {
+    if (linksProblem_.error.isEmpty())
+        return;
+    window_->setNotice(
+        QStringLiteral("links"),
+        linksProblem_.renewal
+            ? QCoreApplication::translate("ScoreboardApp",
+                                          "新链接无法保存,重启后将再次更换 (the new "
+                                          "link cannot be saved: ") +
+                  linksProblem_.error + u')'
+            : QCoreApplication::translate("ScoreboardApp",
+                                          "终端链接无法保存,重启后将更换 (the terminal links "
+                                          "cannot be saved: they change at the next "
+                                          "start): ") +
+                  linksProblem_.error);
+}
+
+BoardLanguage ScoreboardApp::boardLanguage() const {
+    const int32_t value = engine_.boardValue(BoardSettingName::Language);
+    return value >= 0 && value <= 2 ? static_cast<BoardLanguage>(value)
+                                    : BoardLanguage::SimplifiedChinese;
+}
+
+void ScoreboardApp::loadBoardLanguage() {
+    if (boardLanguage() != currentLanguage() || !languageLoaded_) {
+        loadLanguage(boardLanguage());
+        languageLoaded_ = true;
+    }
 }
 
 void ScoreboardApp::showAudienceQr() {
@@ -218,34 +254,40 @@ void ScoreboardApp::showTerminalStatus() {
     window_->setNotice(QStringLiteral("udp"),
                        t.listening()
                            ? QString()
-                           : QString::fromUtf8("UDP端口 %1 被占用,终端无法连接 (UDP port %1 is "
-                                               "in use: terminals are not heard)")
+                           : QCoreApplication::translate(
+                                 "ScoreboardApp", "UDP端口 %1 被占用,终端无法连接 (UDP port %1 is "
+                                                  "in use: terminals are not heard)")
                                  .arg(t.port()));
     window_->setNotice(QStringLiteral("web"),
                        !webStarted_ || web_->listening()
                            ? QString()
-                           : QString::fromUtf8("网页终端端口 %1 被占用,手机终端无法连接 (TCP "
-                                               "port %1 is in use: browser terminals cannot "
-                                               "connect)")
+                           : QCoreApplication::translate(
+                                 "ScoreboardApp", "网页终端端口 %1 被占用,手机终端无法连接 (TCP "
+                                                  "port %1 is in use: browser terminals cannot "
+                                                  "connect)")
                                  .arg(web_->port()));
     window_->setNotice(QStringLiteral("record"), record_.notice());
     if (engine_.replayed() > 0)
         window_->setNotice(QStringLiteral("replay"),
-                           QString::fromUtf8("已从比赛记录恢复 %1 项更改 (%1 changes restored "
-                                             "from the contest record after a crash)")
+                           QCoreApplication::translate(
+                               "ScoreboardApp", "已从比赛记录恢复 %1 项更改 (%1 changes restored "
+                                                "from the contest record after a crash)")
                                .arg(engine_.replayed()));
     if (engine_.notReplayed() > 0)
-        window_->setNotice(QStringLiteral("replay"),
-                           QString::fromUtf8("配置文件在记分板关闭时被替换或编辑,比赛记录中的 "
-                                             "%1 项更改未写入 (the settings file was replaced or "
-                                             "edited while the board was off: %1 recorded "
-                                             "changes were not applied to it)")
-                               .arg(engine_.notReplayed()));
+        window_->setNotice(
+            QStringLiteral("replay"),
+            QCoreApplication::translate("ScoreboardApp",
+                                        "配置文件在记分板关闭时被替换或编辑,比赛记录中的 "
+                                        "%1 项更改未写入 (the settings file was replaced or "
+                                        "edited while the board was off: %1 recorded "
+                                        "changes were not applied to it)")
+                .arg(engine_.notReplayed()));
     window_->setNotice(QStringLiteral("network"),
                        t.hallNetworkUp()
                            ? QString()
-                           : QString::fromUtf8("未连接会场网络,仅本机终端可用 (no hall "
-                                               "network: only terminals on this computer)"));
+                           : QCoreApplication::translate(
+                                 "ScoreboardApp", "未连接会场网络,仅本机终端可用 (no hall "
+                                                  "network: only terminals on this computer)"));
 }
 
 } // namespace sb

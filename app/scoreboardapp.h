@@ -57,9 +57,16 @@ class ScoreboardApp : public TerminalLinks, public ContestObserver {
     // The code in the board's corner follows its setting.
     void boardSettingStored(BoardSettingName name) override;
 
+    // The language the settings file's row asks for (简体中文 for a value out of range).
+    BoardLanguage boardLanguage() const;
+
   private:
+    // Installs the board's language when it is not the one installed already.
+    void loadBoardLanguage();
     void showAudienceQr();
     void showTerminalStatus();
+    // The links' notice, in the board's language, when they could not be saved.
+    void showLinksNotice();
     QUrl webUrl(const QByteArray& path) const;
     QUrl webUrl(const QByteArray& path, const QString& host) const;
     static QString hallAddress();
@@ -79,6 +86,12 @@ class ScoreboardApp : public TerminalLinks, public ContestObserver {
     ClockCueScheduler cues_{engine_, cuePlayer_};
     bool webStarted_ = false;
     bool firstStart_ = false;
+    bool languageLoaded_ = false;
+    // Why the links could not be saved (empty while they could), and whether at a renewal.
+    struct {
+        QString error;
+        bool renewal = false;
+    } linksProblem_;
 };
 
 } // namespace sb

@@ -1,0 +1,536 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>BoardColumns</name>
+    <message>
+        <source>扣分</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BoardSetting</name>
+    <message>
+        <source>无</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>短音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>双短音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>铃声</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>双响铃</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蜂鸣</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>会场比赛的全屏记分板,由终端通过 UDP 输入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示本帮助并退出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示版本并退出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使用此配置文件代替程序旁的配置文件;其文件夹必须存在。一个文件同时只能有一个记分板。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在此屏幕上显示记分板:屏幕的编号(从 1 起)或名称。不指定时:上次使用的屏幕,否则为副屏幕。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编号|名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将每一轮的成绩写入此文件(%1)后退出,不打开窗口。记分板可同时在同一文件上运行。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将比赛记录中的每项更改写入此文件(%1)后退出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将每一轮的评委报告(每位评委的分数与评委组的对比)写入此文件(%1)后退出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将每一轮的评分表明细(每位评委按细则的分数)写入此文件(%1)后退出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将选手名单(%1:姓名和单位)导入配置文件后退出,不打开窗口。记分板在该文件上运行时不可导入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将比赛(配置文件、比赛记录、终端链接)复制到此文件夹中的一个新文件夹后退出,不打开窗口。记分板可同时在该文件上运行。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在此 TCP 端口(代替 23532)上提供网页终端(主持人控制台、评委打分页、观众页面)。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请运行 &apos;scoreboard --help&apos; 查看用法。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知选项 &apos;%1&apos;。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 后缺少值。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>多余的参数 &apos;%1&apos;。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 指定了不止一次。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选项:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--settings 需要一个文件的路径。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件所在的文件夹不存在: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 写入 %2 文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--import 读取 %1 文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 只能与 --settings 一起使用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--backup 需要一个已存在的文件夹。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--screen 需要一个编号或名称。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--web-port 需要 1 到 65535 之间的端口号。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: scoreboard [选项]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按配置文件的选择,在本机的扬声器上播放计时警告提示音和归零铃声后退出:赛前检查赛场的声音。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Exports</name>
+    <message>
+        <source>未计算</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(UTC)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轮次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>影响</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（去掉最高分）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（去掉最低分）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观众支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扣分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>得分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名次依据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另有 %1 条未列出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平均偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均方根偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>排名相关</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异常分数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1&#x3000;评委报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>成绩</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 轮</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参考分：选手所得全部分数（含去掉的分数）的中位数，少于 3 个分数的选手不计。偏差 = 分数 − 参考分。平均偏差、均方根偏差按该评委的偏差计算；排名相关为该评委的分数与选手得分的 Spearman 等级相关（至少 3 名已计算得分的选手）。离散度 s = 1.4826 × 偏差绝对值的中位数 = %1；|偏差| ≥ max(3s, 最高分值 %2 的 5%) = %3 的分数列为异常。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本轮没有评委。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参考分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法生成 PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 页，共 %2 页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进行中 (in progress)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 轮&#x3000;&#x3000;%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红色划去的分数不计：↑ 去掉的最高分&#x3000;↓ 去掉的最低分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委总分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 轮&#x3000;评分明细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有成绩</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>…（已截断，全文见 CSV）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：%2 个工作簿无法保存的字符显示为 � (%2 characters XML cannot hold shown as U+FFFD)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：%2 个字符，工作簿一格最多 %3 个，已截断，全文见 CSV (cut to a workbook cell&apos;s %3 characters; the CSV has it whole)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1轮</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>去掉最高分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>去掉最低分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分明细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用时</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScoreboardApp</name>
+    <message>
+        <source>终端链接无法保存,重启后将更换 (the terminal links cannot be saved: they change at the next start): </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新链接无法保存,重启后将再次更换 (the new link cannot be saved: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDP端口 %1 被占用,终端无法连接 (UDP port %1 is in use: terminals are not heard)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网页终端端口 %1 被占用,手机终端无法连接 (TCP port %1 is in use: browser terminals cannot connect)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已从比赛记录恢复 %1 项更改 (%1 changes restored from the contest record after a crash)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件在记分板关闭时被替换或编辑,比赛记录中的 %1 项更改未写入 (the settings file was replaced or edited while the board was off: %1 recorded changes were not applied to it)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未连接会场网络,仅本机终端可用 (no hall network: only terminals on this computer)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::AudienceQrBadge</name>
+    <message>
+        <source>扫码支持选手</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::MainWindow</name>
+    <message>
+        <source>%1 号选手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1扣分：其他原因…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1扣分：%2…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扣分：%1 号选手 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扣分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有粘贴：%1 (nothing was pasted)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粘贴了 %1 格，跳过 %2 格：不能直接编辑或在表格外 (%1 cells pasted, %2 skipped: not editable or outside the table)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定粘贴吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置未能保存到文件 (settings are not being saved)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未指定去掉的最高分或最低分就计算了得分：%1 号选手。这些选手的得分没有减去分，却按去分后的人数平均（去分方式：主持人指定）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有保存：%1 (not saved)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::WelcomePanel</name>
+    <message>
+        <source>欢迎使用记分板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>● 在记分板上单击鼠标右键，打开格式设置面板。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>● 主持人、评委和观众的终端链接（二维码）在面板的“终端链接”里。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>● 按 Ctrl+Shift+S，把记分板移到下一个屏幕。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置顺序：1. 参赛队设置（评委人数等）→ 2. 在表格标题行填写评委姓名 → 3. 填写选手 → 4. 最后发放终端链接。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单击或按任意键，这条提示就会关闭。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>界面语言：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
