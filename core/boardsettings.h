@@ -33,6 +33,10 @@ enum class BoardSettingName {
     Criteria,
     // The language of the board's windows, pages and files (a BoardLanguage).
     Language,
+    // The waiting screen before the contest: its message (GBK) and the time of day it counts
+    // down to ("19:30", empty for none).
+    WaitingMessage,
+    WaitingAt,
 };
 
 struct BoardSetting {
@@ -118,6 +122,12 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {{0, 2}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
                      .name = "界面语言", .caption = "界面语言", .choices = kLanguageChoices,
                      .line = 2}},
+    // The board and /board show the message, counting down to the time, until the time comes
+    // or the operator clears it (contest/waitingscreen.h).
+    {BoardSettingName::WaitingMessage,    "waitingMessage",    "",     BoardSetting::Type::Text,
+     {},            {.how = "the operator's key F4 on the board (等候画面)"}, "waiting"},
+    {BoardSettingName::WaitingAt,         "waitingAt",         "",     BoardSetting::Type::Text,
+     {},            {.how = "the operator's key F4 on the board (等候画面)"}, "waiting"},
     // clang-format on
 };
 

@@ -1,0 +1,4 @@
+#include "board/mainwindow.h"
+namespace sb {
+void MainWindow::askClockDuration() {}
+} // namespace sb
