@@ -5,7 +5,10 @@
 // counter, so that every screen that knows the board's time shows the same second, and a
 // board started again finds it where the record left it.
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
 #include <cstdint>
+#include <variant>
 
 namespace sb {
 
@@ -59,5 +62,10 @@ struct ClockState {
 // zero the overtime, rounded down, with a plus ("+0:00", "+0:12"). The pages' script follows
 // the same rule.
 QByteArray clockText(int64_t remainingMs);
+
+// A duration as an operator or a host types it: "5:00" (minutes and seconds), "300" or "300s"
+// (seconds), "5m" (minutes), spaces around allowed. In milliseconds, or why it is refused (zero,
+// negative, over 99:59, not a time), in words for the person who typed it.
+std::variant<int64_t, QString> parseClockDuration(QByteArrayView typed);
 
 } // namespace sb

@@ -33,6 +33,16 @@ enum class BoardSettingName {
     Criteria,
     // The language of the board's windows, pages and files (a BoardLanguage).
     Language,
+    // The performance clock (contest/clock.h): the round's duration, its warning, what
+    // happens at zero, its running state for a restart, and overtime taken off as points.
+    ClockDuration,
+    ClockWarning,
+    ClockAtZero,
+    ClockRun,
+    OvertimeDeduction,
+    OvertimeStep,
+    // Each contestant's time on the clock, for the results.
+    ClockTimes,
     // The waiting screen before the contest: its message (GBK) and the time of day it counts
     // down to ("19:30", empty for none).
     WaitingMessage,
@@ -74,6 +84,18 @@ constexpr SettingWidget tieBreakChoice(const char* name, const char* caption, in
 
 // In the order of BoardLanguage, each in its own language.
 inline constexpr const char* kLanguageChoices[] = {"简体中文", "繁體中文", "English"};
+
+// In the order of ClockAtZero.
+inline constexpr const char* kClockAtZeroChoices[] = {"继续计为超时", "停在零"};
+
+// The clock's band in the competition settings, below the scoring sheet's: a caption at the
+// left, the widget at the right, line by line from y.
+constexpr SettingRect clockCaptionRect(int32_t y) {
+    return {24, y, 150, 24};
+}
+constexpr SettingRect clockWidgetRect(int32_t y) {
+    return {176, y, 106, 24};
+}
 
 // In the order they were added to the board.
 inline constexpr BoardSetting kBoardSettings[] = {
@@ -122,6 +144,39 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {{0, 2}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
                      .name = "界面语言", .caption = "界面语言", .choices = kLanguageChoices,
                      .line = 2}},
+    // In seconds, typed as m:ss ("5:00"); a contestant's clock starts from it when selected.
+    {BoardSettingName::ClockDuration,     "clockDuration",     "300",  BoardSetting::Type::Number,
+     {{1, 5999}},   {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Duration,
+                     .name = "计时时长", .caption = "每位选手计时",
+                     .captionRect = clockCaptionRect(470), .rect = clockWidgetRect(470)}},
+    // The remaining time from which the clock shows the warning; 0 for none.
+    {BoardSettingName::ClockWarning,      "clockWarning",      "60",   BoardSetting::Type::Number,
+     {{0, 5999}},   {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Duration,
+                     .name = "计时提醒", .caption = "剩余多少时提醒",
+                     .captionRect = clockCaptionRect(500), .rect = clockWidgetRect(500)}},
+    {BoardSettingName::ClockAtZero,       "clockAtZero",       "0",    BoardSetting::Type::Number,
+     {{0, 1}},      {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Choice,
+                     .name = "计时到零", .caption = "计时到零时",
+                     .choices = kClockAtZeroChoices,
+                     .captionRect = clockCaptionRect(530), .rect = clockWidgetRect(530)}},
+    // Not edited: the clock of the current contestant as it runs (contest/clock.h,
+    // clockRunText), so that a board started again goes on from the start time recorded.
+    {BoardSettingName::ClockRun,          "clockRun",          "",     BoardSetting::Type::Text,
+     {},            {.how = "the host or the operator runs the clock"}},
+    // Hundredths of a point taken off for every OvertimeStep seconds of overtime started.
+    {BoardSettingName::OvertimeDeduction, "overtimeDeduction", "0",    BoardSetting::Type::Number,
+     {{0, 10000}},  {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Number,
+                     .name = "超时扣分", .caption = "超时扣分（百分之一分）", .step = 5,
+                     .lowestText = "不扣分",
+                     .captionRect = clockCaptionRect(560), .rect = clockWidgetRect(560)}},
+    {BoardSettingName::OvertimeStep,      "overtimeStep",      "30",   BoardSetting::Type::Number,
+     {{1, 5999}},   {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Number,
+                     .name = "超时扣分间隔", .caption = "每超时（不足也算）",
+                     .unit = SettingUnit::Seconds, .step = 5,
+                     .captionRect = clockCaptionRect(590), .rect = clockWidgetRect(590)}},
+    // Not edited: by contestant, "used/overtime" in milliseconds, empty for one never timed.
+    {BoardSettingName::ClockTimes,        "clockTimes",        "",     BoardSetting::Type::List,
+     {},            {.how = "the clock, as the host selects the next contestant or pauses it"}},
     // The board and /board show the message, counting down to the time, until the time comes
     // or the operator clears it (contest/waitingscreen.h).
     {BoardSettingName::WaitingMessage,    "waitingMessage",    "",     BoardSetting::Type::Text,

@@ -29,11 +29,12 @@ struct SettingRect {
 
 struct SettingWidget {
     enum class Kind : uint8_t {
-        None,   // no widget: how says how the setting changes
-        Box,    // a line edit of the number as typed, refusing what the range does not hold
-        Switch, // a tick box, on for 1
-        Number, // a spin box over the range in seconds (milliseconds shown as seconds)
-        Choice, // a list with one text for each value of the range, the lowest first
+        None,     // no widget: how says how the setting changes
+        Box,      // a line edit of the number as typed, refusing what the range does not hold
+        Switch,   // a tick box, on for 1
+        Number,   // a spin box over the range in seconds (milliseconds shown as seconds)
+        Choice,   // a list with one text for each value of the range, the lowest first
+        Duration, // a line edit of a time in seconds typed as m:ss, checked as the clock's are
     };
 
     SettingWindow window = SettingWindow::None;

@@ -18,8 +18,8 @@
 namespace sb {
 namespace {
 
-// Each part of the scoring rules in its own band below the first settings.
-constexpr QSize kSize(404, 464);
+// Each part of the scoring rules in its own band below the first settings, the clock last.
+constexpr QSize kSize(404, 624);
 
 QRect rectOf(const SettingRect& r) {
     return {r.x, r.y, r.width, r.height};

@@ -1,5 +1,6 @@
 #include "settingwidgets.h"
 
+#include "contest/clock.h"
 #include "core/boardsettings.h"
 #include "core/convert.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -139,6 +141,36 @@ QComboBox* makeChoice(QWidget* parent, const SettingRow& row, SettingBinding& bi
     return list;
 }
 
+// A time in seconds, as the clock shows it ("5:00").
+QString durationText(double seconds) {
+    return QString::fromLatin1(clockText(static_cast<int64_t>(seconds) * 1000));
+}
+
+// Taken once typed (Enter or leaving the box) and checked as the clock's durations are; a time
+// refused says why beside the box and shows the value stored again. A row whose range starts
+// at 0 takes a time of zero ("0", "0:00") as none.
+QLineEdit* makeDuration(QWidget* parent, const SettingRow& row, SettingBinding& binding) {
+    auto* edit = new QLineEdit(parent);
+    edit->setMaxLength(12);
+    const bool zeroIsNone = row.range() && row.range()->low == 0;
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, row, &binding, zeroIsNone] {
+        const QByteArray typed = edit->text().trimmed().toUtf8();
+        const bool zero = !typed.isEmpty() && typed.count('0') + typed.count(':') == typed.size();
+        const std::variant<int64_t, QString> parsed =
+            zeroIsNone && zero ? std::variant<int64_t, QString>(int64_t{0})
+                               : parseClockDuration(typed);
+        if (const auto* why = std::get_if<QString>(&parsed)) {
+            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), *why, edit);
+            edit->setToolTip(*why);
+        } else {
+            edit->setToolTip(QString());
+            binding.store(row, static_cast<double>(std::get<int64_t>(parsed) / 1000));
+        }
+        edit->setText(durationText(binding.value(row)));
+    });
+    return edit;
+}
+
 } // namespace
 
 const SettingWidget& SettingRow::widget() const {
@@ -231,6 +263,9 @@ QWidget* makeSettingWidget(QWidget* parent, const SettingRow& row, SettingBindin
     case Kind::Choice:
         widget = makeChoice(parent, row, binding);
         break;
+    case Kind::Duration:
+        widget = makeDuration(parent, row, binding);
+        break;
     }
     widget->setObjectName(QString::fromUtf8(w.name));
     showSetting(widget, row, binding);
@@ -247,7 +282,8 @@ void showSetting(QWidget* widget, const SettingRow& row, const SettingBinding& b
     const double value = binding.value(row);
     const QSignalBlocker quiet(widget);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setText(boxText(row, value));
+        edit->setText(row.widget().kind == Kind::Duration ? durationText(value)
+                                                          : boxText(row, value));
     else if (auto* box = qobject_cast<QCheckBox*>(widget))
         box->setChecked(value == 1);
     else if (auto* seconds = qobject_cast<QDoubleSpinBox*>(widget))

@@ -35,8 +35,8 @@ class Competition : public FormatPanel {
 TEST_F(Competition, EditBoxesShowAndWriteTheStoredForms) {
     openSettings();
     // The earlier board's 404 x 232, grown downwards by the bands below its settings: how marks
-    // are dropped, the tie-break chain, then the scoring sheet's button.
-    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 464));
+    // are dropped, the tie-break chain, the scoring sheet's button, then the clock.
+    EXPECT_EQ(desk().competitionSettingsWindow()->size(), QSize(404, 624));
     EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), "9");
     EXPECT_EQ(control<QLineEdit>("编辑框2")->text(), "15");
     EXPECT_EQ(control<QLineEdit>("编辑框3")->text(), "0.01");

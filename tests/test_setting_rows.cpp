@@ -3,6 +3,7 @@
 // change made there as an operator makes it reaches the settings file and, for a row that names
 // a field of the pages' state, the pages. A new row is checked here without a test of its own.
 #include "boardfixture.h"
+#include "contest/clock.h"
 #include "core/boardsettings.h"
 #include "core/competitionsettings.h"
 #include "core/convert.h"
@@ -240,6 +241,18 @@ void SettingRows::check(const SettingRow& row) {
         const bool down = fallback < range->high;
         QTest::keyClick(list, down ? Qt::Key_Down : Qt::Key_Up);
         expected = convert::intText(fallback + (down ? 1 : -1));
+        break;
+    }
+    case Kind::Duration: {
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        ASSERT_NE(edit, nullptr) << "a duration is a line edit";
+        EXPECT_EQ(edit->text(), QString::fromLatin1(clockText(int64_t{fallback} * 1000)));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QStringLiteral("4:30"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->text(), QStringLiteral("4:30"));
+        expected = "270";
         break;
     }
     case Kind::None:
