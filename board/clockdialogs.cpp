@@ -56,6 +56,22 @@ void refuse(const AskingWindow& w, const QString& why) {
 
 } // namespace
 
+void MainWindow::askClockDuration() {
+    const AskingWindow w = askingWindow(this, "clockDurationDialog",
+                                        QCoreApplication::translate("BoardKeys", "计时：设定时长"));
+    QLineEdit* typed =
+        addBox(w, "clockDurationBox", QCoreApplication::translate("BoardKeys", "时长（分:秒）"),
+               QString::fromLatin1(clockText(engine_.state().clock.durationMs)));
+    connect(w.buttons, &QDialogButtonBox::accepted, w.dialog, [this, w, typed] {
+        const auto duration = parseClockDuration(typed->text().toUtf8());
+        if (const QString* why = std::get_if<QString>(&duration))
+            return refuse(w, *why);
+        engine_.apply(ClockCommand{ClockAction::Set, std::get<int64_t>(duration)});
+        w.dialog->accept();
+    });
+    w.dialog->open();
+}
+
 void MainWindow::askWaitingScreen() {
     const AskingWindow w =
         askingWindow(this, "waitingDialog", QCoreApplication::translate("BoardKeys", "等候画面"));

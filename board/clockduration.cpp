@@ -1,4 +1,0 @@
-#include "board/mainwindow.h"
-namespace sb {
-void MainWindow::askClockDuration() {}
-} // namespace sb
