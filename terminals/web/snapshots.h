@@ -3,6 +3,7 @@
 // board's texts (GBK) as UTF-8, exactly as the board shows them.
 #include "contest/criteria.h"
 #include "contest/state.h"
+#include "contest/waitingscreen.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -34,6 +35,11 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
 // the judge gave on it for each contestant (valuesOf: a board row's values, empty for none).
 void addJudgeSheet(QJsonObject& snapshot, const CriteriaSheet& sheet,
                    const std::function<QList<QByteArray>(int row)>& valuesOf);
+
+// The waiting screen before the contest, for /board: {"text", "at": the board's ms it ends
+// (0 for none), "now": the board's ms of the snapshot}, so a page counts down on the board's
+// time; null while there is none.
+QJsonValue waitingField(const QByteArray& message, const QByteArray& at, int64_t nowMs);
 
 // Whether the contest has the judge (from 1).
 // The points taken off contestant n in all ("1.5"), empty for none: the pages' 扣分.
