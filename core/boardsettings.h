@@ -43,6 +43,8 @@ enum class BoardSettingName {
     OvertimeStep,
     // Each contestant's time on the clock, for the results.
     ClockTimes,
+    // Whether the audience's page shows the performance clock.
+    AudienceClock,
     // The waiting screen before the contest: its message (GBK) and the time of day it counts
     // down to ("19:30", empty for none).
     WaitingMessage,
@@ -177,6 +179,9 @@ inline constexpr BoardSetting kBoardSettings[] = {
     // Not edited: by contestant, "used/overtime" in milliseconds, empty for one never timed.
     {BoardSettingName::ClockTimes,        "clockTimes",        "",     BoardSetting::Type::List,
      {},            {.how = "the clock, as the host selects the next contestant or pauses it"}},
+    {BoardSettingName::AudienceClock,     "audienceClock",     "0",    BoardSetting::Type::Switch,
+     {},            {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Switch,
+                     .name = "观众页显示计时", .caption = "在观众页显示计时器", .line = 2}},
     // The board and /board show the message, counting down to the time, until the time comes
     // or the operator clears it (contest/waitingscreen.h).
     {BoardSettingName::WaitingMessage,    "waitingMessage",    "",     BoardSetting::Type::Text,

@@ -61,10 +61,17 @@ void checkCommand(PageRole role, const PageCommand& c) {
     for (char ch : c.id)
         check((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
               ch == '_' || ch == '-');
-    // A judge's mark has its datagram once its column is known; the standings' setting and a
-    // deduction have none (the record names them itself); every other has it now.
+    // A judge's mark has its datagram once its column is known; the standings' setting, a
+    // deduction and the clock have none (the record names them itself); every other has it now.
     const bool noDatagram = std::holds_alternative<SetAudienceStandings>(c.command) ||
-                            std::holds_alternative<Deduct>(c.command);
+                            std::holds_alternative<Deduct>(c.command) ||
+                            std::holds_alternative<ClockCommand>(c.command);
+    // The clock is the host's; only a set takes a duration, one the clock can hold.
+    if (const auto* clock = std::get_if<ClockCommand>(&c.command))
+        check(role == PageRole::Host &&
+              (clock->action == ClockAction::Set
+                   ? clock->durationMs > 0 && clock->durationMs <= kClockMostMs
+                   : clock->durationMs == 0));
     check((role == PageRole::Judge || noDatagram) == c.wire.isEmpty());
     // A deduction taken is one the engine takes: the same checks, whichever way it came.
     if (const auto* deduct = std::get_if<Deduct>(&c.command))
@@ -86,6 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const PageMessage message = decodePageMessage(role, bytes, 10);
         if (const auto* command = std::get_if<PageCommand>(&message))
             checkCommand(role, *command);
+        else if (const auto* time = std::get_if<PageTimeRequest>(&message))
+            check(QJsonDocument::fromJson(timeAnswerText(time->pageMs, 1798000000000))
+                      .object()
+                      .value(QStringLiteral("c"))
+                      .toDouble() == time->pageMs);
         else if (const auto* refusal = std::get_if<PageRefusal>(&message))
             check(QJsonDocument::fromJson(refusedText(refusal->id, refusal->reason).toUtf8())
                       .isObject());

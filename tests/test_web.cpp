@@ -1814,3 +1814,178 @@ TEST(PageCodec, ASheetIsUpToEightMarksAsTypedOrEmpty) {
 
 } // namespace
 } // namespace sbtest
+
+namespace sbtest {
+namespace {
+
+using namespace sb;
+
+// The host's clock buttons: each action by its word, a set with the duration as typed, and a
+// clear refusal of anything else, from the host alone.
+TEST(PageCodec, TheHostsClockButtonsAndTheDurationTheyAreGiven) {
+    const struct {
+        const char* message;
+        std::optional<ClockAction> action; // nullopt: refused
+        int64_t durationMs = 0;
+        const char* reason = nullptr; // a refusal's words, when they matter
+    } cases[] = {
+        {R"({"t":"clock","do":"start","id":"clock001"})", ClockAction::Start},
+        {R"({"t":"clock","do":"pause","id":"clock002"})", ClockAction::Pause},
+        {R"({"t":"clock","do":"resume","id":"clock003"})", ClockAction::Resume},
+        {R"({"t":"clock","do":"reset","id":"clock004"})", ClockAction::Reset},
+        {R"({"t":"clock","do":"set","dur":"5:00","id":"clock005"})", ClockAction::Set, 300000},
+        {R"({"t":"clock","do":"set","dur":"99:59","id":"clock006"})", ClockAction::Set,
+         kClockMostMs},
+        {R"({"t":"clock","do":"set","dur":"300","id":"clock015"})", ClockAction::Set, 300000},
+        {R"({"t":"clock","do":"set","dur":" 90s ","id":"clock016"})", ClockAction::Set, 90000},
+        {R"({"t":"clock","do":"set","dur":"0:00","id":"clock007"})", std::nullopt, 0,
+         "时长不能为零"},
+        {R"({"t":"clock","do":"set","dur":"-1:00","id":"clock008"})", std::nullopt, 0,
+         "时长不能为负"},
+        {R"({"t":"clock","do":"set","dur":"100:00","id":"clock009"})", std::nullopt, 0,
+         "时长最长为 99:59"},
+        {R"({"t":"clock","do":"set","dur":"五分钟","id":"clock010"})", std::nullopt, 0,
+         "时长须写作分:秒（如 5:00）或秒数（如 300）"},
+        {R"({"t":"clock","do":"set","dur":5,"id":"clock017"})", std::nullopt},
+        {R"({"t":"clock","do":"set","id":"clock011"})", std::nullopt},
+        {R"({"t":"clock","do":"stop","id":"clock012"})", std::nullopt},
+        {R"({"t":"clock","id":"clock013"})", std::nullopt},
+        {R"({"t":"clock","do":"start"})", std::nullopt}, // no id
+    };
+    for (const auto& c : cases) {
+        const PageMessage m = decodePageMessage(PageRole::Host, QByteArray(c.message), 10);
+        if (!c.action) {
+            const auto* refusal = std::get_if<PageRefusal>(&m);
+            ASSERT_TRUE(refusal) << c.message;
+            EXPECT_FALSE(refusal->reason.isEmpty()) << c.message;
+            if (c.reason) {
+                EXPECT_EQ(refusal->reason, QString::fromUtf8(c.reason)) << c.message;
+            }
+            continue;
+        }
+        const auto* command = std::get_if<PageCommand>(&m);
+        ASSERT_TRUE(command) << c.message;
+        const auto* clock = std::get_if<ClockCommand>(&command->command);
+        ASSERT_TRUE(clock) << c.message;
+        EXPECT_EQ(clock->action, *c.action) << c.message;
+        EXPECT_EQ(clock->durationMs, c.durationMs) << c.message;
+    }
+    for (const PageRole role : {PageRole::Judge, PageRole::Audience, PageRole::Viewer})
+        EXPECT_TRUE(std::holds_alternative<PageRefusal>(
+            decodePageMessage(role, R"({"t":"clock","do":"start","id":"clock014"})", 10)));
+}
+
+// Every page may ask the board's time; only a finite number is echoed.
+TEST(PageCodec, ATimeRequestIsEchoedBesideTheBoardsTime) {
+    const struct {
+        const char* message;
+        std::optional<double> pageMs;
+    } cases[] = {
+        {R"({"t":"time","c":12345.678})", 12345.678}, {R"({"t":"time","c":0})", 0.0},
+        {R"({"t":"time","c":"12"})", std::nullopt},   {R"({"t":"time"})", std::nullopt},
+        {R"({"t":"time","c":null})", std::nullopt},   {R"({"t":"time","c":1e999})", std::nullopt},
+    };
+    for (const PageRole role :
+         {PageRole::Host, PageRole::Judge, PageRole::Audience, PageRole::Viewer})
+        for (const auto& c : cases) {
+            const PageMessage m = decodePageMessage(role, QByteArray(c.message), 10);
+            const auto* time = std::get_if<PageTimeRequest>(&m);
+            EXPECT_EQ(time != nullptr, c.pageMs.has_value()) << c.message;
+            if (time && c.pageMs) {
+                EXPECT_EQ(time->pageMs, *c.pageMs) << c.message;
+            }
+        }
+    const QJsonObject answer =
+        QJsonDocument::fromJson(timeAnswerText(12345.678, 1798000000123)).object();
+    EXPECT_EQ(answer.value("t").toString(), "time");
+    EXPECT_EQ(answer.value("c").toDouble(), 12345.678);
+    EXPECT_EQ(answer.value("b").toInteger(), 1798000000123);
+}
+
+// The board's time in a test, moved by hand.
+struct GivenTime {
+    int64_t ms = 1798000000000;
+};
+
+QJsonObject clockOf(Page& page) {
+    return page.state().value("clock").toObject();
+}
+
+// Mid-contest, every page open: the host starts, pauses and resumes the clock, and each page
+// hears the clock once it changes, as the board's time says; the time exchange answers with
+// that time; a second start changes nothing; the audience sees it only with its setting on.
+TEST_F(Web, TheHostRunsTheClockAndEveryPageIsToldOnTheBoardsTime) {
+    auto time = std::make_shared<GivenTime>();
+    board->app.engine().setTimeSource([time] { return time->ms; });
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page second(board->port(), "/ws/host/" + board->token(0)); // a second phone on one link
+    Page pad(board->port(), "/ws/judge/" + board->token(1));
+    Page fans(board->port(), "/ws/audience");
+    Page viewer(board->port(), "/ws/board");
+    ASSERT_TRUE(host.open() && second.open() && pad.open() && fans.open() && viewer.open());
+    EXPECT_EQ(clockOf(host).value("run").toBool(true), false);
+    EXPECT_EQ(clockOf(host).value("dur").toInteger(), 300000);
+    EXPECT_EQ(clockOf(host).value("warn").toInteger(), 60000);
+    EXPECT_FALSE(fans.state().contains("clock")) << "off for the audience until it is on";
+
+    host.send(cmd("clock", "clock001", {{"do", "set"}, {"dur", "4:30"}}));
+    ASSERT_EQ(host.answer("clock001"), "confirmed");
+    host.send(cmd("clock", "clock002", {{"do", "start"}}));
+    second.send(cmd("clock", "clock003", {{"do", "start"}}));
+    ASSERT_EQ(host.answer("clock002"), "confirmed");
+    ASSERT_EQ(second.answer("clock003"), "confirmed");
+    const QJsonObject started{{"dur", 270000}, {"warn", 60000},   {"zero", 0},
+                              {"run", true},   {"started", true}, {"since", qint64(time->ms)},
+                              {"used", 0}};
+    for (Page* page : {&host, &second, &pad, &viewer})
+        EXPECT_TRUE(waitUntil([&] { return clockOf(*page) == started; }))
+            << QJsonDocument(clockOf(*page)).toJson().toStdString();
+
+    // The time exchange: the page's own time back, beside the board's, at once.
+    time->ms += 1500;
+    fans.send(QJsonObject{{"t", "time"}, {"c", 42.5}});
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(fans.got.begin(), fans.got.end(), [&](const QJsonObject& o) {
+            return o.value("t") == QLatin1String("time") && o.value("c").toDouble() == 42.5 &&
+                   o.value("b").toInteger() == time->ms;
+        });
+    }));
+
+    host.send(cmd("clock", "clock004", {{"do", "pause"}}));
+    ASSERT_EQ(host.answer("clock004"), "confirmed");
+    for (Page* page : {&host, &pad, &viewer})
+        EXPECT_TRUE(waitUntil([&] {
+            const QJsonObject c = clockOf(*page);
+            return !c.value("run").toBool(true) && c.value("used").toInteger() == 1500;
+        })) << QJsonDocument(clockOf(*page)).toJson().toStdString();
+
+    board->app.engine().storeBoardValue(BoardSettingName::AudienceClock, 1);
+    EXPECT_TRUE(waitUntil([&] { return clockOf(fans).value("used").toInteger() == 1500; }))
+        << QJsonDocument(fans.state()).toJson().toStdString();
+
+    // A bad duration changes nothing, and says why.
+    host.send(cmd("clock", "clock005", {{"do", "set"}, {"dur", "0:00"}}));
+    EXPECT_EQ(host.answer("clock005"), QString::fromUtf8("时长不能为零"));
+    EXPECT_EQ(board->app.engine().state().clock.durationMs, 270000);
+}
+
+// A host console whose link was replaced is closed, and its start is not taken.
+TEST_F(Web, AStartFromAConsoleWhoseLinkWasReplacedIsNotTaken) {
+    Page old(board->port(), "/ws/host/" + board->token(0));
+    ASSERT_TRUE(old.open());
+    ASSERT_TRUE(board->app.links().renew(LinkId{0}));
+    board->app.web().renewed(LinkId{0});
+    old.send(cmd("clock", "clock001", {{"do", "start"}}));
+    EXPECT_TRUE(waitUntil([&] { return old.closed; }));
+    EXPECT_EQ(int(old.ws.closeCode()), 4001);
+    EXPECT_FALSE(board->app.engine().state().clock.running);
+
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    ASSERT_TRUE(host.open());
+    host.send(cmd("clock", "clock002", {{"do", "start"}}));
+    EXPECT_EQ(host.answer("clock002"), "confirmed");
+    EXPECT_TRUE(board->app.engine().state().clock.running);
+}
+
+} // namespace
+} // namespace sbtest

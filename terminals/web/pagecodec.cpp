@@ -54,10 +54,12 @@ struct Fields {
     QString mark;
     QString kind;
     int maxMark = 0;
-    int mode = -1;     // "mode": an AudienceStandings, -1 when it is not one
-    QString amount;    // "amount" as typed, or a JSON number's digits
+    int mode = -1;  // "mode": an AudienceStandings, -1 when it is not one
+    QString amount; // "amount" as typed, or a JSON number's digits
     QString reason;
     QJsonValue values; // "values": a judge's values on the scoring sheet
+    QString clockDo;   // "do": what the host does to the clock
+    QString duration;  // "dur": the clock's duration as typed
 };
 
 // What a row makes of the fields: the command, or why it is refused.
@@ -150,6 +152,30 @@ Made deduct(const Fields& f) {
                        -1};
 }
 
+// The host's clock buttons. A set takes the duration as typed; the others take none. No
+// datagram means this: the record keeps the clock's command itself.
+Made clock(const Fields& f) {
+    static constexpr std::pair<QLatin1StringView, ClockAction> kActions[] = {
+        {QLatin1StringView("set"), ClockAction::Set},
+        {QLatin1StringView("start"), ClockAction::Start},
+        {QLatin1StringView("pause"), ClockAction::Pause},
+        {QLatin1StringView("resume"), ClockAction::Resume},
+        {QLatin1StringView("reset"), ClockAction::Reset},
+    };
+    const auto known = std::find_if(std::begin(kActions), std::end(kActions),
+                                    [&](const auto& a) { return f.clockDo == a.first; });
+    if (known == std::end(kActions))
+        return QStringLiteral("消息格式错误");
+    ClockCommand command{known->second, 0};
+    if (command.action == ClockAction::Set) {
+        const auto duration = parseClockDuration(f.duration.toUtf8());
+        if (const QString* why = std::get_if<QString>(&duration))
+            return *why;
+        command.durationMs = std::get<int64_t>(duration);
+    }
+    return PageCommand{{}, false, command, {}, -1};
+}
+
 // Every command a page can send: one row each.
 struct Row {
     PageRole role;
@@ -166,6 +192,7 @@ constexpr Row kRows[] = {
     {PageRole::Host, QLatin1StringView("initialise"), initialise},
     {PageRole::Host, QLatin1StringView("standings"), standings},
     {PageRole::Host, QLatin1StringView("deduct"), deduct},
+    {PageRole::Host, QLatin1StringView("clock"), clock},
 };
 
 int boardNumber(const QJsonValue& n) {
@@ -200,6 +227,13 @@ PageMessage decodePageMessage(PageRole role, QByteArrayView utf8, int maxMark) {
         return PageRefusal{{}, QStringLiteral("消息格式错误")};
     if (type == QLatin1String("ping"))
         return PagePing{};
+    if (type == QLatin1String("time")) {
+        // Any page may ask, as often as its budget allows; the time it sent is only echoed.
+        const QJsonValue pageMs = o.value(QStringLiteral("c"));
+        if (!pageMs.isDouble() || !std::isfinite(pageMs.toDouble()))
+            return PageRefusal{{}, QStringLiteral("消息格式错误")};
+        return PageTimeRequest{pageMs.toDouble()};
+    }
     const QString id = o.value(QStringLiteral("id")).toString();
     if (!validId(id))
         return PageRefusal{{}, QStringLiteral("命令缺少编号")};
@@ -211,7 +245,9 @@ PageMessage decodePageMessage(PageRole role, QByteArrayView utf8, int maxMark) {
                         standingsMode(o.value(QStringLiteral("mode"))),
                         amountOf(o.value(QStringLiteral("amount"))),
                         o.value(QStringLiteral("reason")).toString(),
-                        o.value(QStringLiteral("values"))};
+                        o.value(QStringLiteral("values")),
+                        o.value(QStringLiteral("do")).toString(),
+                        o.value(QStringLiteral("dur")).toString()};
     for (const Row& row : kRows) {
         if (row.role != role || type != row.type)
             continue;
@@ -239,6 +275,13 @@ QByteArray confirmedText(const QByteArray& id) {
                             {QStringLiteral("id"), QString::fromLatin1(id)}})
             .toUtf8();
     return "{\"id\":\"" + id + "\",\"t\":\"confirmed\"}";
+}
+
+QByteArray timeAnswerText(double pageMs, int64_t boardMs) {
+    return compactJson({{QStringLiteral("t"), QStringLiteral("time")},
+                        {QStringLiteral("c"), pageMs},
+                        {QStringLiteral("b"), qint64(boardMs)}})
+        .toUtf8();
 }
 
 QString refusedText(const QByteArray& id, const QString& reason) {

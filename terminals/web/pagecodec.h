@@ -32,7 +32,12 @@ struct PageRefusal {
 };
 // A page keeping its connection alive: no answer.
 struct PagePing {};
-using PageMessage = std::variant<PageCommand, PageRefusal, PagePing>;
+// A page asking the board's time, to show the clock through its offset from the board's:
+// answered at once with its own time sent back (pageMs) beside the board's.
+struct PageTimeRequest {
+    double pageMs = 0;
+};
+using PageMessage = std::variant<PageCommand, PageRefusal, PagePing, PageTimeRequest>;
 
 // maxMark: the contest's highest mark, 0 for none.
 PageMessage decodePageMessage(PageRole role, QByteArrayView utf8, int maxMark);
@@ -43,5 +48,7 @@ QString compactJson(const QJsonObject& o);
 // object (the same bytes as compactJson would make).
 QByteArray confirmedText(const QByteArray& id);
 QString refusedText(const QByteArray& id, const QString& reason);
+// The answer to a time request: {"t":"time","c":pageMs,"b":boardMs}.
+QByteArray timeAnswerText(double pageMs, int64_t boardMs);
 
 } // namespace sb

@@ -20,6 +20,11 @@ void WebTerminals::received(PageSession* page, const QByteArray& utf8) {
         refuse(page, refusal->id, refusal->reason);
         return;
     }
+    if (const auto* time = std::get_if<PageTimeRequest>(&decoded)) {
+        // Answered before anything else the page waits for: its delay is the offset's error.
+        page->answer(timeAnswerText(time->pageMs, engine_.boardTimeMs()));
+        return;
+    }
     auto* command = std::get_if<PageCommand>(&decoded);
     if (!command)
         return; // a ping

@@ -55,6 +55,16 @@ QString deductedText(const ContestState& state, int contestant) {
     return deducted > 0 ? QString::fromLatin1(deductionAmountText(deducted)) : QString();
 }
 
+QJsonObject clockSnapshot(const ClockState& clock) {
+    return QJsonObject{{QStringLiteral("dur"), qint64(clock.durationMs)},
+                       {QStringLiteral("warn"), qint64(clock.warningMs)},
+                       {QStringLiteral("zero"), static_cast<int>(clock.atZero)},
+                       {QStringLiteral("run"), clock.running},
+                       {QStringLiteral("started"), clock.started},
+                       {QStringLiteral("since"), qint64(clock.runningSinceMs)},
+                       {QStringLiteral("used"), qint64(clock.usedBeforeMs)}};
+}
+
 bool hasJudge(const ContestState& state, int judge) {
     return judge >= 1 && judge <= state.judges();
 }

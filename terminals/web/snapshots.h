@@ -36,6 +36,10 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
 void addJudgeSheet(QJsonObject& snapshot, const CriteriaSheet& sheet,
                    const std::function<QList<QByteArray>(int row)>& valuesOf);
 
+// The performance clock as every page works it out from the board's time:
+// {"dur", "warn", "zero", "run", "started", "since", "used"}, in milliseconds and the board's
+// time. Sent when the clock changes; a page counts the seconds itself.
+QJsonObject clockSnapshot(const ClockState& clock);
 // The waiting screen before the contest, for /board: {"text", "at": the board's ms it ends
 // (0 for none), "now": the board's ms of the snapshot}, so a page counts down on the board's
 // time; null while there is none.

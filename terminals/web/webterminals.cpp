@@ -140,6 +140,8 @@ void WebTerminals::boardViewChanged() {
 void WebTerminals::boardSettingStored(BoardSettingName name) {
     if (name == BoardSettingName::VoteInterval)
         setVoteInterval(engine_.boardValue(name));
+    if (name == BoardSettingName::AudienceClock)
+        publisher_.changed();
 }
 
 void WebTerminals::setVoteInterval(int ms) {
@@ -340,6 +342,14 @@ void WebTerminals::closePage(PageSession* page) {
 }
 
 QJsonObject WebTerminals::snapshot(PageRole role, int judge) const {
+    QJsonObject o = pageSnapshot(role, judge);
+    // The clock on every page, on the audience's only while its setting says so.
+    if (role != PageRole::Audience || engine_.boardValue(BoardSettingName::AudienceClock) == 1)
+        o.insert(QStringLiteral("clock"), clockSnapshot(engine_.state().clock));
+    return o;
+}
+
+QJsonObject WebTerminals::pageSnapshot(PageRole role, int judge) const {
     const BoardHeading heading{engine_.title(), engine_.round()};
     const ContestState& s = engine_.state();
     switch (role) {

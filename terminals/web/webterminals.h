@@ -133,6 +133,7 @@ class WebTerminals : public QObject, public ContestObserver {
     void closePage(PageSession* page);
     void heard(PageSession* page);
     QJsonObject snapshot(PageRole role, int judge) const;
+    QJsonObject pageSnapshot(PageRole role, int judge) const;
     void tick();
     // Commands (pagecommands.cpp).
     void received(PageSession* page, const QByteArray& utf8);
