@@ -359,6 +359,36 @@ TEST_F(BoardClock, TheKeysWorkWhileACellIsEditedAndNeverReachIt) {
     EXPECT_EQ(window->grid().text(0, 2), gbk::encode(inCell)) << "the edit is kept as typed";
 }
 
+// The board repaints a cell being typed into (the current contestant's name blinks; a clock
+// command or a mark changes cells in the same frame): what the operator typed stays.
+TEST_F(BoardClock, ACellBeingTypedIntoKeepsItsTextWhenTheBoardRepaintsIt) {
+    const int row = contest().currentRow;
+    leftPress(viewport(), cellCentre(row, 0));
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("张"));
+    QCoreApplication::sendEvent(window->table(), &typed);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    QKeyEvent more(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("三"));
+    QCoreApplication::sendEvent(editor, &more);
+    const QString inCell = editor->text();
+    ASSERT_EQ(inCell, QString::fromUtf8("张三"));
+    bool repainted = false;
+    QObject::connect(&window->grid(), &QAbstractItemModel::dataChanged, editor,
+                     [&](const QModelIndex& top, const QModelIndex& bottom) {
+                         repainted = repainted ||
+                                     (top.row() <= row && bottom.row() >= row && top.column() == 0);
+                     });
+    window->boardTable().blink();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repainted; }));
+    EXPECT_EQ(editor->text(), inCell);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->grid().text(row, 0), gbk::encode(inCell));
+}
+
 TEST_F(BoardClock, SetRefusesABadDurationWithTheReasonAndTakesAGoodOne) {
     key(Qt::Key_F5);
     QDialog* d = dialog("clockDurationDialog");
@@ -443,8 +473,7 @@ TEST_F(BoardClock, TheWaitingScreenCountsDownToItsTimeAndGoesThenOrWhenCleared) 
     }
     EXPECT_FALSE(timer()->isActive()) << "nothing left to repaint";
 
-    // The message alone, without a time, stays until the operator clears it; the clock shows
-    // above it when started.
+    // The message alone, without a time, stays until the operator clears it.
     EXPECT_EQ(ask(QString::fromUtf8("请稍候"), QString()), nullptr);
     pass(3 * 60 * 60'000);
     EXPECT_TRUE(waiting()->isVisible());
