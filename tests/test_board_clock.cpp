@@ -317,6 +317,18 @@ TEST_F(BoardClock, ThroughAPerformanceTheBoardShowsEachMomentAndRepaintsOnlyWhil
     EXPECT_GE(clock()->height(), window->height() / 12);
 }
 
+TEST_F(BoardClock, ABoardStartedAgainMidRunShowsTheClockGoingOn) {
+    key(Qt::Key_F6);
+    pass(100'400);
+    startAgain();
+    app->engine().setTimeSource([this] { return now; });
+    window->showClock();
+    ASSERT_TRUE(clock()->isVisible()) << "a clock in use is shown at once";
+    EXPECT_EQ(clock()->text(), QStringLiteral("3:20"));
+    EXPECT_TRUE(drawsIn(clock(), kGreen));
+    EXPECT_TRUE(timer()->isActive());
+}
+
 TEST_F(BoardClock, TheKeysWorkWhileACellIsEditedAndNeverReachIt) {
     // A judge's name typed into the heading row, not yet committed.
     leftPress(viewport(), cellCentre(0, 2));
