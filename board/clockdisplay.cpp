@@ -163,6 +163,12 @@ void MainWindow::showClock() {
 
     const WaitingScreen screen = waitingScreen(engine_.boardText(BoardSettingName::WaitingMessage),
                                                engine_.boardText(BoardSettingName::WaitingAt), now);
+    if (!screen.shown && waiting_->isVisibleTo(this)) {
+        // Its time has come: it is over, and a board left on does not show it again tomorrow.
+        waiting_->hide();
+        engine_.storeBoardText(BoardSettingName::WaitingMessage, {});
+        engine_.storeBoardText(BoardSettingName::WaitingAt, {});
+    }
     waiting_->setVisible(screen.shown);
     if (screen.shown) {
         waiting_->findChild<QLabel*>(QStringLiteral("waitingMessage"))

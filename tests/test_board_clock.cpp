@@ -484,6 +484,8 @@ TEST_F(BoardClock, TheWaitingScreenCountsDownToItsTimeAndGoesThenOrWhenCleared) 
         }
     }
     EXPECT_FALSE(timer()->isActive()) << "nothing left to repaint";
+    EXPECT_EQ(read(boardSetting(BoardSettingName::WaitingMessage).settingKey()), "")
+        << "over, and not shown again at the same time tomorrow";
 
     // The message alone, without a time, stays until the operator clears it.
     EXPECT_EQ(ask(QString::fromUtf8("请稍候"), QString()), nullptr);

@@ -1336,6 +1336,7 @@ TEST_F(Web, BoardPageShowsTheWaitingScreenOnTheBoardsTime) {
         EXPECT_EQ(sent()["now"].toInteger(), now) << "counted on the board's time";
     }
     board->app.engine().storeBoardText(BoardSettingName::WaitingAt, "19:30");
+    board->app.engine().storeBoardText(BoardSettingName::WaitingMessage, gbk::encode(message));
     ASSERT_TRUE(waitUntil([&] { return viewer.state().value("waiting").isObject(); }));
     board->app.engine().storeBoardText(BoardSettingName::WaitingMessage, {});
     EXPECT_TRUE(waitUntil([&] { return viewer.state().value("waiting").isNull(); }))
