@@ -39,10 +39,6 @@ QFont boldPixels(const QFont& base, int pixels) {
     return font;
 }
 
-int64_t untilNextSecond(int64_t remainingMs) {
-    return (remainingMs - 1) % 1000 + 1;
-}
-
 } // namespace
 
 void MainWindow::installBoardKeys() {
@@ -140,7 +136,6 @@ void MainWindow::showClock() {
         if (clock_->styleSheet() != css)
             clock_->setStyleSheet(css);
         clock_->setText(QString::fromLatin1(face.text));
-        clock_->setProperty("tone", static_cast<int>(face.tone));
         clock_->raise();
     }
 

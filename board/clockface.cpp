@@ -3,17 +3,11 @@
 #include <algorithm>
 
 namespace sb {
-namespace {
-
-// Until the next whole second of a remaining time as clockText rounds it (up before zero,
-// down after): the moment its text next changes.
 int64_t untilNextSecond(int64_t remainingMs) {
     if (remainingMs > 0)
         return (remainingMs - 1) % 1000 + 1;
     return 1000 - (-remainingMs) % 1000;
 }
-
-} // namespace
 
 ClockFace clockFace(const ClockState& clock, int64_t nowMs, bool used) {
     ClockFace face;

@@ -30,6 +30,10 @@ struct ClockFace {
 inline constexpr int64_t kClockFlashMs = 1500;
 inline constexpr int64_t kClockFlashStepMs = 250;
 
+// Until a remaining time, shown in whole seconds as clockText and countdownText round it (up
+// before zero, down after), next shows another second.
+int64_t untilNextSecond(int64_t remainingMs);
+
 // used: whether the clock has been set or started in this round. A board whose clock was
 // never used shows none, as a board without a clock did.
 ClockFace clockFace(const ClockState& clock, int64_t nowMs, bool used);
