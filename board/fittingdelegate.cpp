@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QStyle>
 
 namespace sb {
@@ -13,6 +14,12 @@ FittedText FittingDelegate::fit(const QModelIndex& index, const QRect& cell,
     option.widget = widget;
     QStyledItemDelegate::initStyleOption(&option, index);
     return fitOption(&option, true);
+}
+
+void FittingDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (const auto* line = qobject_cast<QLineEdit*>(editor); line && line->isModified())
+        return;
+    QStyledItemDelegate::setEditorData(editor, index);
 }
 
 void FittingDelegate::initStyleOption(QStyleOptionViewItem* option,

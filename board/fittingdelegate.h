@@ -16,6 +16,11 @@ class FittingDelegate : public QStyledItemDelegate {
     // The size and rectangle of a cell's text, painted in a cell of this rectangle on widget.
     FittedText fit(const QModelIndex& index, const QRect& cell, const QWidget* widget) const;
 
+    // A cell being typed into keeps what the operator typed when the board repaints it (the
+    // current contestant's blink, a mark arriving in the same frame): only the editor's first
+    // filling comes from the cell.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 

@@ -124,6 +124,7 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
     connect(&grid(), &GridModel::editAdjusted, this,
             [this](const QString& notice) { setPassingNotice(QStringLiteral("edit"), notice); });
     installInteractions();
+    installBoardKeys();
 
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
@@ -268,6 +269,7 @@ void MainWindow::layoutBoard() {
     templateLeft_ = g.templateBox.left;
     templateWidth_ = g.templateBox.width;
     boardTable_.loadCellStyles();
+    showClock();
     update();
 }
 

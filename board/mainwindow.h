@@ -17,6 +17,7 @@ namespace sb {
 
 class AudienceQrBadge;
 class WelcomePanel;
+struct BoardKey;
 
 QFont toQFont(const FontSpec& font);
 
@@ -66,6 +67,11 @@ class MainWindow : public QWidget, public ContestObserver {
     void headerTextChanged(int box, const QByteArray& text) override;
     // Until the next compute: the contestants scored without the drops the switches ask for.
     void computedWithoutDrops(const QList<int>& contestants) override;
+    void clockChanged() override;
+    void boardSettingStored(BoardSettingName name) override;
+    // The performance clock in the top band, its 3-2-1 and flash, and the waiting screen, as
+    // they stand at the board's time; the next repaint is timed for when they next change.
+    void showClock();
 
   signals:
     // The right button on an element: the format panel for style #styleNumber with the
@@ -109,6 +115,12 @@ class MainWindow : public QWidget, public ContestObserver {
     void setBackground(QWidget* widget, int32_t bgr);
     void setTextColour(QWidget* widget, int32_t bgr);
     QLineEdit* copyTemplate();
+    // The operator's keys (board/boardkeys.h) and the small windows two of them open.
+    void installBoardKeys();
+    void runBoardKey(const BoardKey& key);
+    void askClockDuration();
+    void askWaitingScreen();
+    void placeClock();
 
     ContestEngine& engine_;
     SettingsStore& store_;
@@ -130,6 +142,12 @@ class MainWindow : public QWidget, public ContestObserver {
     int templateWidth_ = 0;
     CellRange selection_;
     bool forwardingRelease_ = false;
+    QLabel* clock_ = nullptr;          // the clock in the top band
+    QLabel* clockCountdown_ = nullptr; // the large 3-2-1 and the flash at zero
+    QWidget* waiting_ = nullptr;       // the waiting screen before the contest
+    QTimer* clockTimer_ = nullptr;
+    bool clockUsed_ = false; // set or started in this round: shown from then on
+    int clockRound_ = 0;
 };
 
 } // namespace sb

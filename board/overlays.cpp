@@ -222,6 +222,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     placeTable();
     if (welcome_)
         welcome_->place(size());
+    placeClock();
 }
 
 } // namespace sb

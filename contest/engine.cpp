@@ -817,6 +817,17 @@ void ContestEngine::storeBoardValue(BoardSettingName name, int32_t value) {
         report([name](ContestObserver& o) { o.boardSettingStored(name); });
 }
 
+QByteArray ContestEngine::boardText(BoardSettingName name) const {
+    return readBoardText(store_, name);
+}
+
+void ContestEngine::storeBoardText(BoardSettingName name, const QByteArray& text) {
+    if (readBoardText(store_, name) == text)
+        return;
+    store_.write(boardSetting(name).settingKey(), text);
+    report([name](ContestObserver& o) { o.boardSettingStored(name); });
+}
+
 void ContestEngine::initialiseAnswers() {
     Transaction transaction(*this);
     beginChange("initialise", Origin{});

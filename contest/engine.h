@@ -144,6 +144,9 @@ class ContestEngine {
     // the contest; the observers hear of a change.
     int32_t boardValue(BoardSettingName name) const;
     void storeBoardValue(BoardSettingName name, int32_t value);
+    // A text setting of the board's own (GBK), as stored; a change is reported as a value's is.
+    QByteArray boardText(BoardSettingName name) const;
+    void storeBoardText(BoardSettingName name, const QByteArray& text);
     // The scoring sheet in effect (empty: one mark per judge). A sheet stored takes effect at
     // once and sets the board's highest mark to its total.
     const CriteriaSheet& criteria() const { return criteria_; }

@@ -52,6 +52,10 @@ enum class BoardSettingName {
     ZeroCue,
     // Whether the board and /board show each contestant's total taken off, in a 扣分 column.
     DeductionColumn,
+    // The waiting screen before the contest: its message (GBK) and the time of day it counts
+    // down to ("19:30", empty for none).
+    WaitingMessage,
+    WaitingAt,
 };
 
 struct BoardSetting {
@@ -209,6 +213,12 @@ inline constexpr BoardSetting kBoardSettings[] = {
                      .name = "显示扣分", .caption = "在记分板上显示扣分列",
                      .rect = {24, 392, 258, 24}},
      "columns"},
+    // The board and /board show the message, counting down to the time, until the time comes
+    // or the operator clears it (contest/waitingscreen.h).
+    {BoardSettingName::WaitingMessage,    "waitingMessage",    "",     BoardSetting::Type::Text,
+     {},            {.how = "the operator's key F4 on the board (等候画面)"}, "waiting"},
+    {BoardSettingName::WaitingAt,         "waitingAt",         "",     BoardSetting::Type::Text,
+     {},            {.how = "the operator's key F4 on the board (等候画面)"}, "waiting"},
     // clang-format on
 };
 

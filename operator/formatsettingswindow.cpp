@@ -1,19 +1,25 @@
 #include "formatsettingswindow.h"
 
+#include "board/boardkeys.h"
 #include "cellstyles.h"
 #include "choosers.h"
 #include "core/convert.h"
 #include "operatordesk.h"
 #include "placement.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
 #include <algorithm>
 
 namespace sb {
 namespace {
 
-constexpr QSize kSize(151, 405);
+// The design's panel, and below it the list of the operator's keys.
+constexpr int kKeyLine = 17;
+constexpr QSize kSize(151, 384 + 8 + kKeyLine * (1 + static_cast<int>(std::size(kBoardKeys))));
 
 void setCaptionColour(QPushButton* button, QRgb rgb) {
     QPalette p = button->palette();
@@ -59,6 +65,8 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     QPushButton* backup = addButton(teamGroup, "按钮_备份比赛", "备份比赛", {16, 146, 137, 33});
     connect(backup, &QPushButton::clicked, &desk_, &OperatorDesk::backUp);
 
+    addKeyList();
+
     // Only the groups that fit the element called up on can be pressed; team settings always.
     enableGroup(backgroundGroup_, mask % 10 == 1);
     enableGroup(textGroup_, mask % 100 / 10 == 1);
@@ -75,6 +83,23 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     const QPoint cursor = QCursor::pos();
     const QPoint onBoard = panelPosition(cursor - main_.pos(), main_.size(), kSize);
     setGeometry({keepOnScreen(onBoard + main_.pos(), kSize, cursorScreen()), kSize});
+}
+
+void FormatSettingsWindow::addKeyList() {
+    // From the table the board's shortcuts are made from, so the list is what the keys do.
+    QGroupBox* keys = addGroup("分组框_快捷键", {0, 384, 151, kSize.height() - 384});
+    auto* heading = new QLabel(QCoreApplication::translate("BoardKeys", "记分板快捷键"), keys);
+    heading->setGeometry(8, 2, 137, kKeyLine);
+    int y = 2 + kKeyLine;
+    for (const BoardKey& key : kBoardKeys) {
+        auto* line = new QLabel(
+            QStringLiteral("%1  %2").arg(QKeySequence(key.key).toString(QKeySequence::NativeText),
+                                         QCoreApplication::translate("BoardKeys", key.caption)),
+            keys);
+        line->setObjectName(QStringLiteral("快捷键_") + QString::fromLatin1(key.name));
+        line->setGeometry(8, y, 140, kKeyLine);
+        y += kKeyLine;
+    }
 }
 
 QGroupBox* FormatSettingsWindow::addGroup(const char* name, QRect rect) {

@@ -28,6 +28,8 @@ class FormatSettingsWindow : public ToolWindow {
     void closing() override;
 
   private:
+    // The operator's keys on the board, listed under the buttons.
+    void addKeyList();
     QGroupBox* addGroup(const char* name, QRect rect);
     QPushButton* addButton(QGroupBox* group, const char* name, const char* caption, QRect rect);
     void enableGroup(QGroupBox* group, bool enabled);

@@ -74,7 +74,8 @@ TEST_F(Operator, RightPressCallsUpThePanelForTheElementUnderIt) {
         }
         // A second call-up replaces the panel rather than adding one.
         EXPECT_EQ(openPanels(), 1);
-        EXPECT_EQ(panel()->size(), QSize(151, 405)); // room for 导入选手名单 and 备份比赛
+        // Room for 导入选手名单 and 备份比赛, and below them the list of the board's keys.
+        EXPECT_EQ(panel()->size(), QSize(151, 511));
     }
     // The right press on the table does not move its cursor or selection.
     EXPECT_FALSE(window->table()->selectionModel()->hasSelection());

@@ -21,6 +21,7 @@
 #include "testutil.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -1338,6 +1339,39 @@ TEST_F(Web, BoardPageShowsTheAudiencesCodeWhereTheBoardDoes) {
     board->app.engine().storeBoardValue(BoardSettingName::AudienceQr, 0);
     EXPECT_TRUE(
         waitUntil([&] { return !at(viewer.state(), {"board"}).toObject().contains("code"); }));
+}
+
+TEST_F(Web, BoardPageShowsTheWaitingScreenOnTheBoardsTime) {
+    // 19:00 on the board, whatever this computer's clock says.
+    const int64_t now = QDateTime(QDate::currentDate(), QTime(19, 0)).toMSecsSinceEpoch();
+    board->app.engine().setTimeSource([now] { return now; });
+    Page viewer(board->port(), "/ws/board");
+    ASSERT_TRUE(viewer.open());
+    EXPECT_TRUE(viewer.state().value("waiting").isNull()) << "none on a new board";
+    const QString message = QString::fromUtf8("比赛将于 19:30 开始");
+    const struct {
+        const char* at;
+        int64_t endsAt; // 0: no countdown; -1: no screen
+    } cases[] = {{"19:30", now + 30 * 60'000}, {"18:30", -1}, {"", 0}, {"19:00", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        board->app.engine().storeBoardText(BoardSettingName::WaitingMessage, gbk::encode(message));
+        board->app.engine().storeBoardText(BoardSettingName::WaitingAt, c.at);
+        const auto sent = [&] { return viewer.state().value("waiting"); };
+        if (c.endsAt < 0) {
+            EXPECT_TRUE(waitUntil([&] { return sent().isNull(); })) << "its time has come";
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return sent()["at"].toInteger(-2) == c.endsAt; }));
+        EXPECT_EQ(sent()["text"].toString(), message);
+        EXPECT_EQ(sent()["now"].toInteger(), now) << "counted on the board's time";
+    }
+    board->app.engine().storeBoardText(BoardSettingName::WaitingAt, "19:30");
+    board->app.engine().storeBoardText(BoardSettingName::WaitingMessage, gbk::encode(message));
+    ASSERT_TRUE(waitUntil([&] { return viewer.state().value("waiting").isObject(); }));
+    board->app.engine().storeBoardText(BoardSettingName::WaitingMessage, {});
+    EXPECT_TRUE(waitUntil([&] { return viewer.state().value("waiting").isNull(); }))
+        << "cleared by the operator";
 }
 
 TEST_F(Web, BoardPagesHearOfABurstOfChangesAFewTimesASecond) {

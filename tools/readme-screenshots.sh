@@ -20,6 +20,7 @@ declare -A maker=(
   [format-panel.png]=showcase:format
   [competition-settings.png]=showcase:competition
   [terminals-window.png]=showcase:terminals
+  [board-clock.png]=showcase:clock
   [board.png]=board
   [web-audience.png]=web [web-audience-standings.png]=web [web-judge.png]=web
   [web-host.png]=web [judges-report.png]=web

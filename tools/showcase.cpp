@@ -2,9 +2,10 @@
 // the table, and with "competition" also the competition settings window, with "terminals" the
 // terminals' window over a made-up set of links and the audience's code in the board's corner,
 // for the README's screenshots. It has no socket: the board's messages go nowhere, and the
-// links lead nowhere. Prints "ready" once the windows are up; given a file, it saves the
+// links lead nowhere. With "clock" the board alone, its clock twelve seconds into overtime on a
+// made-up time. Prints "ready" once the windows are up; given a file, it saves the
 // screen there a moment later and exits.
-//   sbshowcase [format|competition|terminals] [SCREEN.png]
+//   sbshowcase [format|competition|terminals|clock] [SCREEN.png]
 #include "app/scoreboardapp.h"
 #include "board/fonts.h"
 #include "contest/columnmap.h"
@@ -101,6 +102,9 @@ int main(int argc, char* argv[]) {
     Nowhere nowhere;
     sb::ScoreboardApp board(store, &nowhere); // a new board: no settings file yet
     writeSample(store);
+    // A made-up board time, which only the clock's picture moves.
+    int64_t boardTime = 1'800'000'000'000;
+    board.engine().setTimeSource([&boardTime] { return boardTime; });
     board.start();
     sb::MainWindow& window = board.window();
     window.showFullScreen();
@@ -109,9 +113,16 @@ int main(int argc, char* argv[]) {
     board.desk().setTerminalLinks(&links);
 
     QTimer::singleShot(500, &window, [&] {
+        if (mode == "clock") {
+            // A five-minute performance, started and run twelve seconds over.
+            board.engine().apply(sb::ClockCommand{sb::ClockAction::Start, 0});
+            boardTime += 5 * 60 * 1000 + 12 * 1000 + 400;
+            window.showClock();
+        }
         // As if the operator right-clicked a mark in the table's lower right part.
         QCursor::setPos(window.width() * 3 / 4, window.height() * 2 / 3);
-        board.desk().openFormatWindow(100, 3);
+        if (mode != "clock")
+            board.desk().openFormatWindow(100, 3);
         if (mode == "competition")
             board.desk().openCompetitionSettings();
         if (mode == "terminals") {

@@ -9,6 +9,65 @@
     </message>
 </context>
 <context>
+    <name>BoardKeys</name>
+    <message>
+        <source>等候画面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计时：设定时长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计时：开始</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计时：暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计时：继续</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计时：复位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时长（分:秒）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比赛将于 19:30 开始</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>倒计时到（时:分，可不填）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除等候画面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请填写等候画面显示的文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个时间今天已经过了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>记分板快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BoardSetting</name>
     <message>
         <source>无</source>
@@ -433,6 +492,13 @@
     </message>
     <message>
         <source>未连接会场网络,仅本机终端可用 (no hall network: only terminals on this computer)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WaitingScreen</name>
+    <message>
+        <source>时间请写成 时:分，例如 19:30（0:00 到 23:59）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -9,6 +9,65 @@
     </message>
 </context>
 <context>
+    <name>BoardKeys</name>
+    <message>
+        <source>等候画面</source>
+        <translation>等候畫面</translation>
+    </message>
+    <message>
+        <source>计时：设定时长</source>
+        <translation>計時：設定時長</translation>
+    </message>
+    <message>
+        <source>计时：开始</source>
+        <translation>計時：開始</translation>
+    </message>
+    <message>
+        <source>计时：暂停</source>
+        <translation>計時：暫停</translation>
+    </message>
+    <message>
+        <source>计时：继续</source>
+        <translation>計時：繼續</translation>
+    </message>
+    <message>
+        <source>计时：复位</source>
+        <translation>計時：重設</translation>
+    </message>
+    <message>
+        <source>时长（分:秒）</source>
+        <translation>時長（分:秒）</translation>
+    </message>
+    <message>
+        <source>显示文字</source>
+        <translation>顯示文字</translation>
+    </message>
+    <message>
+        <source>比赛将于 19:30 开始</source>
+        <translation>比賽將於 19:30 開始</translation>
+    </message>
+    <message>
+        <source>倒计时到（时:分，可不填）</source>
+        <translation>倒數計時到（時:分，可不填）</translation>
+    </message>
+    <message>
+        <source>清除等候画面</source>
+        <translation>清除等候畫面</translation>
+    </message>
+    <message>
+        <source>请填写等候画面显示的文字</source>
+        <translation>請填寫等候畫面顯示的文字</translation>
+    </message>
+    <message>
+        <source>这个时间今天已经过了</source>
+        <translation>這個時間今天已經過了</translation>
+    </message>
+    <message>
+        <source>记分板快捷键</source>
+        <translation>記分板快速鍵</translation>
+    </message>
+</context>
+<context>
     <name>BoardSetting</name>
     <message>
         <source>无</source>
@@ -434,6 +493,13 @@
     <message>
         <source>未连接会场网络,仅本机终端可用 (no hall network: only terminals on this computer)</source>
         <translation>未連線會場網路,僅本機終端可用</translation>
+    </message>
+</context>
+<context>
+    <name>WaitingScreen</name>
+    <message>
+        <source>时间请写成 时:分，例如 19:30（0:00 到 23:59）</source>
+        <translation>時間請寫成 時:分，例如 19:30（0:00 到 23:59）</translation>
     </message>
 </context>
 <context>

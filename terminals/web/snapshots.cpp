@@ -224,4 +224,13 @@ QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
     return o;
 }
 
+QJsonValue waitingField(const QByteArray& message, const QByteArray& at, int64_t nowMs) {
+    const WaitingScreen screen = waitingScreen(message, at, nowMs);
+    if (!screen.shown)
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("text"), text(screen.message)},
+                       {QStringLiteral("at"), static_cast<qint64>(screen.atMs)},
+                       {QStringLiteral("now"), static_cast<qint64>(nowMs)}};
+}
+
 } // namespace sb

@@ -3,6 +3,7 @@
 // board's texts (GBK) as UTF-8, exactly as the board shows them.
 #include "contest/criteria.h"
 #include "contest/state.h"
+#include "contest/waitingscreen.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -42,6 +43,10 @@ QJsonObject clockSnapshot(const ClockState& clock);
 // The board's language (a BoardLanguage) on any page's snapshot: a page whose browser asks
 // for none of the board's languages shows this one.
 void addPageLanguage(QJsonObject& snapshot, int32_t language);
+// The waiting screen before the contest, for /board: {"text", "at": the board's ms it ends
+// (0 for none), "now": the board's ms of the snapshot}, so a page counts down on the board's
+// time; null while there is none.
+QJsonValue waitingField(const QByteArray& message, const QByteArray& at, int64_t nowMs);
 
 // Whether the contest has the judge (from 1).
 // The points taken off contestant n in all ("1.5"), empty for none: the pages' 扣分.

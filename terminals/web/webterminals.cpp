@@ -374,8 +374,14 @@ QJsonObject WebTerminals::pageSnapshot(PageRole role, int judge) const {
             addJudgeSheet(o, engine_.criteria(), [](int) { return QList<QByteArray>{}; });
         return o;
     }
-    case PageRole::Viewer:
-        return viewerSnapshot(boardView_ ? boardView_() : BoardView{}, s, engine_.title());
+    case PageRole::Viewer: {
+        QJsonObject o = viewerSnapshot(boardView_ ? boardView_() : BoardView{}, s, engine_.title());
+        o.insert(QStringLiteral("waiting"),
+                 waitingField(engine_.boardText(BoardSettingName::WaitingMessage),
+                              engine_.boardText(BoardSettingName::WaitingAt),
+                              engine_.boardTimeMs()));
+        return o;
+    }
     case PageRole::Host:
         break;
     }

@@ -8,7 +8,9 @@ shapes; /board?overlay=1 and /overlay are transparent around what they show; nam
 as text; a computer outside the hall's subnet is refused. With --screenshots it takes the
 README's pictures instead."""
 import ctypes
+import datetime
 import os
+import re
 import shutil
 import socket
 import struct
@@ -490,6 +492,26 @@ def play(hall):
     if band[0][1] + band[0][3] > 1080 or band[0][1] < 540:
         raise Failed(f'the lower third lies at {band}')
     transparent_outside(third, '/overlay', band, band)
+
+    # Before the contest: the waiting screen over the board page, counting down on the board's
+    # time, and gone when the operator clears it.
+    start = datetime.datetime.now() + datetime.timedelta(minutes=31)
+    if start.date() == datetime.date.today():
+        board.kill()
+        edit_settings(board, 'scoreboard', {'waitingMessage': '比赛将于 19:30 开始',
+                                            'waitingAt': start.strftime('%H:%M')})
+        board.start()
+        big.wait(lambda: big.shown('waiting-countdown') and
+                 re.fullmatch(r'3[01]:\d\d', big.text('waiting-countdown') or ''),
+                 'the waiting screen\'s countdown', timeout=20)
+        if big.text('waiting-message') != '比赛将于 19:30 开始':
+            raise Failed(f'the waiting screen says {big.text("waiting-message")!r}')
+        first = big.text('waiting-countdown')
+        big.wait(lambda: big.text('waiting-countdown') != first, 'the countdown going on')
+        board.kill()
+        edit_settings(board, 'scoreboard', {'waitingMessage': ''})
+        board.start()
+        big.wait(lambda: not big.all('#waiting'), 'the waiting screen cleared', timeout=20)
 
 
 # A stage under lights, drawn by the browser: the README's stand-in for a camera's picture.

@@ -13,6 +13,7 @@
   let blink = { row: -1 };
   let blinkTimer = 0;
   let blinkOn = false;
+  let waitingTimer = 0;
   if (opts.overlay) document.documentElement.classList.add('overlay');
 
   SB.connect(SB.socket(), { handlers: { state: render } });
@@ -63,6 +64,7 @@
     if (board.label) textBox(board.label, 'label', false).id = 'label';
     table(board.table || {});
     code(board.code);
+    waiting(s.waiting);
     blink = board.blink || { row: -1 };
     clearInterval(blinkTimer);
     if (int(blink.row) > 0) {
@@ -120,6 +122,56 @@
       top += height;
     });
     return r;
+  }
+
+  // The waiting screen before the contest: the operator's message over the whole board, and a
+  // countdown on the board's time (the snapshot's "now", moved on by this page's clock since it
+  // came) until the time comes, when it goes by itself.
+  function waiting(w) {
+    clearInterval(waitingTimer);
+    if (!w) return;
+    const screen = BV.div('waiting', stage);
+    screen.id = 'waiting';
+    const [width, height] = size;
+    Object.assign(screen.style, {
+      position: 'absolute', left: '0', top: '0', width: width + 'px', height: height + 'px',
+      display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center',
+      background: opts.overlay ? 'rgba(10, 14, 30, 0.85)' : 'rgb(10, 14, 30)', color: '#ffffff',
+      fontFamily: BV.family(''), fontWeight: 'bold', textAlign: 'center', zIndex: '10',
+    });
+    const message = document.createElement('div');
+    message.id = 'waiting-message';
+    message.textContent = str(w.text);
+    message.style.fontSize = Math.round(height / 10) + 'px';
+    screen.appendChild(message);
+    const count = document.createElement('div');
+    count.id = 'waiting-countdown';
+    count.style.fontSize = Math.round(height / 4) + 'px';
+    screen.appendChild(count);
+    const at = Number(w.at) || 0;
+    if (!at) return;
+    const received = Date.now();
+    const boardNow = Number(w.now) || received;
+    const show = () => {
+      const left = at - (boardNow + (Date.now() - received));
+      if (left <= 0) {
+        clearInterval(waitingTimer);
+        screen.remove();
+        return;
+      }
+      count.textContent = countdownText(left);
+    };
+    show();
+    waitingTimer = setInterval(show, 250);
+  }
+
+  // As the board shows it: whole seconds rounded up, "29:59", "1:00:00".
+  function countdownText(ms) {
+    const seconds = Math.max(0, Math.ceil(ms / 1000));
+    const two = (n) => String(n).padStart(2, '0');
+    const mm = Math.floor(seconds / 60) % 60;
+    if (seconds < 3600) return Math.floor(seconds / 60) + ':' + two(seconds % 60);
+    return Math.floor(seconds / 3600) + ':' + two(mm) + ':' + two(seconds % 60);
   }
 
   function code(c) {
