@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -156,7 +157,8 @@ class WindowLanguages : public sbtest::BoardFixture, public TerminalLinks {
         CompetitionSettingsWindow* settings = desk().competitionSettingsWindow();
         if (auto* sheet = settings->findChild<QPushButton*>(QString::fromUtf8("按钮_评分细则")))
             sheet->click();
-        fonts = std::make_unique<FontChooserDialog>(FontChoice{}, window);
+        // The main window owns it, as it owns the format panel that opens it.
+        fonts = new FontChooserDialog(FontChoice{}, window);
         fonts->show();
         QList<QWidget*> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -168,7 +170,7 @@ class WindowLanguages : public sbtest::BoardFixture, public TerminalLinks {
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<FontChooserDialog> fonts;
+    QPointer<FontChooserDialog> fonts;
 };
 
 QString goldenPath() {
