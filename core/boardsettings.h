@@ -9,6 +9,7 @@
 #include "core/settingwidget.h"
 #include "core/tiebreakrules.h"
 
+#include <QtGlobal>
 #include <cstdint>
 #include <optional>
 
@@ -79,12 +80,12 @@ inline constexpr BoardSetting kBoardSettings[] = {
     // The terminals' window shows it in seconds, as the audience's pages do.
     {BoardSettingName::VoteInterval,      "voteInterval",      "1000", BoardSetting::Type::Number,
      {{0, 60000}},  {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Number,
-                     .name = "观众投票间隔", .caption = "同一设备两次观众支持至少间隔",
-                     .unit = SettingUnit::Milliseconds, .step = 500, .lowestText = "不限"},
+                     .name = "观众投票间隔", .caption = QT_TRANSLATE_NOOP("SettingRows", "同一设备两次观众支持至少间隔"),
+                     .unit = SettingUnit::Milliseconds, .step = 500, .lowestText = QT_TRANSLATE_NOOP("SettingRows", "不限")},
      "voteIntervalMs"},
     {BoardSettingName::AudienceQr,        "audienceQr",        "0",    BoardSetting::Type::Switch,
      {},            {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Switch,
-                     .name = "显示观众二维码", .caption = "在记分板角落显示观众二维码"},
+                     .name = "显示观众二维码", .caption = QT_TRANSLATE_NOOP("SettingRows", "在记分板角落显示观众二维码")},
      "code"},
     // Not edited: the engine keeps them as the contest goes, and checks them against the
     // contest when it resumes (a contestant the list holds, scores its marks could give).
@@ -102,11 +103,11 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {},            {.how = "the host or the operator takes points off a contestant"}},
     // In the competition settings, in their own band below the earlier board's settings.
     {BoardSettingName::TieBreak1,         "tieBreak1",         "0",    BoardSetting::Type::Number,
-     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据1", "第一依据", 300), "tieBreaks"},
+     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据1", QT_TRANSLATE_NOOP("SettingRows", "第一依据"), 300), "tieBreaks"},
     {BoardSettingName::TieBreak2,         "tieBreak2",         "0",    BoardSetting::Type::Number,
-     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据2", "第二依据", 330), "tieBreaks"},
+     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据2", QT_TRANSLATE_NOOP("SettingRows", "第二依据"), 330), "tieBreaks"},
     {BoardSettingName::TieBreak3,         "tieBreak3",         "0",    BoardSetting::Type::Number,
-     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据3", "第三依据", 360), "tieBreaks"},
+     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据3", QT_TRANSLATE_NOOP("SettingRows", "第三依据"), 360), "tieBreaks"},
     // The scoring sheet, name:highest:step:weight by criterion; empty for one mark per judge.
     // Each judge's values on it are kept beside the mark (keys::criterionMarks), whose total
     // stays in the earlier board's key.
@@ -116,7 +117,7 @@ inline constexpr BoardSetting kBoardSettings[] = {
     // A file without it is 简体中文, as the earlier board was; a new board's greeting asks.
     {BoardSettingName::Language,          "language",          "0",    BoardSetting::Type::Number,
      {{0, 2}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
-                     .name = "界面语言", .caption = "界面语言", .choices = kLanguageChoices,
+                     .name = "界面语言", .caption = QT_TRANSLATE_NOOP("SettingRows", "界面语言"), .choices = kLanguageChoices,
                      .line = 2}},
     // clang-format on
 };

@@ -26,6 +26,7 @@ class FormatSettingsWindow : public ToolWindow {
 
   protected:
     void closing() override;
+    void retranslate() override;
 
   private:
     QGroupBox* addGroup(const char* name, QRect rect);

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <map>
 
 using namespace sb;
 using Role = TerminalLink::Role;
@@ -194,6 +195,29 @@ TEST_F(WindowLanguages, SimplifiedChineseShowsTheBoardsOwnTexts) {
     EXPECT_EQ(lines.size(), expected.size());
     for (qsizetype i = 0; i < std::min(lines.size(), expected.size()); ++i)
         EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+}
+
+// The windows placed by pixel rects keep their designed sizes and every widget its rect.
+TEST_F(WindowLanguages, SimplifiedChineseKeepsTheDesignedGeometry) {
+    const std::map<QString, QSize> designed = {{"FormatSettingsWindow", {151, 405}},
+                                               {"CompetitionSettingsWindow", {404, 464}},
+                                               {"AlignmentWindow", {168, 159}}};
+    int seen = 0;
+    for (QWidget* w : openEveryWindow()) {
+        const auto size = designed.find(w->objectName());
+        if (size == designed.end())
+            continue;
+        ++seen;
+        EXPECT_EQ(w->size(), size->second) << w->objectName().toStdString();
+        for (QWidget* child : w->findChildren<QWidget*>()) {
+            const QVariant rect = child->property("sbDesignedRect");
+            if (rect.isValid()) {
+                EXPECT_EQ(child->geometry(), rect.toRect())
+                    << w->objectName().toStdString() << " " << widgetName(child).toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(seen, 3);
 }
 
 } // namespace
