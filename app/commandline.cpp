@@ -1,102 +1,134 @@
 #include "commandline.h"
 
 #include "contest/contestantlist.h"
+#include "core/language.h"
 #include "core/version.h"
 #include "export/exportformats.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <iterator>
 
 namespace sb {
 
+namespace {
+
+// The command line's own context in the translations.
+constexpr char kContext[] = "CommandLine";
+
+} // namespace
+
 CommandLine parseCommandLine(const QStringList& arguments) {
+    return parseCommandLine(arguments, commandLineLanguage());
+}
+
+CommandLine parseCommandLine(const QStringList& arguments, BoardLanguage language) {
+    const auto say = [language](const char* source) {
+        return translateIn(language, kContext, source);
+    };
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "The full-screen scoring board of a hall's contest, fed by terminals over UDP."));
+    parser.setApplicationDescription(
+        say(QT_TRANSLATE_NOOP("CommandLine", "会场比赛的全屏记分板,由终端通过 UDP 输入。")));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
+                                  say(QT_TRANSLATE_NOOP("CommandLine", "显示本帮助并退出。")));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
+                                     say(QT_TRANSLATE_NOOP("CommandLine", "显示版本并退出。")));
     const QCommandLineOption settings(
         QStringLiteral("settings"),
-        QStringLiteral("Use this settings file instead of the one beside the program; its "
-                       "folder must exist. One board at a time per file."),
-        QStringLiteral("path"));
+        say(QT_TRANSLATE_NOOP("CommandLine", "使用此配置文件代替程序旁的配置文件;其文件夹必须存在。"
+                                             "一个文件同时只能有一个记分板。")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "路径")));
     const QCommandLineOption screen(
         QStringLiteral("screen"),
-        QStringLiteral("Show the board on this screen: its number (from 1) or its name. "
-                       "Without it: the screen used last time, else a secondary one."),
-        QStringLiteral("n|name"));
+        say(QT_TRANSLATE_NOOP("CommandLine", "在此屏幕上显示记分板:屏幕的编号(从 1 起)或名称。"
+                                             "不指定时:上次使用的屏幕,否则为副屏幕。")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "编号|名称")));
     const QCommandLineOption results(
         QStringLiteral("results"),
-        QStringLiteral("Write the results of every round to this file (%1) and exit, without "
-                       "opening a window. A board may run on the same file meanwhile.")
+        say(QT_TRANSLATE_NOOP("CommandLine", "将每一轮的成绩写入此文件(%1)后退出,不打开窗口。"
+                                             "记分板可同时在同一文件上运行。"))
             .arg(suffixesInWords(resultsFormats())),
-        QStringLiteral("path"));
+        say(QT_TRANSLATE_NOOP("CommandLine", "路径")));
     const QCommandLineOption history(
         QStringLiteral("history"),
-        QStringLiteral("Write every change in the contest record to this file (%1) and exit.")
+        say(QT_TRANSLATE_NOOP("CommandLine", "将比赛记录中的每项更改写入此文件(%1)后退出。"))
             .arg(suffixesInWords(historyFormats())),
-        QStringLiteral("path"));
+        say(QT_TRANSLATE_NOOP("CommandLine", "路径")));
     const QCommandLineOption judges(
         QStringLiteral("judges"),
-        QStringLiteral("Write the judges' report of every round (each judge's marks against "
-                       "the panel's) to this file (%1) and exit.")
+        say(QT_TRANSLATE_NOOP("CommandLine", "将每一轮的评委报告(每位评委的分数与评委组的对比)"
+                                             "写入此文件(%1)后退出。"))
             .arg(suffixesInWords(judgesFormats())),
-        QStringLiteral("path"));
+        say(QT_TRANSLATE_NOOP("CommandLine", "路径")));
     const QCommandLineOption scoresheets(
         QStringLiteral("scoresheets"),
-        QStringLiteral("Write the scoring sheets' breakdown of every round (each judge's mark "
-                       "by criterion) to this file (%1) and exit.")
+        say(QT_TRANSLATE_NOOP("CommandLine", "将每一轮的评分表明细(每位评委按细则的分数)"
+                                             "写入此文件(%1)后退出。"))
             .arg(suffixesInWords(scoresheetsFormats())),
-        QStringLiteral("path"));
+        say(QT_TRANSLATE_NOOP("CommandLine", "路径")));
     const QCommandLineOption import(
         QStringLiteral("import"),
-        QStringLiteral("Import a list of contestants (%1: name and unit) into the settings file "
-                       "and exit, without opening a window. Not while a board runs on the file.")
+        say(QT_TRANSLATE_NOOP("CommandLine", "将选手名单(%1:姓名和单位)导入配置文件后退出,"
+                                             "不打开窗口。记分板在该文件上运行时不可导入。"))
             .arg(suffixesInWords(kListFileSuffixes)),
-        QStringLiteral("path"));
+        say(QT_TRANSLATE_NOOP("CommandLine", "路径")));
     const QCommandLineOption backup(
         QStringLiteral("backup"),
-        QStringLiteral("Write a copy of the contest (settings file, contest record, terminals' "
-                       "links) into a new folder inside this one and exit, without opening a "
-                       "window. A board may run on the file meanwhile."),
-        QStringLiteral("folder"));
+        say(QT_TRANSLATE_NOOP("CommandLine", "将比赛(配置文件、比赛记录、终端链接)复制到此文件夹中"
+                                             "的一个新文件夹后退出,不打开窗口。"
+                                             "记分板可同时在该文件上运行。")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "文件夹")));
     const QCommandLineOption webPort(
         QStringLiteral("web-port"),
-        QStringLiteral("Serve the browser terminals (host console, judge pads, audience page) "
-                       "on this TCP port instead of 23532."),
-        QStringLiteral("port"));
+        say(QT_TRANSLATE_NOOP("CommandLine", "在此 TCP 端口(代替 23532)上提供网页终端"
+                                             "(主持人控制台、评委打分页、观众页面)。")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "端口")));
     parser.addOptions({help, version, settings, screen, results, history, judges, scoresheets,
                        import, backup, webPort});
 
     CommandLine line;
-    auto fail = [&line](const QString& message) {
+    auto fail = [&line, &say](const QString& message) {
         line.action = CommandLine::Action::Error;
-        line.message = message + QStringLiteral("\nTry 'scoreboard --help'.");
+        line.message =
+            message + u'\n' +
+            say(QT_TRANSLATE_NOOP("CommandLine", "请运行 'scoreboard --help' 查看用法。"));
         return line;
     };
-    if (!parser.parse(arguments))
+    // Qt's parser gives its errors in English: the two it makes are said again here.
+    if (!parser.parse(arguments)) {
+        if (language == BoardLanguage::English)
+            return fail(parser.errorText());
+        if (!parser.unknownOptionNames().isEmpty())
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "未知选项 '%1'。"))
+                            .arg(parser.unknownOptionNames().join(QStringLiteral("', '"))));
+        static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
+        if (const QRegularExpressionMatch m = missing.match(parser.errorText()); m.hasMatch())
+            return fail(
+                say(QT_TRANSLATE_NOOP("CommandLine", "'%1' 后缺少值。")).arg(m.captured(1)));
         return fail(parser.errorText());
+    }
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("Unexpected argument '%1'.")
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "多余的参数 '%1'。"))
                         .arg(parser.positionalArguments().constFirst()));
     // The last of two values would be taken silently: another contest, or one file unwritten.
     for (const QCommandLineOption* option : {&settings, &screen, &results, &history, &judges,
                                              &scoresheets, &import, &backup, &webPort})
         if (parser.values(*option).size() > 1)
-            return fail(
-                QStringLiteral("--%1 is given more than once.").arg(option->names().constLast()));
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 指定了不止一次。"))
+                            .arg(option->names().constLast()));
     if (parser.isSet(help)) {
         line.action = CommandLine::Action::Help;
         // Read before the application exists, which would give the program's name.
         line.message = parser.helpText();
-        line.message.replace(0, line.message.indexOf(QStringLiteral(" [options]")),
-                             QStringLiteral("Usage: scoreboard"));
+        const QString options = QStringLiteral(" [options]");
+        line.message.replace(0, line.message.indexOf(options) + options.size(),
+                             say(QT_TRANSLATE_NOOP("CommandLine", "用法: scoreboard [选项]")));
+        line.message.replace(QStringLiteral("\nOptions:\n"),
+                             u'\n' + say(QT_TRANSLATE_NOOP("CommandLine", "选项:")) + u'\n');
         return line;
     }
     if (parser.isSet(version)) {
@@ -107,28 +139,28 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (parser.isSet(settings)) {
         const QFileInfo file(parser.value(settings));
         if (parser.value(settings).isEmpty() || file.isDir())
-            return fail(QStringLiteral("--settings needs the path of a file."));
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--settings 需要一个文件的路径。")));
         if (!file.absoluteDir().exists())
-            return fail(QStringLiteral("The folder of the settings file does not exist: %1")
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "配置文件所在的文件夹不存在: %1"))
                             .arg(file.absolutePath()));
         line.settingsPath = file.absoluteFilePath();
     }
     line.resultsPath = parser.value(results);
     line.historyPath = parser.value(history);
     if (parser.isSet(results) && !formatOf(resultsFormats(), line.resultsPath))
-        return fail(
-            QStringLiteral("--results writes a %1 file.").arg(suffixesInWords(resultsFormats())));
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 写入 %2 文件。"))
+                        .arg(QStringLiteral("results"), suffixesInWords(resultsFormats())));
     if (parser.isSet(history) && !formatOf(historyFormats(), line.historyPath))
-        return fail(
-            QStringLiteral("--history writes a %1 file.").arg(suffixesInWords(historyFormats())));
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 写入 %2 文件。"))
+                        .arg(QStringLiteral("history"), suffixesInWords(historyFormats())));
     line.judgesPath = parser.value(judges);
     if (parser.isSet(judges) && !formatOf(judgesFormats(), line.judgesPath))
-        return fail(
-            QStringLiteral("--judges writes a %1 file.").arg(suffixesInWords(judgesFormats())));
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 写入 %2 文件。"))
+                        .arg(QStringLiteral("judges"), suffixesInWords(judgesFormats())));
     line.scoresheetsPath = parser.value(scoresheets);
     if (parser.isSet(scoresheets) && !formatOf(scoresheetsFormats(), line.scoresheetsPath))
-        return fail(QStringLiteral("--scoresheets writes a %1 file.")
-                        .arg(suffixesInWords(scoresheetsFormats())));
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 写入 %2 文件。"))
+                        .arg(QStringLiteral("scoresheets"), suffixesInWords(scoresheetsFormats())));
     if (parser.isSet(import)) {
         line.importPath = parser.value(import);
         const bool listFile = std::any_of(
@@ -136,29 +168,32 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 return line.importPath.endsWith(u'.' + QLatin1String(s), Qt::CaseInsensitive);
             });
         if (!listFile)
-            return fail(QStringLiteral("--import reads a %1 file.")
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--import 读取 %1 文件。"))
                             .arg(suffixesInWords(kListFileSuffixes)));
         if (line.exports() || parser.isSet(screen) || parser.isSet(webPort))
-            return fail(QStringLiteral("--import goes only with --settings."));
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 只能与 --settings 一起使用。"))
+                            .arg(QStringLiteral("import")));
     }
     if (parser.isSet(backup)) {
         line.backupFolder = parser.value(backup);
         if (line.backupFolder.isEmpty() || !QFileInfo(line.backupFolder).isDir())
-            return fail(QStringLiteral("--backup needs a folder that exists."));
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--backup 需要一个已存在的文件夹。")));
         if (line.exports() || !line.importPath.isEmpty() || parser.isSet(screen) ||
             parser.isSet(webPort))
-            return fail(QStringLiteral("--backup goes only with --settings."));
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 只能与 --settings 一起使用。"))
+                            .arg(QStringLiteral("backup")));
     }
     if (parser.isSet(screen)) {
         line.screen = parser.value(screen).trimmed();
         if (line.screen.isEmpty())
-            return fail(QStringLiteral("--screen needs a number or a name."));
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--screen 需要一个编号或名称。")));
     }
     if (parser.isSet(webPort)) {
         bool number = false;
         const uint port = parser.value(webPort).toUInt(&number);
         if (!number || port < 1 || port > 65535)
-            return fail(QStringLiteral("--web-port needs a port number from 1 to 65535."));
+            return fail(
+                say(QT_TRANSLATE_NOOP("CommandLine", "--web-port 需要 1 到 65535 之间的端口号。")));
         line.webPort = static_cast<quint16>(port);
     }
     return line;

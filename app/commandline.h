@@ -1,5 +1,7 @@
 #pragma once
 // The board's command line, read before any window or socket opens.
+#include "core/boardtypes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,8 +35,10 @@ struct CommandLine {
     QString message;
 };
 
-// Reads the arguments, the program's name first. Qt's own options are not taken.
+// Reads the arguments, the program's name first. Qt's own options are not taken. The help and
+// the errors are in the language of the messages' environment (LANG, LC_MESSAGES).
 CommandLine parseCommandLine(const QStringList& arguments);
+CommandLine parseCommandLine(const QStringList& arguments, BoardLanguage language);
 
 // The exit code of a command line that could not be used.
 inline constexpr int kUsageError = 2;

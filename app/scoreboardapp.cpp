@@ -12,6 +12,7 @@
 #include "core/boardsettings.h"
 #include "core/convert.h"
 #include "core/gbk.h"
+#include "core/language.h"
 #include "terminals/hallnet/hallnet.h"
 #include "terminals/web/pageroutes.h"
 
@@ -102,6 +103,7 @@ bool ScoreboardApp::chooseScreen(const QString& requested, QString* error) {
 void ScoreboardApp::start(std::optional<quint16> webPort) {
     record_.openExisting();
     engine_.start();
+    loadBoardLanguage();
     window_->start();
     terminals_->start();
     if (webPort) {
@@ -134,6 +136,25 @@ void ScoreboardApp::renewLink(TerminalLink::Role role, int judge) {
 void ScoreboardApp::boardSettingStored(BoardSettingName name) {
     if (name == BoardSettingName::AudienceQr)
         showAudienceQr();
+    if (name == BoardSettingName::Language) {
+        // The windows retranslate themselves on the LanguageChange this sends; the board's
+        // notices are set again in the new language.
+        loadBoardLanguage();
+        showTerminalStatus();
+    }
+}
+
+BoardLanguage ScoreboardApp::boardLanguage() const {
+    const int32_t value = engine_.boardValue(BoardSettingName::Language);
+    return value >= 0 && value <= 2 ? static_cast<BoardLanguage>(value)
+                                    : BoardLanguage::SimplifiedChinese;
+}
+
+void ScoreboardApp::loadBoardLanguage() {
+    if (boardLanguage() != currentLanguage() || !languageLoaded_) {
+        loadLanguage(boardLanguage());
+        languageLoaded_ = true;
+    }
 }
 
 void ScoreboardApp::showAudienceQr() {

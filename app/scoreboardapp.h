@@ -54,7 +54,12 @@ class ScoreboardApp : public TerminalLinks, public ContestObserver {
     // The code in the board's corner follows its setting.
     void boardSettingStored(BoardSettingName name) override;
 
+    // The language the settings file's row asks for (简体中文 for a value out of range).
+    BoardLanguage boardLanguage() const;
+
   private:
+    // Installs the board's language when it is not the one installed already.
+    void loadBoardLanguage();
     void showAudienceQr();
     void showTerminalStatus();
     QUrl webUrl(const QByteArray& path) const;
@@ -73,6 +78,7 @@ class ScoreboardApp : public TerminalLinks, public ContestObserver {
     std::unique_ptr<WebTerminals> web_;
     bool webStarted_ = false;
     bool firstStart_ = false;
+    bool languageLoaded_ = false;
 };
 
 } // namespace sb
