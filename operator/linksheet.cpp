@@ -101,7 +101,12 @@ QStringList linkHeadings(const QList<TerminalLink>& links) {
     QStringList headings;
     for (const TerminalLink& link : links)
         if (link.role == TerminalLink::Role::Judge && link.judge >= 1)
-            headings << gbk::decode(judges[link.judge - 1]);
+            // A column without a name is called by its number, in the operator's language.
+            headings
+                << (namesNobody(judges[link.judge - 1]) ||
+                            judges[link.judge - 1] == numberedJudge(link.judge)
+                        ? QCoreApplication::translate("sb::LinkSheet", "评委%1").arg(link.judge)
+                        : gbk::decode(judges[link.judge - 1]));
         else
             headings << (link.heading.isEmpty() ? link.label : link.heading);
     return headings;

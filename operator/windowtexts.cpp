@@ -31,6 +31,7 @@ constexpr Kept kTitle{"sbTitleContext", "sbTitleSource"};
 constexpr Kept kLowest{"sbLowestContext", "sbLowestSource"};
 constexpr Kept kItems{"sbItemsContext", "sbItemSources"};
 constexpr const char* kDesigned = "sbDesignedRect";
+constexpr int kRowHeight = 24;
 
 QString translated(const QByteArray& context, const QByteArray& source) {
     return QCoreApplication::translate(context.constData(), source.constData());
@@ -128,7 +129,9 @@ int neededWidth(QWidget* w, const QRect& designed) {
     if (auto* label = qobject_cast<QLabel*>(w); label && label->wordWrap()) {
         const int whole = textWidthOf(label);
         int width = std::max(designed.width(), widestWord(label));
-        while (width < whole && label->heightForWidth(width) > designed.height())
+        // A label's own margins take from the width it wraps in: a line may need more than
+        // its advance; two rows more of width is as far as any text of the board needs.
+        while (width < whole + 2 * kRowHeight && label->heightForWidth(width) > designed.height())
             width += 2;
         return width;
     }
@@ -226,8 +229,9 @@ int textWidthOf(const QWidget* widget) {
     const QFontMetrics fm = widget->fontMetrics();
     const QStyle* style = widget->style();
     if (auto* push = qobject_cast<const QPushButton*>(widget)) {
+        // What the style adds around a button's text, without its least width for a button.
         return fm.horizontalAdvance(push->text()) +
-               2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget) +
+               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget) +
                2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
     }
     if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {

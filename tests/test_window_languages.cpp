@@ -2,6 +2,7 @@
 // Simplified Chinese its texts are the board's own as they always were, and in English and in
 // Traditional Chinese no Simplified-only character is left and every text fits its widget.
 #include "boardfixture.h"
+#include "core/boardsettings.h"
 #include "operator/choosers.h"
 #include "operator/competitionsettingswindow.h"
 #include "operator/importwindow.h"
@@ -23,7 +24,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -116,12 +119,39 @@ class WindowLanguages : public sbtest::BoardFixture, public TerminalLinks {
   protected:
     void SetUp() override {
         BoardFixture::SetUp();
+        prepareDesk();
+        ASSERT_TRUE(folder.isValid());
+    }
+    void prepareDesk() {
         desk().setTerminalLinks(this);
         desk().setHistory({[] { return QList<RecordedChange>{}; },
                            [](qint64) { return QString(); },
                            [] { return QList<RoundResult>{}; },
                            {}});
-        ASSERT_TRUE(folder.isValid());
+    }
+    // A board that starts in the language, as the settings file says.
+    void startIn(BoardLanguage language) {
+        writeBoardNumber(*store, BoardSettingName::Language, static_cast<int32_t>(language));
+        ASSERT_TRUE(store->flush());
+        startAgain();
+        prepareDesk();
+    }
+    // The operator chooses the language in the open terminals window; the windows change as
+    // soon as the events of the change are delivered.
+    void chooseInTerminalsWindow(BoardLanguage language) {
+        auto* list = desk().terminalsWindow()->findChild<QComboBox*>(QString::fromUtf8("界面语言"));
+        ASSERT_NE(list, nullptr);
+        list->setCurrentIndex(static_cast<int>(language));
+        emit list->activated(static_cast<int>(language));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    QStringList linesOf(const QList<QWidget*>& windows) {
+        QStringList lines;
+        for (QWidget* w : windows)
+            for (const ShownText& t : textsOf(w))
+                lines << t.line();
+        return lines;
     }
 
     QList<TerminalLink> terminalLinks() const override {
@@ -144,12 +174,8 @@ class WindowLanguages : public sbtest::BoardFixture, public TerminalLinks {
         ChooserScript::answerNextOpenPath(list);
         desk().openImportWindow();
         // The import reads the list on a thread of its own.
-        EXPECT_TRUE(sbtest::waitUntil([this] {
-            auto* source = desk().importWindow()
-                               ? desk().importWindow()->findChild<QLabel*>("importSource")
-                               : nullptr;
-            return source && !source->text().startsWith(QString::fromUtf8("正在读取"));
-        }));
+        EXPECT_TRUE(sbtest::waitUntil(
+            [this] { return desk().importWindow() && !desk().importWindow()->reading(); }));
         desk().openHistoryWindow();
         desk().openTerminalsWindow();
         desk().openFormatWindow(111, 4);
@@ -161,6 +187,8 @@ class WindowLanguages : public sbtest::BoardFixture, public TerminalLinks {
         // The main window owns it, as it owns the format panel that opens it.
         fonts = new FontChooserDialog(FontChoice{}, window);
         fonts->show();
+        // Laid out as the operator sees them, once the layouts' requests are delivered.
+        QCoreApplication::processEvents();
         QList<QWidget*> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != window && w->isVisible())
@@ -174,24 +202,114 @@ class WindowLanguages : public sbtest::BoardFixture, public TerminalLinks {
     QPointer<FontChooserDialog> fonts;
 };
 
+// Characters of Simplified Chinese whose Traditional form is another character, among those
+// the board's texts use and the commonest others. Characters both scripts write alike (and
+// ambiguous ones such as 后 and 于) are not here.
+constexpr char16_t kSimplifiedOnly[] =
+    u"与两个为仅从众体关写则删别动区单历参变号吗响处备对导将开异录总择换据无旧时显晓权条来标没满"
+    u"现确称类细终结给绩缀编观计认记设评语请读败贴赛轮辑还这选链销长闭间队项须题颜齐会发头断码维"
+    u"页顺们说国过问见网电图样";
+
+// The languages' own names stay in their own language in every language's list.
+bool languageName(const ShownText& t) {
+    return t.widget == QString::fromUtf8("界面语言") && t.what == QLatin1String("item");
+}
+
+// Each text a window shows with a Simplified-only character, but the languages' names.
+QStringList simplifiedIn(const QList<QWidget*>& windows) {
+    const QString simplified = QString::fromUtf16(kSimplifiedOnly);
+    QStringList found;
+    for (QWidget* w : windows)
+        for (const ShownText& t : textsOf(w))
+            if (!languageName(t) && std::any_of(t.text.begin(), t.text.end(),
+                                                [&](QChar ch) { return simplified.contains(ch); }))
+                found << t.line();
+    return found;
+}
+
+// The width a text needs: its advance in the widget's font and the style's margins around it.
+int neededWidth(const QWidget* w, const QString& text) {
+    const QStyle* style = w->style();
+    const int advance = w->fontMetrics().horizontalAdvance(text);
+    if (qobject_cast<const QPushButton*>(w))
+        return advance + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+    if (qobject_cast<const QCheckBox*>(w))
+        return advance + style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+    if (qobject_cast<const QRadioButton*>(w))
+        return advance + style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+    const QMargins m = w->contentsMargins();
+    return advance + m.left() + m.right();
+}
+
+// Every button, switch and label shown narrower than its text. A word-wrapped label may take
+// several lines, but each word (each character of Chinese) must fit, and its lines its height.
+QStringList cutShort(const QList<QWidget*>& windows) {
+    QStringList found;
+    for (QWidget* window : windows)
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window) || qtsOwn(w))
+                continue;
+            QString text;
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                text = button->text();
+            else if (auto* label = qobject_cast<QLabel*>(w))
+                text = label->text();
+            if (text.isEmpty())
+                continue;
+            const auto* label = qobject_cast<QLabel*>(w);
+            QStringList pieces{text.split(u'\n')};
+            if (label && label->wordWrap()) {
+                pieces.clear();
+                for (const QString& word : text.split(QRegularExpression("\\s+")))
+                    if (word.contains(QRegularExpression("[\\x{2e80}-\\x{ffff}]")))
+                        for (QChar ch : word)
+                            pieces << QString(ch);
+                    else
+                        pieces << word;
+                if (label->heightForWidth(label->width()) > label->height())
+                    found << QStringLiteral("%1 %2: %3 lines too low (%4 < %5)")
+                                 .arg(widgetName(window), widgetName(w), text)
+                                 .arg(label->height())
+                                 .arg(label->heightForWidth(label->width()));
+            }
+            for (const QString& piece : pieces)
+                if (w->width() < neededWidth(w, piece))
+                    found << QStringLiteral("%1 %2: \"%3\" %4 < %5")
+                                 .arg(widgetName(window), widgetName(w), piece)
+                                 .arg(w->width())
+                                 .arg(neededWidth(w, piece));
+        }
+    return found;
+}
+
+// A list of findings as gtest shows them, one a line.
+std::string shown(const QStringList& found) {
+    return found.join(u'\n').toStdString();
+}
+
 QString goldenPath() {
     return QStringLiteral(SB_TESTS_SOURCE_DIR "/window_texts_zh_CN.txt");
 }
 
+QStringList goldenLines() {
+    QFile golden(goldenPath());
+    EXPECT_TRUE(golden.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(golden.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 TEST_F(WindowLanguages, SimplifiedChineseShowsTheBoardsOwnTexts) {
-    QStringList lines;
-    for (QWidget* w : openEveryWindow())
-        for (const ShownText& t : textsOf(w))
-            lines << t.line();
+    const QList<QWidget*> windows = openEveryWindow();
+    EXPECT_EQ(shown(cutShort(windows)), "");
+    const QStringList lines = linesOf(windows);
     if (qEnvironmentVariableIsSet("SB_WRITE_WINDOW_TEXTS")) {
         QFile out(goldenPath());
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write((lines.join(u'\n') + u'\n').toUtf8());
     }
-    QFile golden(goldenPath());
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    const QStringList expected =
-        QString::fromUtf8(golden.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList expected = goldenLines();
     EXPECT_EQ(lines.size(), expected.size());
     for (qsizetype i = 0; i < std::min(lines.size(), expected.size()); ++i)
         EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
@@ -219,5 +337,40 @@ TEST_F(WindowLanguages, SimplifiedChineseKeepsTheDesignedGeometry) {
     }
     EXPECT_EQ(seen, 3);
 }
+
+class InEachLanguage : public WindowLanguages,
+                       public ::testing::WithParamInterface<BoardLanguage> {};
+
+// A board started in the language shows every window in it, each text whole.
+TEST_P(InEachLanguage, EveryWindowOpensInItWithNoSimplifiedTextAndEveryTextWhole) {
+    startIn(GetParam());
+    const QList<QWidget*> windows = openEveryWindow();
+    ASSERT_EQ(windows.size(), 8);
+    EXPECT_EQ(shown(simplifiedIn(windows)), "");
+    EXPECT_EQ(shown(cutShort(windows)), "");
+    // Not the Simplified texts unchanged: the windows speak the language.
+    EXPECT_NE(shown(linesOf(windows)), shown(goldenLines()));
+}
+
+// The operator changes the language in the terminals window with every window open: they all
+// change at once, fit, and come back to the board's own texts exactly.
+TEST_P(InEachLanguage, EveryOpenWindowChangesToItAtOnceAndBack) {
+    const QList<QWidget*> windows = openEveryWindow();
+    ASSERT_EQ(shown(linesOf(windows)), shown(goldenLines()));
+    chooseInTerminalsWindow(GetParam());
+    EXPECT_EQ(shown(simplifiedIn(windows)), "");
+    EXPECT_EQ(shown(cutShort(windows)), "");
+    chooseInTerminalsWindow(BoardLanguage::SimplifiedChinese);
+    EXPECT_EQ(shown(linesOf(windows)), shown(goldenLines()));
+    EXPECT_EQ(shown(cutShort(windows)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, InEachLanguage,
+                         ::testing::Values(BoardLanguage::English,
+                                           BoardLanguage::TraditionalChinese),
+                         [](const auto& info) {
+                             return info.param == BoardLanguage::English ? "English"
+                                                                         : "TraditionalChinese";
+                         });
 
 } // namespace
