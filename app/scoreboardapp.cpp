@@ -16,6 +16,7 @@
 #include "terminals/hallnet/hallnet.h"
 #include "terminals/web/pageroutes.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -111,9 +112,10 @@ void ScoreboardApp::start(std::optional<quint16> webPort) {
         if (!links_.load(&error))
             window_->setNotice(
                 QStringLiteral("links"),
-                QString::fromUtf8("终端链接无法保存,重启后将更换 (the terminal links "
-                                  "cannot be saved: they change at the next "
-                                  "start): ") +
+                QCoreApplication::translate("ScoreboardApp",
+                                            "终端链接无法保存,重启后将更换 (the terminal links "
+                                            "cannot be saved: they change at the next "
+                                            "start): ") +
                     error);
         web_->start(*webPort);
         webStarted_ = true;
@@ -127,8 +129,9 @@ void ScoreboardApp::renewLink(TerminalLink::Role role, int judge) {
     QString error;
     if (!links_.renew(id, &error))
         window_->setNotice(QStringLiteral("links"),
-                           QString::fromUtf8("新链接无法保存,重启后将再次更换 (the new "
-                                             "link cannot be saved: ") +
+                           QCoreApplication::translate("ScoreboardApp",
+                                                       "新链接无法保存,重启后将再次更换 (the new "
+                                                       "link cannot be saved: ") +
                                error + u')');
     web_->renewed(id);
 }
@@ -235,34 +238,40 @@ void ScoreboardApp::showTerminalStatus() {
     window_->setNotice(QStringLiteral("udp"),
                        t.listening()
                            ? QString()
-                           : QString::fromUtf8("UDP端口 %1 被占用,终端无法连接 (UDP port %1 is "
-                                               "in use: terminals are not heard)")
+                           : QCoreApplication::translate(
+                                 "ScoreboardApp", "UDP端口 %1 被占用,终端无法连接 (UDP port %1 is "
+                                                  "in use: terminals are not heard)")
                                  .arg(t.port()));
     window_->setNotice(QStringLiteral("web"),
                        !webStarted_ || web_->listening()
                            ? QString()
-                           : QString::fromUtf8("网页终端端口 %1 被占用,手机终端无法连接 (TCP "
-                                               "port %1 is in use: browser terminals cannot "
-                                               "connect)")
+                           : QCoreApplication::translate(
+                                 "ScoreboardApp", "网页终端端口 %1 被占用,手机终端无法连接 (TCP "
+                                                  "port %1 is in use: browser terminals cannot "
+                                                  "connect)")
                                  .arg(web_->port()));
     window_->setNotice(QStringLiteral("record"), record_.notice());
     if (engine_.replayed() > 0)
         window_->setNotice(QStringLiteral("replay"),
-                           QString::fromUtf8("已从比赛记录恢复 %1 项更改 (%1 changes restored "
-                                             "from the contest record after a crash)")
+                           QCoreApplication::translate(
+                               "ScoreboardApp", "已从比赛记录恢复 %1 项更改 (%1 changes restored "
+                                                "from the contest record after a crash)")
                                .arg(engine_.replayed()));
     if (engine_.notReplayed() > 0)
-        window_->setNotice(QStringLiteral("replay"),
-                           QString::fromUtf8("配置文件在记分板关闭时被替换或编辑,比赛记录中的 "
-                                             "%1 项更改未写入 (the settings file was replaced or "
-                                             "edited while the board was off: %1 recorded "
-                                             "changes were not applied to it)")
-                               .arg(engine_.notReplayed()));
+        window_->setNotice(
+            QStringLiteral("replay"),
+            QCoreApplication::translate("ScoreboardApp",
+                                        "配置文件在记分板关闭时被替换或编辑,比赛记录中的 "
+                                        "%1 项更改未写入 (the settings file was replaced or "
+                                        "edited while the board was off: %1 recorded "
+                                        "changes were not applied to it)")
+                .arg(engine_.notReplayed()));
     window_->setNotice(QStringLiteral("network"),
                        t.hallNetworkUp()
                            ? QString()
-                           : QString::fromUtf8("未连接会场网络,仅本机终端可用 (no hall "
-                                               "network: only terminals on this computer)"));
+                           : QCoreApplication::translate(
+                                 "ScoreboardApp", "未连接会场网络,仅本机终端可用 (no hall "
+                                                  "network: only terminals on this computer)"));
 }
 
 } // namespace sb

@@ -19,12 +19,12 @@ void MainWindow::openDeductionMenu(int contestant, const QPoint& globalPos) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QString::fromUtf8("扣分菜单"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QString who = QString::fromUtf8("%1 号选手").arg(contestant);
+    const QString who = tr("%1 号选手").arg(contestant);
+    // The reasons are the contest's words, recorded as they are: the menu shows them so too.
     for (const char* reason : {"超时", "违规", ""}) {
         const QString text = QString::fromUtf8(reason);
-        QAction* action =
-            menu->addAction(text.isEmpty() ? QString::fromUtf8("%1扣分：其他原因…").arg(who)
-                                           : QString::fromUtf8("%1扣分：%2…").arg(who, text));
+        QAction* action = menu->addAction(text.isEmpty() ? tr("%1扣分：其他原因…").arg(who)
+                                                         : tr("%1扣分：%2…").arg(who, text));
         action->setObjectName(QString::fromUtf8("扣分_") + (text.isEmpty() ? u"其他"_qs : text));
         connect(action, &QAction::triggered, this,
                 [this, contestant, text] { openDeductionWindow(contestant, text); });
@@ -37,8 +37,7 @@ void MainWindow::openDeductionWindow(int contestant, const QString& reason) {
     window->setObjectName(QString::fromUtf8("扣分窗口"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     const QByteArray name = engine_.state().cell(contestant + 1, BoardColumns::kContestant).text;
-    window->setWindowTitle(
-        QString::fromUtf8("扣分：%1 号选手 %2").arg(contestant).arg(gbk::decode(name)));
+    window->setWindowTitle(tr("扣分：%1 号选手 %2").arg(contestant).arg(gbk::decode(name)));
     auto* amount = new QLineEdit(window);
     amount->setObjectName(QString::fromUtf8("扣分分数"));
     auto* why = new QLineEdit(reason, window);
@@ -49,10 +48,10 @@ void MainWindow::openDeductionWindow(int contestant, const QString& reason) {
     message->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, window);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::fromUtf8("按钮_扣分"));
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("扣分"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("扣分"));
     auto* form = new QFormLayout(window);
-    form->addRow(QString::fromUtf8("扣分"), amount);
-    form->addRow(QString::fromUtf8("原因"), why);
+    form->addRow(tr("扣分"), amount);
+    form->addRow(tr("原因"), why);
     form->addRow(message);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::reject);

@@ -148,16 +148,16 @@ void MainWindow::pasteClipboard() {
     const auto block = pastedBlock(QGuiApplication::clipboard()->text(), &refusal, &colonReplaced);
     if (!block) {
         setPassingNotice(QStringLiteral("paste"),
-                         QString::fromUtf8("没有粘贴：%1 (nothing was pasted)").arg(refusal));
+                         tr("没有粘贴：%1 (nothing was pasted)").arg(refusal));
         return;
     }
     const auto paste = [this, top, left, block = *block, colonReplaced] {
         const ContestEngine::PasteResult result = engine_.paste(top, left, block);
         QStringList notice;
         if (result.skipped > 0)
-            notice << QString::fromUtf8("粘贴了 %1 格，跳过 %2 格：不能直接编辑或在表格外 (%1 "
-                                        "cells pasted, %2 skipped: not editable or outside the "
-                                        "table)")
+            notice << tr("粘贴了 %1 格，跳过 %2 格：不能直接编辑或在表格外 (%1 "
+                         "cells pasted, %2 skipped: not editable or outside the "
+                         "table)")
                           .arg(result.written)
                           .arg(result.skipped);
         if (colonReplaced)
@@ -171,9 +171,9 @@ void MainWindow::pasteClipboard() {
     }
     // Marks go with the person: a paste that renames a contestant who has some asks first.
     auto* question =
-        new QMessageBox(QMessageBox::Question, QString::fromUtf8("粘贴"),
+        new QMessageBox(QMessageBox::Question, tr("粘贴"),
                         clearedEntriesText(contestantsNamed(engine_.state(), plan.cleared), false) +
-                            QString::fromUtf8("\n确定粘贴吗？"),
+                            u'\n' + tr("确定粘贴吗？"),
                         QMessageBox::Yes | QMessageBox::Cancel, this);
     question->setObjectName(QStringLiteral("pasteConfirmation"));
     question->setAttribute(Qt::WA_DeleteOnClose);

@@ -30,7 +30,7 @@ void useMixedTextFace(QLabel* label) {
 
 // What the operator is told when an edit of a cell or a box is refused.
 QString notSaved(const QString& why) {
-    return QString::fromUtf8("没有保存：%1 (not saved)").arg(why);
+    return QCoreApplication::translate("sb::MainWindow", "没有保存：%1 (not saved)").arg(why);
 }
 
 // A line box (the title, a heading) takes text under the rule for every text that enters the
@@ -107,8 +107,7 @@ MainWindow::MainWindow(ContestEngine& engine, SettingsStore& store)
     label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // Shown only while settings cannot be written to the file.
-    warning_ =
-        new QLabel(QString::fromUtf8("设置未能保存到文件 (settings are not being saved)"), this);
+    warning_ = new QLabel(tr("设置未能保存到文件 (settings are not being saved)"), this);
     warning_->setObjectName(QStringLiteral("settingsWarning"));
     warning_->hide(); // styled when first shown: a style sheet costs every start a third of a ms
     audienceQr_ = new AudienceQrBadge(this);
@@ -394,10 +393,9 @@ void MainWindow::computedWithoutDrops(const QList<int>& contestants) {
     setNotice(QStringLiteral("drops"),
               numbers.isEmpty()
                   ? QString()
-                  : QString::fromUtf8(
-                        "未指定去掉的最高分或最低分就计算了得分：%1 号选手。"
-                        "这些选手的得分没有减去分，却按去分后的人数平均（去分方式：主持人指定）")
-                        .arg(numbers.join(QString::fromUtf8("、"))));
+                  : tr("未指定去掉的最高分或最低分就计算了得分：%1 号选手。"
+                       "这些选手的得分没有减去分，却按去分后的人数平均（去分方式：主持人指定）")
+                        .arg(numbers.join(tr("、"))));
 }
 
 void MainWindow::setNotice(const QString& id, const QString& text) {

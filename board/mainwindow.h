@@ -83,6 +83,8 @@ class MainWindow : public QWidget, public ContestObserver {
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The board's own words in the language just installed.
+    void changeEvent(QEvent* event) override;
 
   private:
     void screenRemoved(QScreen* screen);

@@ -4,14 +4,17 @@
 #include "board/qrcode.h"
 #include "boardfixture.h"
 #include "contest/columnmap.h"
+#include "core/boardsettings.h"
 #include "core/convert.h"
 #include "core/gbk.h"
+#include "core/language.h"
 #include "operator/operatordesk.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
@@ -349,3 +352,68 @@ TEST_F(BoardLayout, EveryCellsTextFitsOnOneLineAndNoCellIsUnderTheCode) {
 }
 
 } // namespace
+
+// The greeting asks the board's language, each in its own words; a choice speaks at once and
+// keeps the greeting up, and the settings file keeps it.
+class WelcomeInALanguage : public Welcome {
+  protected:
+    void TearDown() override {
+        Welcome::TearDown();
+        loadLanguage(BoardLanguage::SimplifiedChinese);
+    }
+    QPushButton* language(const char* name) const {
+        return find<QPushButton>((std::string("界面语言_") + name).c_str());
+    }
+    QString title() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        return greeting()->findChildren<QLabel*>().front()->text();
+    }
+};
+
+TEST_F(WelcomeInALanguage, AsksTheLanguageAndSpeaksTheOneChosenAtOnce) {
+    window->showWelcome();
+    ASSERT_TRUE(greetingShown());
+    ASSERT_TRUE(language("简体中文") && language("繁體中文") && language("English"));
+    EXPECT_TRUE(language("简体中文")->isChecked()) << "a file without the row is 简体中文";
+    const struct {
+        const char* button;
+        int stored;
+        const char* title;
+        const char* qrCaption;
+    } cases[] = {
+        {"English", 2, "Welcome to the scoring board", "Scan to support a contestant"},
+        {"繁體中文", 1, "歡迎使用計分板", "掃碼支持選手"},
+        {"简体中文", 0, "欢迎使用记分板", "扫码支持选手"}, // today's texts, as they were
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        QTest::mouseClick(language(c.button), Qt::LeftButton);
+        ASSERT_TRUE(greetingShown()) << "a choice of language keeps the greeting";
+        EXPECT_EQ(title(), QString::fromUtf8(c.title));
+        EXPECT_TRUE(language(c.button)->isChecked());
+        EXPECT_EQ(app->engine().boardValue(BoardSettingName::Language), c.stored);
+        EXPECT_EQ(readBoardNumber(*store, BoardSettingName::Language), c.stored);
+        bool captionFound = false;
+        for (const QLabel* label : find("观众二维码")->findChildren<QLabel*>())
+            captionFound = captionFound || label->text() == QString::fromUtf8(c.qrCaption);
+        EXPECT_TRUE(captionFound);
+    }
+    // Then the operator's first action takes it away as before.
+    leftPress(viewport(), cellCentre(2, 2));
+    EXPECT_FALSE(greetingShown());
+}
+
+TEST_F(WelcomeInALanguage, ABoardThatStartsInEnglishGreetsInEnglish) {
+    writeBoardValue(*store, BoardSettingName::Language, 2);
+    store->flush();
+    startAgain();
+    window->showWelcome();
+    ASSERT_TRUE(greetingShown());
+    EXPECT_TRUE(language("English")->isChecked());
+    EXPECT_EQ(title(), QStringLiteral("Welcome to the scoring board"));
+    QString all;
+    for (const QLabel* label : greeting()->findChildren<QLabel*>())
+        all += label->text();
+    for (const QChar c : all)
+        EXPECT_LT(c.unicode(), 0x2E80) << "a Chinese character in: " << all.toStdString();
+}

@@ -1,10 +1,15 @@
 // The program's languages: the loader, the greeting's first choice and the command line.
 #include "app/commandline.h"
+#include "app/newboard.h"
+#include "core/boardsettings.h"
 #include "core/language.h"
+#include "core/settingsstore.h"
+#include "testutil.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace sb;
@@ -215,5 +220,30 @@ TEST_F(LanguageTest, TheCommandLinesQtErrorsAreSaidInItsLanguage) {
             parseCommandLine(QStringList{QStringLiteral("scoreboard")} + c.arguments, c.language);
         EXPECT_EQ(line.action, CommandLine::Action::Error);
         EXPECT_EQ(line.message.section(u'\n', 0, 0), QString::fromUtf8(c.firstLine));
+    }
+}
+
+TEST(Language, ANewBoardStartsInTheSystemsLanguageAndItsFileAsItWas) {
+    const struct {
+        const char* locale;
+        int32_t language;
+        bool written; // whether the new board's file gets the row
+    } cases[] = {
+        {"zh_TW", 1, true},  {"zh_HK", 1, true}, {"en_US", 2, true},  {"en_AU", 2, true},
+        {"zh_CN", 0, false}, {"C", 0, false},    {"POSIX", 0, false}, {"de_DE", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const auto values = newBoardValues(QString::fromLatin1(c.locale));
+        const SettingKey key = boardSetting(BoardSettingName::Language).settingKey();
+        const auto row = std::find_if(values.begin(), values.end(), [&key](const auto& value) {
+            return value.first.section == key.section && value.first.name == key.name;
+        });
+        EXPECT_EQ(row != values.end(), c.written);
+        sbtest::TempSettings dir;
+        SettingsStore store(dir.path());
+        store.load();
+        store.setNewFileValues(values);
+        EXPECT_EQ(readBoardNumber(store, BoardSettingName::Language), c.language);
     }
 }

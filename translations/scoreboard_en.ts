@@ -129,6 +129,37 @@
     </message>
 </context>
 <context>
+    <name>ScoreboardApp</name>
+    <message>
+        <source>终端链接无法保存,重启后将更换 (the terminal links cannot be saved: they change at the next start): </source>
+        <translation>The terminal links cannot be saved: they change at the next start: </translation>
+    </message>
+    <message>
+        <source>新链接无法保存,重启后将再次更换 (the new link cannot be saved: </source>
+        <translation>The new link cannot be saved, and changes again at the next start (</translation>
+    </message>
+    <message>
+        <source>UDP端口 %1 被占用,终端无法连接 (UDP port %1 is in use: terminals are not heard)</source>
+        <translation>UDP port %1 is in use: terminals are not heard</translation>
+    </message>
+    <message>
+        <source>网页终端端口 %1 被占用,手机终端无法连接 (TCP port %1 is in use: browser terminals cannot connect)</source>
+        <translation>TCP port %1 is in use: browser terminals cannot connect</translation>
+    </message>
+    <message>
+        <source>已从比赛记录恢复 %1 项更改 (%1 changes restored from the contest record after a crash)</source>
+        <translation>%1 changes restored from the contest record after a crash</translation>
+    </message>
+    <message>
+        <source>配置文件在记分板关闭时被替换或编辑,比赛记录中的 %1 项更改未写入 (the settings file was replaced or edited while the board was off: %1 recorded changes were not applied to it)</source>
+        <translation>The settings file was replaced or edited while the board was off: %1 recorded changes were not applied to it</translation>
+    </message>
+    <message>
+        <source>未连接会场网络,仅本机终端可用 (no hall network: only terminals on this computer)</source>
+        <translation>No hall network: only terminals on this computer</translation>
+    </message>
+</context>
+<context>
     <name>SettingRows</name>
     <message>
         <source>%1（%2）</source>
@@ -324,6 +355,13 @@
     <message>
         <source>右对齐</source>
         <translation>Right</translation>
+    </message>
+</context>
+<context>
+    <name>sb::AudienceQrBadge</name>
+    <message>
+        <source>扫码支持选手</source>
+        <translation>Scan to support a contestant</translation>
     </message>
 </context>
 <context>
@@ -895,6 +933,65 @@ Import?</translation>
     </message>
 </context>
 <context>
+    <name>sb::MainWindow</name>
+    <message>
+        <source>%1 号选手</source>
+        <translation>Contestant %1</translation>
+    </message>
+    <message>
+        <source>%1扣分：其他原因…</source>
+        <translation>%1: deduct points, another reason…</translation>
+    </message>
+    <message>
+        <source>%1扣分：%2…</source>
+        <translation>%1: deduct points, %2…</translation>
+    </message>
+    <message>
+        <source>扣分：%1 号选手 %2</source>
+        <translation>Deduction: contestant %1 %2</translation>
+    </message>
+    <message>
+        <source>扣分</source>
+        <translation>Deduct</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>没有粘贴：%1 (nothing was pasted)</source>
+        <translation>Nothing was pasted: %1</translation>
+    </message>
+    <message>
+        <source>粘贴了 %1 格，跳过 %2 格：不能直接编辑或在表格外 (%1 cells pasted, %2 skipped: not editable or outside the table)</source>
+        <translation>%1 cells pasted, %2 skipped: not editable or outside the table</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>确定粘贴吗？</source>
+        <translation>Paste anyway?</translation>
+    </message>
+    <message>
+        <source>设置未能保存到文件 (settings are not being saved)</source>
+        <translation>Settings are not being saved</translation>
+    </message>
+    <message>
+        <source>未指定去掉的最高分或最低分就计算了得分：%1 号选手。这些选手的得分没有减去分，却按去分后的人数平均（去分方式：主持人指定）</source>
+        <translation>Scores computed before the dropped highest or lowest marks were chosen: contestant %1. Nothing was dropped from their scores, yet they were averaged over the judges left after dropping (dropping: chosen by the host)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>没有保存：%1 (not saved)</source>
+        <translation>Not saved: %1</translation>
+    </message>
+</context>
+<context>
     <name>sb::OperatorDesk</name>
     <message>
         <source>选手名单 (%1);;所有文件 (*)</source>
@@ -978,6 +1075,37 @@ Import?</translation>
     <message>
         <source>未能保存链接单：%1</source>
         <translation>Could not save the links sheet: %1</translation>
+    </message>
+</context>
+<context>
+    <name>sb::WelcomePanel</name>
+    <message>
+        <source>欢迎使用记分板</source>
+        <translation>Welcome to the scoring board</translation>
+    </message>
+    <message>
+        <source>● 在记分板上单击鼠标右键，打开格式设置面板。</source>
+        <translation>● Right-click the board to open the format panel.</translation>
+    </message>
+    <message>
+        <source>● 主持人、评委和观众的终端链接（二维码）在面板的“终端链接”里。</source>
+        <translation>● The host&apos;s, judges&apos; and audience&apos;s terminal links (QR codes) are under &quot;Terminal links&quot; in the panel.</translation>
+    </message>
+    <message>
+        <source>● 按 Ctrl+Shift+S，把记分板移到下一个屏幕。</source>
+        <translation>● Press Ctrl+Shift+S to move the board to the next screen.</translation>
+    </message>
+    <message>
+        <source>设置顺序：1. 参赛队设置（评委人数等）→ 2. 在表格标题行填写评委姓名 → 3. 填写选手 → 4. 最后发放终端链接。</source>
+        <translation>Set up in this order: 1. Team settings (number of judges etc.) → 2. the judges&apos; names in the table&apos;s heading row → 3. the contestants → 4. hand out the terminal links last.</translation>
+    </message>
+    <message>
+        <source>单击或按任意键，这条提示就会关闭。</source>
+        <translation>Click or press any key to close this note.</translation>
+    </message>
+    <message>
+        <source>界面语言：</source>
+        <translation>Language:</translation>
     </message>
 </context>
 </TS>

@@ -129,6 +129,37 @@
     </message>
 </context>
 <context>
+    <name>ScoreboardApp</name>
+    <message>
+        <source>终端链接无法保存,重启后将更换 (the terminal links cannot be saved: they change at the next start): </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新链接无法保存,重启后将再次更换 (the new link cannot be saved: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDP端口 %1 被占用,终端无法连接 (UDP port %1 is in use: terminals are not heard)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网页终端端口 %1 被占用,手机终端无法连接 (TCP port %1 is in use: browser terminals cannot connect)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已从比赛记录恢复 %1 项更改 (%1 changes restored from the contest record after a crash)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件在记分板关闭时被替换或编辑,比赛记录中的 %1 项更改未写入 (the settings file was replaced or edited while the board was off: %1 recorded changes were not applied to it)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未连接会场网络,仅本机终端可用 (no hall network: only terminals on this computer)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SettingRows</name>
     <message>
         <source>%1（%2）</source>
@@ -323,6 +354,13 @@
     </message>
     <message>
         <source>右对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::AudienceQrBadge</name>
+    <message>
+        <source>扫码支持选手</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -893,6 +931,65 @@
     </message>
 </context>
 <context>
+    <name>sb::MainWindow</name>
+    <message>
+        <source>%1 号选手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1扣分：其他原因…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1扣分：%2…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扣分：%1 号选手 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扣分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有粘贴：%1 (nothing was pasted)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粘贴了 %1 格，跳过 %2 格：不能直接编辑或在表格外 (%1 cells pasted, %2 skipped: not editable or outside the table)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定粘贴吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置未能保存到文件 (settings are not being saved)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未指定去掉的最高分或最低分就计算了得分：%1 号选手。这些选手的得分没有减去分，却按去分后的人数平均（去分方式：主持人指定）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有保存：%1 (not saved)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>sb::OperatorDesk</name>
     <message>
         <source>选手名单 (%1);;所有文件 (*)</source>
@@ -975,6 +1072,37 @@
     </message>
     <message>
         <source>未能保存链接单：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::WelcomePanel</name>
+    <message>
+        <source>欢迎使用记分板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>● 在记分板上单击鼠标右键，打开格式设置面板。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>● 主持人、评委和观众的终端链接（二维码）在面板的“终端链接”里。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>● 按 Ctrl+Shift+S，把记分板移到下一个屏幕。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置顺序：1. 参赛队设置（评委人数等）→ 2. 在表格标题行填写评委姓名 → 3. 填写选手 → 4. 最后发放终端链接。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单击或按任意键，这条提示就会关闭。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>界面语言：</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

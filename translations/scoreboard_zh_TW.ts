@@ -129,6 +129,37 @@
     </message>
 </context>
 <context>
+    <name>ScoreboardApp</name>
+    <message>
+        <source>终端链接无法保存,重启后将更换 (the terminal links cannot be saved: they change at the next start): </source>
+        <translation>終端連結無法儲存,重新啟動後將更換：</translation>
+    </message>
+    <message>
+        <source>新链接无法保存,重启后将再次更换 (the new link cannot be saved: </source>
+        <translation>新連結無法儲存,重新啟動後將再次更換(</translation>
+    </message>
+    <message>
+        <source>UDP端口 %1 被占用,终端无法连接 (UDP port %1 is in use: terminals are not heard)</source>
+        <translation>UDP 連接埠 %1 已被佔用,終端無法連線</translation>
+    </message>
+    <message>
+        <source>网页终端端口 %1 被占用,手机终端无法连接 (TCP port %1 is in use: browser terminals cannot connect)</source>
+        <translation>網頁終端連接埠 %1 已被佔用,手機終端無法連線</translation>
+    </message>
+    <message>
+        <source>已从比赛记录恢复 %1 项更改 (%1 changes restored from the contest record after a crash)</source>
+        <translation>已從比賽紀錄復原 %1 項變更</translation>
+    </message>
+    <message>
+        <source>配置文件在记分板关闭时被替换或编辑,比赛记录中的 %1 项更改未写入 (the settings file was replaced or edited while the board was off: %1 recorded changes were not applied to it)</source>
+        <translation>設定檔在計分板關閉時被取代或編輯,比賽紀錄中的 %1 項變更未寫入</translation>
+    </message>
+    <message>
+        <source>未连接会场网络,仅本机终端可用 (no hall network: only terminals on this computer)</source>
+        <translation>未連線會場網路,僅本機終端可用</translation>
+    </message>
+</context>
+<context>
     <name>SettingRows</name>
     <message>
         <source>%1（%2）</source>
@@ -324,6 +355,13 @@
     <message>
         <source>右对齐</source>
         <translation>靠右對齊</translation>
+    </message>
+</context>
+<context>
+    <name>sb::AudienceQrBadge</name>
+    <message>
+        <source>扫码支持选手</source>
+        <translation>掃碼支持選手</translation>
     </message>
 </context>
 <context>
@@ -895,6 +933,65 @@
     </message>
 </context>
 <context>
+    <name>sb::MainWindow</name>
+    <message>
+        <source>%1 号选手</source>
+        <translation>%1 號選手</translation>
+    </message>
+    <message>
+        <source>%1扣分：其他原因…</source>
+        <translation>%1扣分：其他原因…</translation>
+    </message>
+    <message>
+        <source>%1扣分：%2…</source>
+        <translation>%1扣分：%2…</translation>
+    </message>
+    <message>
+        <source>扣分：%1 号选手 %2</source>
+        <translation>扣分：%1 號選手 %2</translation>
+    </message>
+    <message>
+        <source>扣分</source>
+        <translation>扣分</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation>原因</translation>
+    </message>
+    <message>
+        <source>没有粘贴：%1 (nothing was pasted)</source>
+        <translation>沒有貼上：%1</translation>
+    </message>
+    <message>
+        <source>粘贴了 %1 格，跳过 %2 格：不能直接编辑或在表格外 (%1 cells pasted, %2 skipped: not editable or outside the table)</source>
+        <translation>貼上了 %1 格，略過 %2 格：不能直接編輯或在表格外</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>貼上</translation>
+    </message>
+    <message>
+        <source>确定粘贴吗？</source>
+        <translation>確定貼上嗎？</translation>
+    </message>
+    <message>
+        <source>设置未能保存到文件 (settings are not being saved)</source>
+        <translation>設定未能儲存到檔案</translation>
+    </message>
+    <message>
+        <source>未指定去掉的最高分或最低分就计算了得分：%1 号选手。这些选手的得分没有减去分，却按去分后的人数平均（去分方式：主持人指定）</source>
+        <translation>未指定去掉的最高分或最低分就計算了得分：%1 號選手。這些選手的得分沒有減去分數，卻按去分後的人數平均（去分方式：主持人指定）</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>没有保存：%1 (not saved)</source>
+        <translation>沒有儲存：%1</translation>
+    </message>
+</context>
+<context>
     <name>sb::OperatorDesk</name>
     <message>
         <source>选手名单 (%1);;所有文件 (*)</source>
@@ -978,6 +1075,37 @@
     <message>
         <source>未能保存链接单：%1</source>
         <translation>無法儲存連結單：%1</translation>
+    </message>
+</context>
+<context>
+    <name>sb::WelcomePanel</name>
+    <message>
+        <source>欢迎使用记分板</source>
+        <translation>歡迎使用計分板</translation>
+    </message>
+    <message>
+        <source>● 在记分板上单击鼠标右键，打开格式设置面板。</source>
+        <translation>● 在計分板上按滑鼠右鍵，開啟格式設定面板。</translation>
+    </message>
+    <message>
+        <source>● 主持人、评委和观众的终端链接（二维码）在面板的“终端链接”里。</source>
+        <translation>● 主持人、評審和觀眾的終端連結（QR 碼）在面板的「終端連結」裡。</translation>
+    </message>
+    <message>
+        <source>● 按 Ctrl+Shift+S，把记分板移到下一个屏幕。</source>
+        <translation>● 按 Ctrl+Shift+S，把計分板移到下一個螢幕。</translation>
+    </message>
+    <message>
+        <source>设置顺序：1. 参赛队设置（评委人数等）→ 2. 在表格标题行填写评委姓名 → 3. 填写选手 → 4. 最后发放终端链接。</source>
+        <translation>設定順序：1. 參賽隊設定（評審人數等）→ 2. 在表格標題列填寫評審姓名 → 3. 填寫選手 → 4. 最後發放終端連結。</translation>
+    </message>
+    <message>
+        <source>单击或按任意键，这条提示就会关闭。</source>
+        <translation>按一下滑鼠或按任意鍵，這則提示就會關閉。</translation>
+    </message>
+    <message>
+        <source>界面语言：</source>
+        <translation>介面語言：</translation>
     </message>
 </context>
 </TS>

@@ -4,8 +4,13 @@ none of them (no text of the sources is missing from the files, none left over),
 text of the translated languages has a finished translation. The source language's file
 (sourcelanguage == language) lists the texts and needs none.
 
-Usage: check.py LUPDATE SOURCES_LIST TS_FILE... [-- LUPDATE_OPTION...]
+Usage: check.py LUPDATE SOURCES TS_FILE... [-- LUPDATE_OPTION...]
+SOURCES is a list of source files, or the lupdate project that CMake's qt_add_lupdate writes
+(a .cmake file: made into lupdate's .json with CMAKE and GENERATOR given in the environment as
+SB_CMAKE and SB_LUPDATE_PROJECT_SCRIPT), so that lupdate sees what the update_translations
+target shows it: the same sources with the same include folders.
 """
+import os
 import pathlib
 import shutil
 import subprocess
@@ -46,7 +51,14 @@ def main(argv):
             copy = pathlib.Path(work) / pathlib.Path(ts).name
             shutil.copyfile(ts, copy)
             copies.append(copy)
-        run = subprocess.run([lupdate, "@" + sources, *options, "-ts", *map(str, copies)],
+        if sources.endswith(".cmake"):
+            project = pathlib.Path(work) / "project.json"
+            subprocess.run([os.environ["SB_CMAKE"], f"-DIN_FILE={sources}", f"-DOUT_FILE={project}",
+                            "-P", os.environ["SB_LUPDATE_PROJECT_SCRIPT"]], check=True)
+            source_arguments = ["-project", str(project)]
+        else:
+            source_arguments = ["@" + sources]
+        run = subprocess.run([lupdate, *source_arguments, *options, "-ts", *map(str, copies)],
                              capture_output=True, text=True)
         if run.returncode != 0:
             print(run.stdout + run.stderr, file=sys.stderr)
