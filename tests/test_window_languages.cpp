@@ -3,6 +3,7 @@
 // Traditional Chinese no Simplified-only character is left and every text fits its widget.
 #include "boardfixture.h"
 #include "core/boardsettings.h"
+#include "core/language.h"
 #include "operator/choosers.h"
 #include "operator/competitionsettingswindow.h"
 #include "operator/importwindow.h"
@@ -122,6 +123,18 @@ class WindowLanguages : public sbtest::BoardFixture, public TerminalLinks {
         prepareDesk();
         ASSERT_TRUE(folder.isValid());
     }
+    void TearDown() override {
+        BoardFixture::TearDown();
+        // The next test's strings are the source's again.
+        loadLanguage(BoardLanguage::SimplifiedChinese);
+    }
+    // The first start's greeting, up in the middle of the board.
+    QWidget* greeting() {
+        window->showWelcome();
+        QWidget* shown = find("欢迎提示");
+        EXPECT_TRUE(shown && shown->isVisible());
+        return shown;
+    }
     void prepareDesk() {
         desk().setTerminalLinks(this);
         desk().setHistory({[] { return QList<RecordedChange>{}; },
@@ -210,9 +223,11 @@ constexpr char16_t kSimplifiedOnly[] =
     u"现确称类细终结给绩缀编观计认记设评语请读败贴赛轮辑还这选链销长闭间队项须题颜齐会发头断码维"
     u"页顺们说国过问见网电图样";
 
-// The languages' own names stay in their own language in every language's list.
+// The languages' own names stay in their own language in every language's list and in the
+// greeting's buttons.
 bool languageName(const ShownText& t) {
-    return t.widget == QString::fromUtf8("界面语言") && t.what == QLatin1String("item");
+    return (t.widget == QString::fromUtf8("界面语言") && t.what == QLatin1String("item")) ||
+           t.widget.startsWith(QString::fromUtf8("界面语言_"));
 }
 
 // Each text a window shows with a Simplified-only character, but the languages' names.
@@ -346,10 +361,11 @@ TEST_P(InEachLanguage, EveryWindowOpensInItWithNoSimplifiedTextAndEveryTextWhole
     startIn(GetParam());
     const QList<QWidget*> windows = openEveryWindow();
     ASSERT_EQ(windows.size(), 8);
-    EXPECT_EQ(shown(simplifiedIn(windows)), "");
-    EXPECT_EQ(shown(cutShort(windows)), "");
     // Not the Simplified texts unchanged: the windows speak the language.
     EXPECT_NE(shown(linesOf(windows)), shown(goldenLines()));
+    const QList<QWidget*> withGreeting = windows + QList<QWidget*>{greeting()};
+    EXPECT_EQ(shown(simplifiedIn(withGreeting)), "");
+    EXPECT_EQ(shown(cutShort(withGreeting)), "");
 }
 
 // The operator changes the language in the terminals window with every window open: they all
@@ -357,9 +373,11 @@ TEST_P(InEachLanguage, EveryWindowOpensInItWithNoSimplifiedTextAndEveryTextWhole
 TEST_P(InEachLanguage, EveryOpenWindowChangesToItAtOnceAndBack) {
     const QList<QWidget*> windows = openEveryWindow();
     ASSERT_EQ(shown(linesOf(windows)), shown(goldenLines()));
+    QWidget* welcome = greeting();
     chooseInTerminalsWindow(GetParam());
-    EXPECT_EQ(shown(simplifiedIn(windows)), "");
-    EXPECT_EQ(shown(cutShort(windows)), "");
+    const QList<QWidget*> withGreeting = windows + QList<QWidget*>{welcome};
+    EXPECT_EQ(shown(simplifiedIn(withGreeting)), "");
+    EXPECT_EQ(shown(cutShort(withGreeting)), "");
     chooseInTerminalsWindow(BoardLanguage::SimplifiedChinese);
     EXPECT_EQ(shown(linesOf(windows)), shown(goldenLines()));
     EXPECT_EQ(shown(cutShort(windows)), "");
