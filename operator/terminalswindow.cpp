@@ -103,6 +103,10 @@ class LinkRow : public QFrame {
         heading_->setText(heading);
         purpose_->setText(linkPurpose(link));
         address_->setText(address);
+        // An address has no space to break at: the row is as wide as it is, so none is cut.
+        const QMargins m = address_->contentsMargins();
+        address_->setMinimumWidth(address_->fontMetrics().horizontalAdvance(address) + m.left() +
+                                  m.right());
         // The audience's and the displays' links are public: there is nothing to take back.
         renew_->setVisible(link.role == TerminalLink::Role::Host ||
                            link.role == TerminalLink::Role::Judge);

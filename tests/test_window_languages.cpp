@@ -392,3 +392,39 @@ INSTANTIATE_TEST_SUITE_P(Languages, InEachLanguage,
                          });
 
 } // namespace
+
+namespace {
+
+// The board's own links, served on loopback: their headings and purposes follow the language.
+class LinksInALanguage : public sbtest::BoardFixture {
+  protected:
+    bool servesPages() const override { return true; }
+    void TearDown() override {
+        BoardFixture::TearDown();
+        loadLanguage(BoardLanguage::SimplifiedChinese);
+    }
+};
+
+TEST_F(LinksInALanguage, TheTerminalsWindowNamesTheBoardsLinksInEnglishAndTraditionalChinese) {
+    desk().openTerminalsWindow();
+    TerminalsWindow* terminals = desk().terminalsWindow();
+    ASSERT_NE(terminals, nullptr);
+    QCoreApplication::processEvents();
+    // A new board: the judges' columns have no names yet, and every page has its link.
+    const QStringList simplified = simplifiedIn({terminals});
+    EXPECT_FALSE(simplified.isEmpty()) << "the board's own Simplified texts";
+    for (const BoardLanguage language :
+         {BoardLanguage::English, BoardLanguage::TraditionalChinese}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        auto* list = terminals->findChild<QComboBox*>(QString::fromUtf8("界面语言"));
+        ASSERT_NE(list, nullptr);
+        list->setCurrentIndex(static_cast<int>(language));
+        emit list->activated(static_cast<int>(language));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown(simplifiedIn({terminals})), "");
+        EXPECT_EQ(shown(cutShort({terminals})), "");
+    }
+}
+
+} // namespace

@@ -129,6 +129,57 @@
     </message>
 </context>
 <context>
+    <name>PageRoutes</name>
+    <message>
+        <source>主持人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主持人控制台 · 仅限本人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委打分 · 第 %1 列 · 仅限本人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观众</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观众支持 · 可以公开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>排名 (大屏)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大堂或第二屏幕 · 只读 · 与观众端同时显示排名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计分板 (大屏)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大屏或直播画面 · 只读 · 可以公开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直播叠加 · 整块计分板 (透明背景)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直播字幕条 (透明背景)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ScoreboardApp</name>
     <message>
         <source>终端链接无法保存,重启后将更换 (the terminal links cannot be saved: they change at the next start): </source>
