@@ -29,6 +29,13 @@ CommandLine parseCommandLine(const QStringList& arguments, BoardLanguage languag
     const auto say = [language](const char* source) {
         return translateIn(language, kContext, source);
     };
+    // ".csv, .pdf or .xlsx", as Chinese lists it: ".csv、.pdf 或 .xlsx".
+    const auto listed = [language](QString suffixes) {
+        if (language != BoardLanguage::English)
+            suffixes.replace(QStringLiteral(", "), QString::fromUtf8("、"))
+                .replace(QStringLiteral(" or "), QString::fromUtf8(" 或 "));
+        return suffixes;
+    };
     QCommandLineParser parser;
     parser.setApplicationDescription(
         say(QT_TRANSLATE_NOOP("CommandLine", "会场比赛的全屏记分板,由终端通过 UDP 输入。")));
@@ -51,30 +58,30 @@ CommandLine parseCommandLine(const QStringList& arguments, BoardLanguage languag
         QStringLiteral("results"),
         say(QT_TRANSLATE_NOOP("CommandLine", "将每一轮的成绩写入此文件(%1)后退出,不打开窗口。"
                                              "记分板可同时在同一文件上运行。"))
-            .arg(suffixesInWords(resultsFormats())),
+            .arg(listed(suffixesInWords(resultsFormats()))),
         say(QT_TRANSLATE_NOOP("CommandLine", "路径")));
     const QCommandLineOption history(
         QStringLiteral("history"),
         say(QT_TRANSLATE_NOOP("CommandLine", "将比赛记录中的每项更改写入此文件(%1)后退出。"))
-            .arg(suffixesInWords(historyFormats())),
+            .arg(listed(suffixesInWords(historyFormats()))),
         say(QT_TRANSLATE_NOOP("CommandLine", "路径")));
     const QCommandLineOption judges(
         QStringLiteral("judges"),
         say(QT_TRANSLATE_NOOP("CommandLine", "将每一轮的评委报告(每位评委的分数与评委组的对比)"
                                              "写入此文件(%1)后退出。"))
-            .arg(suffixesInWords(judgesFormats())),
+            .arg(listed(suffixesInWords(judgesFormats()))),
         say(QT_TRANSLATE_NOOP("CommandLine", "路径")));
     const QCommandLineOption scoresheets(
         QStringLiteral("scoresheets"),
         say(QT_TRANSLATE_NOOP("CommandLine", "将每一轮的评分表明细(每位评委按细则的分数)"
                                              "写入此文件(%1)后退出。"))
-            .arg(suffixesInWords(scoresheetsFormats())),
+            .arg(listed(suffixesInWords(scoresheetsFormats()))),
         say(QT_TRANSLATE_NOOP("CommandLine", "路径")));
     const QCommandLineOption import(
         QStringLiteral("import"),
         say(QT_TRANSLATE_NOOP("CommandLine", "将选手名单(%1:姓名和单位)导入配置文件后退出,"
                                              "不打开窗口。记分板在该文件上运行时不可导入。"))
-            .arg(suffixesInWords(kListFileSuffixes)),
+            .arg(listed(suffixesInWords(kListFileSuffixes))),
         say(QT_TRANSLATE_NOOP("CommandLine", "路径")));
     const QCommandLineOption backup(
         QStringLiteral("backup"),
@@ -149,18 +156,19 @@ CommandLine parseCommandLine(const QStringList& arguments, BoardLanguage languag
     line.historyPath = parser.value(history);
     if (parser.isSet(results) && !formatOf(resultsFormats(), line.resultsPath))
         return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 写入 %2 文件。"))
-                        .arg(QStringLiteral("results"), suffixesInWords(resultsFormats())));
+                        .arg(QStringLiteral("results"), listed(suffixesInWords(resultsFormats()))));
     if (parser.isSet(history) && !formatOf(historyFormats(), line.historyPath))
         return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 写入 %2 文件。"))
-                        .arg(QStringLiteral("history"), suffixesInWords(historyFormats())));
+                        .arg(QStringLiteral("history"), listed(suffixesInWords(historyFormats()))));
     line.judgesPath = parser.value(judges);
     if (parser.isSet(judges) && !formatOf(judgesFormats(), line.judgesPath))
         return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 写入 %2 文件。"))
-                        .arg(QStringLiteral("judges"), suffixesInWords(judgesFormats())));
+                        .arg(QStringLiteral("judges"), listed(suffixesInWords(judgesFormats()))));
     line.scoresheetsPath = parser.value(scoresheets);
     if (parser.isSet(scoresheets) && !formatOf(scoresheetsFormats(), line.scoresheetsPath))
-        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 写入 %2 文件。"))
-                        .arg(QStringLiteral("scoresheets"), suffixesInWords(scoresheetsFormats())));
+        return fail(
+            say(QT_TRANSLATE_NOOP("CommandLine", "--%1 写入 %2 文件。"))
+                .arg(QStringLiteral("scoresheets"), listed(suffixesInWords(scoresheetsFormats()))));
     if (parser.isSet(import)) {
         line.importPath = parser.value(import);
         const bool listFile = std::any_of(
@@ -169,7 +177,7 @@ CommandLine parseCommandLine(const QStringList& arguments, BoardLanguage languag
             });
         if (!listFile)
             return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--import 读取 %1 文件。"))
-                            .arg(suffixesInWords(kListFileSuffixes)));
+                            .arg(listed(suffixesInWords(kListFileSuffixes))));
         if (line.exports() || parser.isSet(screen) || parser.isSet(webPort))
             return fail(say(QT_TRANSLATE_NOOP("CommandLine", "--%1 只能与 --settings 一起使用。"))
                             .arg(QStringLiteral("import")));

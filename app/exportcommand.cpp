@@ -3,8 +3,10 @@
 #include "contest/closeddeductions.h"
 #include "contest/closedsheets.h"
 #include "contest/engine.h"
+#include "core/boardsettings.h"
 #include "core/durablefile.h"
 #include "core/filelock.h"
+#include "core/language.h"
 #include "export/exportformats.h"
 #include "export/exports.h"
 #include "record/contestrecord.h"
@@ -65,7 +67,7 @@ ExportWatchdog::~ExportWatchdog() {
 
 std::optional<QList<RoundResult>> everyRound(const QString& settingsPath,
                                              const QByteArray& settings, ContestRecord& record,
-                                             QString* why) {
+                                             QString* why, BoardLanguage* language) {
     // The round in progress is worked out on a copy of the settings file, brought up to date
     // from the record as a board would do at its start; the file itself is only read. A copy
     // cut short would be read as another board (a new one's blank rows): it must be whole.
@@ -92,6 +94,11 @@ std::optional<QList<RoundResult>> everyRound(const QString& settingsPath,
     engine.setJournal(&record, {});
     engine.start();
     engine.layout();
+    if (language) {
+        const int32_t value = engine.boardValue(BoardSettingName::Language);
+        *language = value >= 0 && value <= 2 ? static_cast<BoardLanguage>(value)
+                                             : BoardLanguage::SimplifiedChinese;
+    }
     // The record's newer changes are saved into the copy as the board saves them.
     if (store.failing())
         return fail(QStringLiteral("the record's newer changes could not be saved into it"));
@@ -143,11 +150,12 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
     std::optional<QList<RoundResult>> rounds;
     QList<RecordedChange> changes;
     QString why;
+    BoardLanguage language = BoardLanguage::SimplifiedChinese;
     stage = Stage::Reading;
     const bool read = record.readWithSettings(
         settingsPath,
         [&](const QByteArray& settings) {
-            rounds = everyRound(settingsPath, settings, record, &why);
+            rounds = everyRound(settingsPath, settings, record, &why, &language);
             changes = record.changesNewestFirst();
         },
         &why);
@@ -162,6 +170,8 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
         *error = QStringLiteral("the contest could not be read");
         return false;
     }
+    // The files' sheet and column names in the board's language, as the board writes them.
+    loadLanguage(language);
     // A closed round's values on the scoring sheet and its deductions are in the changes.
     addClosedSheets(*rounds, changes);
     addClosedDeductions(*rounds, changes);

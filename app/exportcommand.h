@@ -2,6 +2,7 @@
 // scoreboard --results, --history and --judges PATH: the record's rounds and changes as files,
 // read from a consistent snapshot without stopping or disturbing a board on the same file.
 #include "contest/results.h"
+#include "core/boardtypes.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,9 +20,10 @@ class ContestRecord;
 // Every round: the closed ones from the record, and the one in progress as the settings file's
 // bytes and the record's newer changes make it. Nullopt, with *why, when the copy it is worked
 // out on cannot be written whole (a full or missing temporary folder): never another board's.
+// With language given, the board's language as the file and the record leave it.
 std::optional<QList<RoundResult>> everyRound(const QString& settingsPath,
                                              const QByteArray& settings, ContestRecord& record,
-                                             QString* why);
+                                             QString* why, BoardLanguage* language = nullptr);
 
 // Why an export may not write these files, or empty when it may. Refused: any of the
 // contest's own files (the settings file, every file of its record, its links, its lock),

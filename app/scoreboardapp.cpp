@@ -109,14 +109,10 @@ void ScoreboardApp::start(std::optional<quint16> webPort) {
     terminals_->start();
     if (webPort) {
         QString error;
-        if (!links_.load(&error))
-            window_->setNotice(
-                QStringLiteral("links"),
-                QCoreApplication::translate("ScoreboardApp",
-                                            "终端链接无法保存,重启后将更换 (the terminal links "
-                                            "cannot be saved: they change at the next "
-                                            "start): ") +
-                    error);
+        if (!links_.load(&error)) {
+            linksProblem_ = {error, false};
+            showLinksNotice();
+        }
         web_->start(*webPort);
         webStarted_ = true;
         showAudienceQr();
@@ -127,12 +123,10 @@ void ScoreboardApp::start(std::optional<quint16> webPort) {
 void ScoreboardApp::renewLink(TerminalLink::Role role, int judge) {
     const LinkId id{role == TerminalLink::Role::Host ? 0 : judge};
     QString error;
-    if (!links_.renew(id, &error))
-        window_->setNotice(QStringLiteral("links"),
-                           QCoreApplication::translate("ScoreboardApp",
-                                                       "新链接无法保存,重启后将再次更换 (the new "
-                                                       "link cannot be saved: ") +
-                               error + u')');
+    if (!links_.renew(id, &error)) {
+        linksProblem_ = {error, true};
+        showLinksNotice();
+    }
     web_->renewed(id);
 }
 
@@ -144,7 +138,25 @@ void ScoreboardApp::boardSettingStored(BoardSettingName name) {
         // notices are set again in the new language.
         loadBoardLanguage();
         showTerminalStatus();
+        showLinksNotice();
     }
+}
+
+void ScoreboardApp::showLinksNotice() {
+    if (linksProblem_.error.isEmpty())
+        return;
+    window_->setNotice(
+        QStringLiteral("links"),
+        linksProblem_.renewal
+            ? QCoreApplication::translate("ScoreboardApp",
+                                          "新链接无法保存,重启后将再次更换 (the new "
+                                          "link cannot be saved: ") +
+                  linksProblem_.error + u')'
+            : QCoreApplication::translate("ScoreboardApp",
+                                          "终端链接无法保存,重启后将更换 (the terminal links "
+                                          "cannot be saved: they change at the next "
+                                          "start): ") +
+                  linksProblem_.error);
 }
 
 BoardLanguage ScoreboardApp::boardLanguage() const {

@@ -62,6 +62,8 @@ class ScoreboardApp : public TerminalLinks, public ContestObserver {
     void loadBoardLanguage();
     void showAudienceQr();
     void showTerminalStatus();
+    // The links' notice, in the board's language, when they could not be saved.
+    void showLinksNotice();
     QUrl webUrl(const QByteArray& path) const;
     QUrl webUrl(const QByteArray& path, const QString& host) const;
     static QString hallAddress();
@@ -79,6 +81,11 @@ class ScoreboardApp : public TerminalLinks, public ContestObserver {
     bool webStarted_ = false;
     bool firstStart_ = false;
     bool languageLoaded_ = false;
+    // Why the links could not be saved (empty while they could), and whether at a renewal.
+    struct {
+        QString error;
+        bool renewal = false;
+    } linksProblem_;
 };
 
 } // namespace sb

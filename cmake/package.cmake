@@ -78,6 +78,7 @@ if(SB_XLSXWRITER_LOADED)
     message(WARNING "package: no Debian package holds ${SB_XLSXWRITER_LOADED}: the package will not name it")
   endif()
 endif()
-# The faces the board's Chinese texts are drawn in.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk")
+# The faces the board's Chinese texts are drawn in, and Qt's own dialogs in 繁體中文 (the
+# board's own translations are inside the program).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk, qt6-translations-l10n")
 include(CPack)

@@ -37,6 +37,18 @@ constexpr HeadingWord kHeadingWords[] = {
     {"序号", HeadingRole::Number},     {"编号", HeadingRole::Number},
     {"号码", HeadingRole::Number},     {"no.", HeadingRole::Number},
     {"#", HeadingRole::Number},
+    // The same in Traditional Chinese, and English's other spellings: a list in any of the
+    // board's languages, such as its own results in that language, reads back.
+    {"選手", HeadingRole::Name},       {"選手姓名", HeadingRole::Name},
+    {"參賽選手", HeadingRole::Name},   {"contestantname", HeadingRole::Name},
+    {"單位", HeadingRole::Unit},       {"參賽單位", HeadingRole::Unit},
+    {"學校", HeadingRole::Unit},       {"班級", HeadingRole::Unit},
+    {"部門", HeadingRole::Unit},       {"代表隊", HeadingRole::Unit},
+    {"隊名", HeadingRole::Unit},       {"組別", HeadingRole::Unit},
+    {"organisation", HeadingRole::Unit}, {"organization", HeadingRole::Unit},
+    {"序號", HeadingRole::Number},     {"編號", HeadingRole::Number},
+    {"號碼", HeadingRole::Number},     {"no", HeadingRole::Number},
+    {"number", HeadingRole::Number},
 };
 
 bool blank(const QStringList& row) {

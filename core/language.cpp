@@ -99,7 +99,10 @@ bool loadLanguage(BoardLanguage language) {
         }
     }
     replace(state.program, std::move(program));
-    replace(state.qt, qtTranslator(code));
+    // 简体中文 keeps Qt's dialogs as the board always showed them. Qt's zh_CN catalog names
+    // font styles "粗体 (Bold)", under which the font chooser no longer clears bold when a
+    // regular style is picked after the bold one.
+    replace(state.qt, language == BoardLanguage::SimplifiedChinese ? nullptr : qtTranslator(code));
     state.language = language;
     return found;
 }

@@ -6,6 +6,7 @@
 #include "core/durablefile.h"
 #include "core/gbk.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <algorithm>
 
@@ -24,7 +25,7 @@ QString shown(QByteArrayView bytes) {
 }
 
 QString shownScore(const RoundResult& round, const ContestantResult& c) {
-    return round.computed ? shown(c.score) : QString::fromUtf8("未计算");
+    return round.computed ? shown(c.score) : QCoreApplication::translate("Exports", "未计算");
 }
 
 QString shownRank(const RoundResult& round, const ContestantResult& c) {
@@ -60,14 +61,20 @@ bool failed(QString* error, const QString& why) {
 }
 
 QString cannotWrite(const QString& path, const QString& why) {
-    return QString::fromUtf8("无法写入 %1：%2").arg(path, why);
+    return QCoreApplication::translate("Exports", "无法写入 %1：%2").arg(path, why);
 }
 
 QStringList historyHeadings() {
-    return {QString::fromUtf8("编号"), QString::fromUtf8("时间(UTC)"), QString::fromUtf8("轮次"),
-            QString::fromUtf8("来源"), QString::fromUtf8("类别"),      QString::fromUtf8("选手"),
-            QString::fromUtf8("评委"), QString::fromUtf8("命令"),      QString::fromUtf8("撤销"),
-            QString::fromUtf8("影响")};
+    return {QCoreApplication::translate("Exports", "编号"),
+            QCoreApplication::translate("Exports", "时间(UTC)"),
+            QCoreApplication::translate("Exports", "轮次"),
+            QCoreApplication::translate("Exports", "来源"),
+            QCoreApplication::translate("Exports", "类别"),
+            QCoreApplication::translate("Exports", "选手"),
+            QCoreApplication::translate("Exports", "评委"),
+            QCoreApplication::translate("Exports", "命令"),
+            QCoreApplication::translate("Exports", "撤销"),
+            QCoreApplication::translate("Exports", "影响")};
 }
 
 QStringList historyFields(const RecordedChange& c) {
@@ -167,9 +174,9 @@ QString csvField(const QString& text) {
 QString dropNote(const ContestantResult::Mark& mark) {
     QString note;
     if (mark.droppedHighest)
-        note += QString::fromUtf8("（去掉最高分）");
+        note += QCoreApplication::translate("Exports", "（去掉最高分）");
     if (mark.droppedLowest)
-        note += QString::fromUtf8("（去掉最低分）");
+        note += QCoreApplication::translate("Exports", "（去掉最低分）");
     return note;
 }
 
@@ -197,17 +204,20 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
     // Only results with points taken off have the column: those without stay as they were.
     const bool deductions = anyDeduction(rounds);
     QString csv;
-    QStringList header{QString::fromUtf8("轮次"), QString::fromUtf8("序号"),
-                       QString::fromUtf8("姓名"), QString::fromUtf8("单位")};
+    QStringList header{QCoreApplication::translate("Exports", "轮次"),
+                       QCoreApplication::translate("Exports", "序号"),
+                       QCoreApplication::translate("Exports", "姓名"),
+                       QCoreApplication::translate("Exports", "单位")};
     for (qsizetype j = 0; j < judges; ++j)
-        header << shown(numberedJudge(static_cast<int>(j) + 1));
-    header << QString::fromUtf8("观众支持");
+        header << QCoreApplication::translate("Exports", "评委%1").arg(j + 1);
+    header << QCoreApplication::translate("Exports", "观众支持");
     if (deductions)
-        header << QString::fromUtf8("扣分");
-    header << QString::fromUtf8("得分") << QString::fromUtf8("名次");
+        header << QCoreApplication::translate("Exports", "扣分");
+    header << QCoreApplication::translate("Exports", "得分")
+           << QCoreApplication::translate("Exports", "名次");
     const bool basis = anyRankBasis(rounds);
     if (basis)
-        header << QString::fromUtf8("名次依据");
+        header << QCoreApplication::translate("Exports", "名次依据");
     appendCsvRow(csv, header);
 
     for (const RoundResult& r : rounds) {

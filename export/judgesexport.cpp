@@ -5,6 +5,7 @@
 
 #include "core/durablefile.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
@@ -96,8 +97,9 @@ qreal drawTextTable(QPainter& p, const QRectF& page, qreal top, const QStringLis
     if (drawn < rows.size()) {
         p.setFont(plain);
         p.setPen(Qt::black);
-        p.drawText(QPointF(page.left(), y + fm.ascent()),
-                   QString::fromUtf8("另有 %1 条未列出").arg(rows.size() - drawn));
+        p.drawText(
+            QPointF(page.left(), y + fm.ascent()),
+            QCoreApplication::translate("Exports", "另有 %1 条未列出").arg(rows.size() - drawn));
         y += rowHeight;
     }
     return y;
@@ -121,10 +123,14 @@ QString judgesFigure(const std::optional<double>& value) {
 
 bool writeJudgesCsv(const QList<JudgesReport>& reports, const QString& path, QString* error) {
     QString csv;
-    appendCsvRow(csv, {QString::fromUtf8("轮次"), QString::fromUtf8("评委序号"),
-                       QString::fromUtf8("评委"), QString::fromUtf8("评分数"),
-                       QString::fromUtf8("平均偏差"), QString::fromUtf8("均方根偏差"),
-                       QString::fromUtf8("排名相关"), QString::fromUtf8("异常分数")});
+    appendCsvRow(csv, {QCoreApplication::translate("Exports", "轮次"),
+                       QCoreApplication::translate("Exports", "评委序号"),
+                       QCoreApplication::translate("Exports", "评委"),
+                       QCoreApplication::translate("Exports", "评分数"),
+                       QCoreApplication::translate("Exports", "平均偏差"),
+                       QCoreApplication::translate("Exports", "均方根偏差"),
+                       QCoreApplication::translate("Exports", "排名相关"),
+                       QCoreApplication::translate("Exports", "异常分数")});
     for (const JudgesReport& r : reports)
         for (const JudgeFigures& j : r.judges)
             appendCsvRow(csv,
@@ -140,12 +146,14 @@ void drawJudgesPage(QPainter& p, const QRectF& page, const RoundResult& round,
     const QString title = shown(round.title);
     top = drawLine(
         p, page, top, pdfFont(18, true), Qt::AlignHCenter,
-        QString::fromUtf8("%1　评委报告").arg(title.isEmpty() ? QString::fromUtf8("成绩") : title));
+        QCoreApplication::translate("Exports", "%1　评委报告")
+            .arg(title.isEmpty() ? QCoreApplication::translate("Exports", "成绩") : title));
     top = drawLine(p, page, top, pdfFont(11), Qt::AlignHCenter,
-                   QString::fromUtf8("第 %1 轮").arg(round.round));
+                   QCoreApplication::translate("Exports", "第 %1 轮").arg(round.round));
     top += page.height() * 0.01;
     top = drawLine(p, page, top, pdfFont(9), Qt::AlignLeft,
-                   QString::fromUtf8(
+                   QCoreApplication::translate(
+                       "Exports",
                        "参考分：选手所得全部分数（含去掉的分数）的中位数，少于 3 个分数的选手不计。"
                        "偏差 = 分数 − 参考分。平均偏差、均方根偏差按该评委的偏差计算；排名相关为"
                        "该评委的分数与选手得分的 Spearman 等级相关（至少 3 名已计算得分的选手）。"
@@ -163,21 +171,26 @@ void drawJudgesPage(QPainter& p, const QRectF& page, const RoundResult& round,
                        QString::number(flaggedOf(report, j.position))});
     const QRectF half(page.left(), top, page.width(), page.top() + page.height() * 0.6 - top);
     if (judges.isEmpty())
-        top =
-            drawLine(p, page, top, pdfFont(10), Qt::AlignLeft, QString::fromUtf8("本轮没有评委。"));
+        top = drawLine(p, page, top, pdfFont(10), Qt::AlignLeft,
+                       QCoreApplication::translate("Exports", "本轮没有评委。"));
     else
         top = drawTextTable(p, half, top,
-                            {QString::fromUtf8("序号"), QString::fromUtf8("评委"),
-                             QString::fromUtf8("评分数"), QString::fromUtf8("平均偏差"),
-                             QString::fromUtf8("均方根偏差"), QString::fromUtf8("排名相关"),
-                             QString::fromUtf8("异常分数")},
+                            {QCoreApplication::translate("Exports", "序号"),
+                             QCoreApplication::translate("Exports", "评委"),
+                             QCoreApplication::translate("Exports", "评分数"),
+                             QCoreApplication::translate("Exports", "平均偏差"),
+                             QCoreApplication::translate("Exports", "均方根偏差"),
+                             QCoreApplication::translate("Exports", "排名相关"),
+                             QCoreApplication::translate("Exports", "异常分数")},
                             judges);
 
     top += page.height() * 0.02;
-    top = drawLine(p, page, top, pdfFont(12, true), Qt::AlignLeft, QString::fromUtf8("异常分数"));
+    top = drawLine(p, page, top, pdfFont(12, true), Qt::AlignLeft,
+                   QCoreApplication::translate("Exports", "异常分数"));
     top += page.height() * 0.005;
     if (report.flagged.isEmpty()) {
-        drawLine(p, page, top, pdfFont(10), Qt::AlignLeft, QString::fromUtf8("无"));
+        drawLine(p, page, top, pdfFont(10), Qt::AlignLeft,
+                 QCoreApplication::translate("Exports", "无"));
         return;
     }
     QList<QStringList> flagged;
@@ -185,8 +198,11 @@ void drawJudgesPage(QPainter& p, const QRectF& page, const RoundResult& round,
         flagged.append({contestantText(f), shown(f.judgeName), shown(f.mark), decimals(f.reference),
                         decimals(f.deviation)});
     drawTextTable(p, page, top,
-                  {QString::fromUtf8("选手"), QString::fromUtf8("评委"), QString::fromUtf8("分数"),
-                   QString::fromUtf8("参考分"), QString::fromUtf8("偏差")},
+                  {QCoreApplication::translate("Exports", "选手"),
+                   QCoreApplication::translate("Exports", "评委"),
+                   QCoreApplication::translate("Exports", "分数"),
+                   QCoreApplication::translate("Exports", "参考分"),
+                   QCoreApplication::translate("Exports", "偏差")},
                   flagged);
 }
 

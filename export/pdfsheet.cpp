@@ -5,6 +5,7 @@
 #include "export/exporttext.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -77,7 +78,8 @@ bool writePdf(const QString& path, const QString& title, const QMarginsF& margin
         pdf.setCreator(sheetFooter());
         QPainter painter;
         if (!painter.begin(&pdf))
-            return failed(error, cannotWrite(path, QString::fromUtf8("无法生成 PDF")));
+            return failed(
+                error, cannotWrite(path, QCoreApplication::translate("Exports", "无法生成 PDF")));
         pdf.painter_ = &painter;
         draw(painter, pdf, QRectF(0, 0, pdf.width(), pdf.height() - pdf.footerHeight()));
         pdf.drawFooter();

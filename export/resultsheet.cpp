@@ -6,6 +6,7 @@
 
 #include "contest/judgenames.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -43,8 +44,10 @@ int rankOf(const RoundResult& round, const ContestantResult& c) {
 
 Table tableOf(const RoundResult& round) {
     Table t;
-    t.headings = {QString::fromUtf8("名次"), QString::fromUtf8("序号"), QString::fromUtf8("姓名"),
-                  QString::fromUtf8("单位")};
+    t.headings = {QCoreApplication::translate("Exports", "名次"),
+                  QCoreApplication::translate("Exports", "序号"),
+                  QCoreApplication::translate("Exports", "姓名"),
+                  QCoreApplication::translate("Exports", "单位")};
     int judges = static_cast<int>(round.judges.size());
     for (const ContestantResult& c : round.contestants)
         judges = std::max(judges, static_cast<int>(c.marks.size()));
@@ -52,13 +55,13 @@ Table tableOf(const RoundResult& round) {
         t.headings << shown(judge);
     t.marksEnd = Table::kFirstMark + judges;
     const bool deductions = anyDeduction(round);
-    t.headings << QString::fromUtf8("观众支持");
+    t.headings << QCoreApplication::translate("Exports", "观众支持");
     if (deductions)
-        t.headings << QString::fromUtf8("扣分");
-    t.headings << QString::fromUtf8("得分");
+        t.headings << QCoreApplication::translate("Exports", "扣分");
+    t.headings << QCoreApplication::translate("Exports", "得分");
     const bool basis = anyRankBasis({round});
     if (basis)
-        t.headings << QString::fromUtf8("名次依据");
+        t.headings << QCoreApplication::translate("Exports", "名次依据");
 
     QList<ContestantResult> sorted = round.contestants;
     std::stable_sort(sorted.begin(), sorted.end(), [&round](const auto& a, const auto& b) {
@@ -240,8 +243,9 @@ qreal drawTable(QPainter& p, const QRectF& area, const Table& headed) {
 void drawPageNumber(QPainter& p, const QRectF& page, int pageNumber, int pages) {
     p.setPen(QColor(90, 90, 90));
     p.setFont(pdfFont(8));
-    p.drawText(page, Qt::AlignHCenter | Qt::AlignBottom,
-               QString::fromUtf8("第 %1 页，共 %2 页").arg(pageNumber).arg(pages));
+    p.drawText(
+        page, Qt::AlignHCenter | Qt::AlignBottom,
+        QCoreApplication::translate("Exports", "第 %1 页，共 %2 页").arg(pageNumber).arg(pages));
 }
 
 void drawRound(QPainter& p, const QRectF& page, const RoundResult& round, int pageNumber,
@@ -250,13 +254,14 @@ void drawRound(QPainter& p, const QRectF& page, const RoundResult& round, int pa
     qreal top = page.top();
     const QString title = shown(round.title);
     top += drawBlock(p, page, top, pdfFont(20, true), Qt::AlignHCenter,
-                     title.isEmpty() ? QString::fromUtf8("成绩") : title);
+                     title.isEmpty() ? QCoreApplication::translate("Exports", "成绩") : title);
     const QString when =
         round.closedMs == 0
-            ? QString::fromUtf8("进行中 (in progress)")
+            ? QCoreApplication::translate("Exports", "进行中 (in progress)")
             : QDateTime::fromMSecsSinceEpoch(round.closedMs).toString("yyyy-MM-dd HH:mm:ss");
-    top += drawBlock(p, page, top, pdfFont(11), Qt::AlignHCenter,
-                     QString::fromUtf8("第 %1 轮　　%2").arg(round.round).arg(when));
+    top += drawBlock(
+        p, page, top, pdfFont(11), Qt::AlignHCenter,
+        QCoreApplication::translate("Exports", "第 %1 轮　　%2").arg(round.round).arg(when));
 
     const Table table = tableOf(round);
     QStringList judges;
@@ -264,9 +269,10 @@ void drawRound(QPainter& p, const QRectF& page, const RoundResult& round, int pa
     for (qsizetype j = 0; j < judged; ++j)
         judges << QStringLiteral("%1 %2").arg(j + 1).arg(table.headings[Table::kFirstMark + j]);
     if (judges.isEmpty())
-        judges << QString::fromUtf8("无");
+        judges << QCoreApplication::translate("Exports", "无");
     top += page.height() * 0.01;
-    top += drawFlow(p, page, top, pdfFont(10), QString::fromUtf8("评委："), judges);
+    top += drawFlow(p, page, top, pdfFont(10), QCoreApplication::translate("Exports", "评委："),
+                    judges);
     top += page.height() * 0.015;
 
     // Room below the table for the legend and the page number.
@@ -277,7 +283,8 @@ void drawRound(QPainter& p, const QRectF& page, const RoundResult& round, int pa
     p.setPen(QColor(90, 90, 90));
     if (table.anyDropped)
         drawBlock(p, page, below + page.height() * 0.005, pdfFont(9), Qt::AlignLeft,
-                  QString::fromUtf8("红色划去的分数不计：↑ 去掉的最高分　↓ 去掉的最低分"));
+                  QCoreApplication::translate(
+                      "Exports", "红色划去的分数不计：↑ 去掉的最高分　↓ 去掉的最低分"));
     drawPageNumber(p, page, pageNumber, pages);
 }
 
@@ -298,8 +305,10 @@ QList<Table> breakdownTables(const RoundResult& round) {
     if (round.criteria.isEmpty())
         return pages;
     Table t;
-    t.headings = {QString::fromUtf8("序号"), QString::fromUtf8("评委"), QString::fromUtf8("姓名"),
-                  QString::fromUtf8("评委总分")};
+    t.headings = {QCoreApplication::translate("Exports", "序号"),
+                  QCoreApplication::translate("Exports", "评委"),
+                  QCoreApplication::translate("Exports", "姓名"),
+                  QCoreApplication::translate("Exports", "评委总分")};
     for (const QByteArray& criterion : round.criteria)
         t.headings << shown(criterion);
     QList<QList<Cell>> rows;
@@ -331,7 +340,7 @@ void drawBreakdownPage(QPainter& p, const QRectF& page, const RoundResult& round
     p.setPen(Qt::black);
     qreal top = page.top();
     top += drawBlock(p, page, top, pdfFont(16, true), Qt::AlignHCenter,
-                     QString::fromUtf8("第 %1 轮　评分明细").arg(round.round));
+                     QCoreApplication::translate("Exports", "第 %1 轮　评分明细").arg(round.round));
     top += page.height() * 0.015;
     const qreal footer = QFontMetricsF(pdfFont(9), p.device()).height() * 2;
     drawTable(p, QRectF(page.left(), top, page.width(), page.bottom() - footer - top), table);
@@ -342,12 +351,12 @@ void drawBreakdownPage(QPainter& p, const QRectF& page, const RoundResult& round
 
 bool writeResultsPdf(const QList<RoundResult>& rounds, const QString& path, QString* error) {
     return writePdf(
-        path, QString::fromUtf8("成绩"), QMarginsF(15, 15, 15, 12),
+        path, QCoreApplication::translate("Exports", "成绩"), QMarginsF(15, 15, 15, 12),
         [&rounds](QPainter& painter, QPdfWriter& pdf, const QRectF& page) {
             if (rounds.isEmpty()) {
                 painter.setFont(pdfFont(14));
                 painter.drawText(page, Qt::AlignHCenter | Qt::AlignTop,
-                                 QString::fromUtf8("没有成绩"));
+                                 QCoreApplication::translate("Exports", "没有成绩"));
             }
             const QList<JudgesReport> reports = judgesReportsOf(rounds);
             QList<QList<Table>> breakdowns;

@@ -8,6 +8,7 @@
 #include "core/durablefile.h"
 #include "core/sheettext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,7 +42,7 @@ QByteArray folderName(const QString& folder) {
 // refuses a longer one), and what ends a text cut to fit.
 constexpr qsizetype kMaxCellCharacters = 32767;
 const QString& cutMark() {
-    static const QString mark = QString::fromUtf8("…（已截断，全文见 CSV）");
+    static const QString mark = QCoreApplication::translate("Exports", "…（已截断，全文见 CSV）");
     return mark;
 }
 
@@ -82,16 +83,18 @@ QString keptText(const QString& text, const QString& where, QStringList& notes) 
         }
     }
     if (replaced > 0)
-        notes << QString::fromUtf8("%1：%2 个工作簿无法保存的字符显示为 � (%2 characters XML "
-                                   "cannot hold shown as U+FFFD)")
+        notes << QCoreApplication::translate(
+                     "Exports", "%1：%2 个工作簿无法保存的字符显示为 � (%2 characters XML "
+                                "cannot hold shown as U+FFFD)")
                      .arg(where)
                      .arg(replaced);
     if (kept.size() > kMaxCellCharacters) {
         qsizetype keep = kMaxCellCharacters - cutMark().size();
         if (kept[keep - 1].isHighSurrogate())
             --keep;
-        notes << QString::fromUtf8("%1：%2 个字符，工作簿一格最多 %3 个，已截断，全文见 CSV (cut "
-                                   "to a workbook cell's %3 characters; the CSV has it whole)")
+        notes << QCoreApplication::translate(
+                     "Exports", "%1：%2 个字符，工作簿一格最多 %3 个，已截断，全文见 CSV (cut "
+                                "to a workbook cell's %3 characters; the CSV has it whole)")
                      .arg(where)
                      .arg(kept.size())
                      .arg(kMaxCellCharacters);
@@ -168,22 +171,25 @@ class Sheet {
 };
 
 void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_format* dropped) {
-    Sheet sheet(book, QString::fromUtf8("第%1轮").arg(r.round));
+    Sheet sheet(book, QCoreApplication::translate("Exports", "第%1轮").arg(r.round));
     qsizetype judges = r.judges.size();
     for (const ContestantResult& c : r.contestants)
         judges = std::max(judges, c.marks.size());
-    QStringList headings{QString::fromUtf8("轮次"), QString::fromUtf8("序号"),
-                         QString::fromUtf8("姓名"), QString::fromUtf8("单位")};
+    QStringList headings{QCoreApplication::translate("Exports", "轮次"),
+                         QCoreApplication::translate("Exports", "序号"),
+                         QCoreApplication::translate("Exports", "姓名"),
+                         QCoreApplication::translate("Exports", "单位")};
     for (const QByteArray& judge : judgeNames(r.judges, judges))
         headings << shown(judge);
     const bool deductions = anyDeduction(r);
-    headings << QString::fromUtf8("观众支持");
+    headings << QCoreApplication::translate("Exports", "观众支持");
     if (deductions)
-        headings << QString::fromUtf8("扣分");
-    headings << QString::fromUtf8("得分") << QString::fromUtf8("名次");
+        headings << QCoreApplication::translate("Exports", "扣分");
+    headings << QCoreApplication::translate("Exports", "得分")
+             << QCoreApplication::translate("Exports", "名次");
     const bool basis = anyRankBasis({r});
     if (basis)
-        headings << QString::fromUtf8("名次依据");
+        headings << QCoreApplication::translate("Exports", "名次依据");
     sheet.headings(headings, bold);
     sheet.width(2, 3, 16);
 
@@ -199,9 +205,9 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
             const bool drop = mark.droppedHighest || mark.droppedLowest;
             sheet.value(row, column, shown(mark.text), drop ? dropped : nullptr);
             if (mark.droppedHighest)
-                sheet.note(row, column, QString::fromUtf8("去掉最高分"));
+                sheet.note(row, column, QCoreApplication::translate("Exports", "去掉最高分"));
             else if (mark.droppedLowest)
-                sheet.note(row, column, QString::fromUtf8("去掉最低分"));
+                sheet.note(row, column, QCoreApplication::translate("Exports", "去掉最低分"));
         }
         sheet.value(row, column++, shown(c.votes));
         if (deductions)
@@ -216,7 +222,7 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
 
 // Every round's breakdown on one sheet, for a contest with a scoring sheet.
 void writeScoresheets(Workbook& book, const QList<RoundResult>& rounds, lxw_format* bold) {
-    Sheet sheet(book, QString::fromUtf8("评分明细"));
+    Sheet sheet(book, QCoreApplication::translate("Exports", "评分明细"));
     sheet.headings(scoresheetHeadings(), bold);
     sheet.width(2, 4, 16);
     int row = 1;
@@ -232,7 +238,7 @@ void writeScoresheets(Workbook& book, const QList<RoundResult>& rounds, lxw_form
 }
 
 void writeHistory(Workbook& book, QList<RecordedChange> changes, lxw_format* bold) {
-    Sheet sheet(book, QString::fromUtf8("历史记录"));
+    Sheet sheet(book, QCoreApplication::translate("Exports", "历史记录"));
     sheet.headings(historyHeadings(), bold);
     sheet.width(1, 1, 25);
     sheet.width(7, 7, 30);

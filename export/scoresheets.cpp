@@ -4,12 +4,18 @@
 
 #include "contest/judgenames.h"
 
+#include <QCoreApplication>
+
 namespace sb {
 
 QStringList exporttext::scoresheetHeadings() {
-    return {QString::fromUtf8("轮次"),    QString::fromUtf8("序号"),   QString::fromUtf8("姓名"),
-            QString::fromUtf8("评委"),    QString::fromUtf8("评分项"), QString::fromUtf8("分数"),
-            QString::fromUtf8("评委总分")};
+    return {QCoreApplication::translate("Exports", "轮次"),
+            QCoreApplication::translate("Exports", "序号"),
+            QCoreApplication::translate("Exports", "姓名"),
+            QCoreApplication::translate("Exports", "评委"),
+            QCoreApplication::translate("Exports", "评分项"),
+            QCoreApplication::translate("Exports", "分数"),
+            QCoreApplication::translate("Exports", "评委总分")};
 }
 
 bool exporttext::scoresheetNumberColumn(int column) {

@@ -380,10 +380,14 @@ TEST_F(WelcomeInALanguage, AsksTheLanguageAndSpeaksTheOneChosenAtOnce) {
         int stored;
         const char* title;
         const char* qrCaption;
+        const char* warning; // shown while settings cannot be written
     } cases[] = {
-        {"English", 2, "Welcome to the scoring board", "Scan to support a contestant"},
-        {"繁體中文", 1, "歡迎使用計分板", "掃碼支持選手"},
-        {"简体中文", 0, "欢迎使用记分板", "扫码支持选手"}, // today's texts, as they were
+        {"English", 2, "Welcome to the scoring board", "Scan to support a contestant",
+         "Settings are not being saved"},
+        {"繁體中文", 1, "歡迎使用計分板", "掃碼支持選手", "設定未能儲存到檔案"},
+        // Today's texts, as they were.
+        {"简体中文", 0, "欢迎使用记分板", "扫码支持选手",
+         "设置未能保存到文件 (settings are not being saved)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -397,6 +401,7 @@ TEST_F(WelcomeInALanguage, AsksTheLanguageAndSpeaksTheOneChosenAtOnce) {
         for (const QLabel* label : find("观众二维码")->findChildren<QLabel*>())
             captionFound = captionFound || label->text() == QString::fromUtf8(c.qrCaption);
         EXPECT_TRUE(captionFound);
+        EXPECT_EQ(find<QLabel>("settingsWarning")->text(), QString::fromUtf8(c.warning));
     }
     // Then the operator's first action takes it away as before.
     leftPress(viewport(), cellCentre(2, 2));

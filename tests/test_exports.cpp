@@ -1,5 +1,7 @@
 // The results and the record as files: the CSV sheets read back with a reader of their own,
 // and the printable results read back as text with pdftotext.
+#include "app/exportcommand.h"
+#include "core/language.h"
 #include "core/version.h"
 #include "export/exportformats.h"
 #include "export/exports.h"
@@ -857,4 +859,101 @@ TEST(Results, PointsTakenOffAreA扣分ColumnBeforeTheScoreInEveryFile) {
                                   "扣分", "得分", "名次"}));
     EXPECT_EQ(first.rows[1][8], "#1.5") << "a number";
     EXPECT_EQ(first.rows[1][9], "#7.7");
+}
+
+// The files in the board's language: the same contest, its sheets and columns in English and
+// in Traditional Chinese; the contest's own words (names, units, judges' headings) as typed.
+class ExportsInALanguage : public ::testing::Test {
+  protected:
+    void TearDown() override { loadLanguage(BoardLanguage::SimplifiedChinese); }
+};
+
+TEST_F(ExportsInALanguage, CsvWorkbookAndPdfHaveTheLanguagesHeadings) {
+    const struct {
+        BoardLanguage language;
+        std::vector<std::string> csvHeadings;
+        const char* notComputed;
+        std::vector<std::string> sheets;
+        std::vector<const char*> pdfHas;
+        const char* pdfHasNot; // today's heading, which the language replaces
+    } cases[] = {
+        {BoardLanguage::English,
+         {"Round", "No.", "Name", "Unit", "Judge 1", "Judge 2", "Judge 3", "Audience", "Score",
+          "Rank"},
+         "not computed",
+         {"Round 1", "Round 2", "History"},
+         {"Round 1", "Rank", "Name", "Unit", "Score", "Page 1 of 2", "Judges: "},
+         "名次"},
+        {BoardLanguage::TraditionalChinese,
+         {"輪次", "序號", "姓名", "單位", "評審1", "評審2", "評審3", "觀眾支持", "得分", "名次"},
+         "未計算",
+         {"第1輪", "第2輪", "歷史紀錄"},
+         {"輪", "評審：", "名次", "姓名", "單位", "第 1 頁，共 2 頁"},
+         "单位"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(languageCode(c.language).toStdString());
+        loadLanguage(c.language);
+        QList<RoundResult> rounds = twoRounds();
+        rounds[1].computed = false;
+        QTemporaryDir dir;
+        QString error;
+
+        const QString csv = dir.filePath(QStringLiteral("results.csv"));
+        ASSERT_TRUE(writeResultsCsv(rounds, csv, &error)) << error.toStdString();
+        const Rows sheet = readSheet(csv);
+        ASSERT_GE(sheet.size(), 4u);
+        EXPECT_EQ(sheet[0], c.csvHeadings);
+        EXPECT_EQ(sheet[1][2], "王\"小\"明") << "the contest's own words stay as typed";
+        EXPECT_EQ(sheet[1][4].substr(0, 3), "甲") << "a judge's heading stays as typed";
+        EXPECT_EQ(sheet[3][8], c.notComputed);
+
+        const QString pdf = dir.filePath(QStringLiteral("results.pdf"));
+        ASSERT_TRUE(writeResultsPdf({twoRounds()[0]}, pdf, &error)) << error.toStdString();
+        if (const std::optional<QStringList> pages = pdfPages(pdf)) {
+            ASSERT_FALSE(pages->isEmpty());
+            for (const char* text : c.pdfHas)
+                EXPECT_TRUE(pages->front().contains(QString::fromUtf8(text)))
+                    << text << " in " << pages->front().toStdString();
+            EXPECT_FALSE(pages->join(u'\f').contains(QString::fromUtf8(c.pdfHasNot)));
+        }
+
+        if (!haveOpenpyxl())
+            continue; // the CSV and PDF are checked: the workbook needs openpyxl
+        const QString xlsx = dir.filePath(QStringLiteral("results.xlsx"));
+        ASSERT_TRUE(writeResultsXlsx(rounds, threeChanges(), xlsx, &error)) << error.toStdString();
+        const std::optional<std::vector<ReadSheet>> read = readWorkbook(xlsx);
+        ASSERT_TRUE(read && read->size() == c.sheets.size());
+        for (size_t s = 0; s < c.sheets.size(); ++s)
+            EXPECT_EQ((*read)[s].name, c.sheets[s]);
+        std::vector<std::string> headings = (*read)[0].rows[0];
+        headings.erase(headings.begin() + 4, headings.begin() + 7); // the judges' own headings
+        std::vector<std::string> expected = c.csvHeadings;
+        expected.erase(expected.begin() + 4, expected.begin() + 7);
+        EXPECT_EQ(headings, expected);
+    }
+}
+
+TEST_F(ExportsInALanguage, TheCommandLinesFilesFollowTheSettingsFilesLanguage) {
+    const struct {
+        const char* file; // the settings file's board section
+        const char* firstLine;
+    } cases[] = {
+        {"", "\xEF\xBB\xBF轮次,序号,姓名,单位,评委1"}, // a file without the row: as it always was
+        {"[scoreboard]\r\nlanguage=0\r\n", "\xEF\xBB\xBF轮次,序号,姓名,单位,评委1"},
+        {"[scoreboard]\r\nlanguage=1\r\n", "\xEF\xBB\xBF輪次,序號,姓名,單位,評審1"},
+        {"[scoreboard]\r\nlanguage=2\r\n", "\xEF\xBB\xBFRound,No.,Name,Unit,Judge 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        sbtest::TempSettings settings;
+        if (*c.file)
+            settings.write(c.file);
+        QTemporaryDir out;
+        QString error;
+        ASSERT_TRUE(runExports(settings.path(), out.filePath("r.csv"), {}, &error))
+            << error.toStdString();
+        EXPECT_TRUE(sbtest::readFile(out.filePath("r.csv")).startsWith(c.firstLine))
+            << sbtest::readFile(out.filePath("r.csv")).left(80).toStdString();
+    }
 }

@@ -71,11 +71,12 @@ TEST_F(LanguageTest, EachLanguageGivesItsTextsAndQtsOwn) {
         const char* help;
         const char* qtCancel;
     } cases[] = {
-        // 简体中文 is the source language: the program's texts are shown as written.
-        {Language::SimplifiedChinese, "显示本帮助并退出。", "取消"},
-        {Language::TraditionalChinese, "顯示本說明並結束。", "取消"},
         {Language::English, "Show this help and exit.", "Cancel"},
-        {Language::SimplifiedChinese, "显示本帮助并退出。", "取消"}, // and back again
+        {Language::TraditionalChinese, "顯示本說明並結束。", "取消"},
+        // 简体中文 is the source language: the program's texts are shown as written, and Qt's
+        // dialogs keep the words they always had.
+        {Language::SimplifiedChinese, "显示本帮助并退出。", "Cancel"},
+        {Language::English, "Show this help and exit.", "Cancel"},
     };
     LanguageChanges widget;
     for (const auto& c : cases) {
@@ -214,6 +215,10 @@ TEST_F(LanguageTest, TheCommandLinesQtErrorsAreSaidInItsLanguage) {
          {"--results", "a.csv", "--results", "b.csv"},
          "--results is given more than once."},
         {Language::SimplifiedChinese, {"--judges", "j.pdf"}, "--judges 写入 .csv 文件。"},
+        {Language::TraditionalChinese,
+         {"--results", "r.txt"},
+         "--results 寫入 .csv、.pdf 或 .xlsx 檔案。"},
+        {Language::English, {"--results", "r.txt"}, "--results writes a .csv, .pdf or .xlsx file."},
     };
     for (const auto& c : cases) {
         const CommandLine line =

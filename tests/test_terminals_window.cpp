@@ -5,6 +5,8 @@
 #include "contest/judgenames.h"
 #include "contest/judgesreport.h"
 #include "contest/results.h"
+#include "core/boardsettings.h"
+#include "core/language.h"
 #include "core/version.h"
 #include "core/xlsxsheet.h"
 #include "export/exports.h"
@@ -740,4 +742,33 @@ TEST_F(BoardOwnSettings, ValuesTheBoardCannotUseAreTakenAsTheyAlwaysWere) {
         EXPECT_EQ(contest().markingClosed, c.closed);
         EXPECT_EQ(saved(), file) << "a value the board cannot use is left as it is";
     }
+}
+
+// The language chosen in the terminals window speaks at once on the board, and the settings
+// file keeps it for the next start.
+TEST_F(Terminals, TheLanguageChosenHereSpeaksAtOnceOnTheBoard) {
+    ASSERT_NE(openTerminals(), nullptr);
+    auto* language = inWindow<QComboBox>("界面语言");
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(language->currentIndex(), 0);
+    // As the operator picks one from the list.
+    const auto choose = [language](int index) {
+        language->setCurrentIndex(index);
+        emit language->activated(index);
+    };
+    const auto warning = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        return window->findChild<QLabel*>(QStringLiteral("settingsWarning"))->text();
+    };
+    choose(2);
+    EXPECT_EQ(app->engine().boardValue(BoardSettingName::Language), 2);
+    EXPECT_EQ(warning(), QStringLiteral("Settings are not being saved"));
+    choose(1);
+    EXPECT_EQ(warning(), QString::fromUtf8("設定未能儲存到檔案"));
+    choose(0);
+    EXPECT_EQ(warning(), QString::fromUtf8("设置未能保存到文件 (settings are not being saved)"));
+    choose(2);
+    startAgain();
+    EXPECT_EQ(warning(), QStringLiteral("Settings are not being saved")) << "at the next start";
+    loadLanguage(BoardLanguage::SimplifiedChinese);
 }

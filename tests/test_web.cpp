@@ -1,5 +1,6 @@
 // The browser terminals against a real board on loopback: pages, tokens, commands through the
 // engine, confirmations after the save, and every kind of bad input.
+#include "app/exportcommand.h"
 #include "board/overlays.h"
 #include "board/qrcode.h"
 #include "contest/columnmap.h"
@@ -7,24 +8,30 @@
 #include "contest/scoring.h"
 #include "core/filelimit.h"
 #include "core/freedmemory.h"
+#include "core/gbk.h"
+#include "core/language.h"
 #include "core/settingkeys.h"
 #include "operator/linksheet.h"
 #include "terminals/hallnet/messages.h"
 #include "terminals/udp/commandparser.h"
+#include "terminals/web/linkstore.h"
 #include "terminals/web/pagecodec.h"
 #include "terminals/web/pageroutes.h"
 #include "terminals/web/snapshots.h"
 #include "testutil.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QWebSocket>
 #include <gtest/gtest.h>
 
@@ -1776,6 +1783,108 @@ TEST(PageCodec, ASheetIsUpToEightMarksAsTypedOrEmpty) {
         EXPECT_TRUE(std::holds_alternative<PageRefusal>(decode(bad))) << bad;
     EXPECT_TRUE(std::holds_alternative<PageRefusal>(decodePageMessage(
         PageRole::Host, QByteArray(R"({"t":"sheet","n":2,"id":"sheet001","values":["1"]})"), 100)));
+}
+
+// A name typed in Traditional Chinese reaches the GBK settings file as typed text always does:
+// GBK where GBK has the character (most of Traditional Chinese), GB18030 for one it lacks (a
+// Hong Kong character such as 𨋢). It comes back whole from the file after a restart, on a UDP
+// host's message, on a judge's pad and in every export, in each of the board's languages.
+TEST_F(Web, ATraditionalChineseNameSurvivesTheFileAUdpHostAPadAndEveryExport) {
+    const struct {
+        int contestant;
+        const char* name;
+        QByteArray bytes; // as the settings file holds it
+    } names[] = {
+        {1, "陳大文", QByteArray("\xEA\x90\xB4\xF3\xCE\xC4")},
+        {2, "黃𨋢欣", QByteArray("\xFC\x53\x97\x38\xCD\x32\xD0\xC0")},
+    };
+    for (const auto& n : names) {
+        GridModel& grid = board->app.window().grid();
+        ASSERT_TRUE(
+            grid.setData(grid.index(n.contestant, 0), QString::fromUtf8(n.name), Qt::EditRole));
+        EXPECT_EQ(board->stored(keys::cellValue(n.contestant + 1, 1)), n.bytes) << n.name;
+    }
+    restart();
+    Page host(board->port(), "/ws/host/" + board->token(0));
+    Page pad(board->port(), "/ws/judge/" + board->token(1));
+    ASSERT_TRUE(host.open() && pad.open());
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        const QString name = QString::fromUtf8(n.name);
+        EXPECT_EQ(gbk::decode(board->app.engine().state().cell(n.contestant + 1, 1).text), name);
+        board->transport.clear();
+        const QString id = QStringLiteral("sel0000%1").arg(n.contestant);
+        host.send(cmd("select", id, {{"n", n.contestant}}));
+        ASSERT_EQ(host.answer(id), "confirmed");
+        waitUntil([&] { return pad.state().value("contestant").toInt() == n.contestant; });
+        EXPECT_EQ(pad.state().value("name").toString(), name);
+        const QString mark = QStringLiteral("mark000%1").arg(n.contestant);
+        pad.send(cmd("mark", mark, {{"n", n.contestant}, {"mark", "9"}}));
+        ASSERT_EQ(pad.answer(mark), "confirmed");
+        // The UDP hosts hear the name in the bytes the file holds.
+        bool heard = false;
+        for (const QByteArray& payload : board->transport.sent)
+            heard = heard || payload.contains(n.bytes);
+        EXPECT_TRUE(heard);
+    }
+    board->app.engine().flushMirror();
+
+    // Every export, from the command line's path, in 简体中文 and in English.
+    for (const char* language : {"0", "2"}) {
+        SCOPED_TRACE(language);
+        board->app.engine().storeBoardValue(BoardSettingName::Language,
+                                            QByteArray(language).toInt());
+        board->app.engine().flushMirror();
+        QTemporaryDir out;
+        QString error;
+        const QStringList files{out.filePath("r.csv"), out.filePath("h.csv"), out.filePath("j.csv"),
+                                out.filePath("s.csv")};
+        ASSERT_TRUE(runExports(dir.path(), files[0], files[1], &error, files[2], files[3]))
+            << error.toStdString();
+        ASSERT_TRUE(runExports(dir.path(), out.filePath("r.xlsx"), {}, &error))
+            << error.toStdString();
+        for (const QString& file : {files[0], files[3]}) {
+            const QString text = QString::fromUtf8(readFile(file));
+            for (const auto& n : names)
+                EXPECT_TRUE(text.contains(QString::fromUtf8(n.name)))
+                    << n.name << " in " << file.toStdString();
+        }
+        // The workbook's shared strings hold the names as UTF-8 XML.
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), out.filePath("r.xlsx"),
+                                              QStringLiteral("xl/sharedStrings.xml")});
+        if (unzip.waitForFinished(30000) && unzip.exitCode() == 0) {
+            const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+            for (const auto& n : names)
+                EXPECT_TRUE(strings.contains(QString::fromUtf8(n.name))) << n.name << " in r.xlsx";
+        }
+    }
+    loadLanguage(BoardLanguage::SimplifiedChinese);
+}
+
+// The board's notice that the links could not be saved is said again in a language chosen
+// later, as the operator's windows are.
+TEST(WebLinks, TheNoticeThatTheLinksAreNotSavedFollowsTheLanguage) {
+    TempSettings dir;
+    dir.write(g(kContest));
+    // A folder where the links' file goes: nothing can be written there.
+    ASSERT_TRUE(QDir().mkpath(LinkStore::pathFor(dir.path())));
+    WebBoard board(dir.path());
+    const auto notice = [&board] {
+        const auto* label = board.app.window().findChild<QLabel*>(QStringLiteral("notice-links"));
+        return label ? label->text() : QString();
+    };
+    EXPECT_TRUE(
+        notice().startsWith(QString::fromUtf8("终端链接无法保存,重启后将更换 (the terminal")))
+        << notice().toStdString();
+    board.app.engine().storeBoardValue(BoardSettingName::Language, 2);
+    EXPECT_TRUE(notice().startsWith(QStringLiteral("The terminal links cannot be saved: they "
+                                                   "change at the next start: ")))
+        << notice().toStdString();
+    board.app.engine().storeBoardValue(BoardSettingName::Language, 1);
+    EXPECT_TRUE(notice().startsWith(QString::fromUtf8("終端連結無法儲存")))
+        << notice().toStdString();
+    loadLanguage(BoardLanguage::SimplifiedChinese);
 }
 
 } // namespace

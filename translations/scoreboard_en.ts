@@ -129,6 +129,237 @@
     </message>
 </context>
 <context>
+    <name>Exports</name>
+    <message>
+        <source>未计算</source>
+        <translation>not computed</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间(UTC)</source>
+        <translation>Time (UTC)</translation>
+    </message>
+    <message>
+        <source>轮次</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>选手</source>
+        <translation>Contestant</translation>
+    </message>
+    <message>
+        <source>评委</source>
+        <translation>Judge</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undone</translation>
+    </message>
+    <message>
+        <source>影响</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>（去掉最高分）</source>
+        <translation> (dropped highest)</translation>
+    </message>
+    <message>
+        <source>（去掉最低分）</source>
+        <translation> (dropped lowest)</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>观众支持</source>
+        <translation>Audience</translation>
+    </message>
+    <message>
+        <source>扣分</source>
+        <translation>Deductions</translation>
+    </message>
+    <message>
+        <source>得分</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>名次</source>
+        <translation>Rank</translation>
+    </message>
+    <message>
+        <source>名次依据</source>
+        <translation>Rank basis</translation>
+    </message>
+    <message>
+        <source>另有 %1 条未列出</source>
+        <translation>%1 more not listed</translation>
+    </message>
+    <message>
+        <source>评委序号</source>
+        <translation>Judge No.</translation>
+    </message>
+    <message>
+        <source>评分数</source>
+        <translation>Marks</translation>
+    </message>
+    <message>
+        <source>平均偏差</source>
+        <translation>Mean deviation</translation>
+    </message>
+    <message>
+        <source>均方根偏差</source>
+        <translation>RMS deviation</translation>
+    </message>
+    <message>
+        <source>排名相关</source>
+        <translation>Rank correlation</translation>
+    </message>
+    <message>
+        <source>异常分数</source>
+        <translation>Outlying marks</translation>
+    </message>
+    <message>
+        <source>%1&#x3000;评委报告</source>
+        <translation>%1 – judges&apos; report</translation>
+    </message>
+    <message>
+        <source>成绩</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>第 %1 轮</source>
+        <translation>Round %1</translation>
+    </message>
+    <message>
+        <source>参考分：选手所得全部分数（含去掉的分数）的中位数，少于 3 个分数的选手不计。偏差 = 分数 − 参考分。平均偏差、均方根偏差按该评委的偏差计算；排名相关为该评委的分数与选手得分的 Spearman 等级相关（至少 3 名已计算得分的选手）。离散度 s = 1.4826 × 偏差绝对值的中位数 = %1；|偏差| ≥ max(3s, 最高分值 %2 的 5%) = %3 的分数列为异常。</source>
+        <translation>Reference: the median of all a contestant&apos;s marks (dropped ones included); contestants with fewer than 3 marks are left out. Deviation = mark − reference. Mean and RMS deviation are of the judge&apos;s deviations; rank correlation is Spearman&apos;s between the judge&apos;s marks and the contestants&apos; scores (at least 3 contestants with computed scores). Spread s = 1.4826 × median absolute deviation = %1; marks with |deviation| ≥ max(3s, 5% of the highest mark %2) = %3 are outlying.</translation>
+    </message>
+    <message>
+        <source>本轮没有评委。</source>
+        <translation>No judges in this round.</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>分数</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>参考分</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>偏差</source>
+        <translation>Deviation</translation>
+    </message>
+    <message>
+        <source>无法生成 PDF</source>
+        <translation>the PDF cannot be made</translation>
+    </message>
+    <message>
+        <source>第 %1 页，共 %2 页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>进行中 (in progress)</source>
+        <translation>in progress</translation>
+    </message>
+    <message>
+        <source>第 %1 轮&#x3000;&#x3000;%2</source>
+        <translation>Round %1    %2</translation>
+    </message>
+    <message>
+        <source>评委：</source>
+        <translation>Judges: </translation>
+    </message>
+    <message>
+        <source>红色划去的分数不计：↑ 去掉的最高分&#x3000;↓ 去掉的最低分</source>
+        <translation>Marks struck out in red do not count: ↑ dropped highest  ↓ dropped lowest</translation>
+    </message>
+    <message>
+        <source>评委总分</source>
+        <translation>Judge&apos;s total</translation>
+    </message>
+    <message>
+        <source>第 %1 轮&#x3000;评分明细</source>
+        <translation>Round %1 – scoring details</translation>
+    </message>
+    <message>
+        <source>没有成绩</source>
+        <translation>No results</translation>
+    </message>
+    <message>
+        <source>…（已截断，全文见 CSV）</source>
+        <translation>… (cut: the CSV has it whole)</translation>
+    </message>
+    <message>
+        <source>%1：%2 个工作簿无法保存的字符显示为 � (%2 characters XML cannot hold shown as U+FFFD)</source>
+        <translation>%1: %2 characters XML cannot hold shown as U+FFFD</translation>
+    </message>
+    <message>
+        <source>%1：%2 个字符，工作簿一格最多 %3 个，已截断，全文见 CSV (cut to a workbook cell&apos;s %3 characters; the CSV has it whole)</source>
+        <translation>%1: %2 characters, cut to a workbook cell&apos;s %3; the CSV has it whole</translation>
+    </message>
+    <message>
+        <source>第%1轮</source>
+        <translation>Round %1</translation>
+    </message>
+    <message>
+        <source>去掉最高分</source>
+        <translation>dropped highest</translation>
+    </message>
+    <message>
+        <source>去掉最低分</source>
+        <translation>dropped lowest</translation>
+    </message>
+    <message>
+        <source>评分明细</source>
+        <translation>Scoring details</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>评分项</source>
+        <translation>Criterion</translation>
+    </message>
+    <message>
+        <source>评委%1</source>
+        <translation>Judge %1</translation>
+    </message>
+</context>
+<context>
     <name>PageRoutes</name>
     <message>
         <source>主持人</source>

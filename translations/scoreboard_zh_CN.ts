@@ -129,6 +129,237 @@
     </message>
 </context>
 <context>
+    <name>Exports</name>
+    <message>
+        <source>未计算</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(UTC)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轮次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>影响</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（去掉最高分）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（去掉最低分）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观众支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扣分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>得分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名次依据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另有 %1 条未列出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平均偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均方根偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>排名相关</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异常分数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1&#x3000;评委报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>成绩</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 轮</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参考分：选手所得全部分数（含去掉的分数）的中位数，少于 3 个分数的选手不计。偏差 = 分数 − 参考分。平均偏差、均方根偏差按该评委的偏差计算；排名相关为该评委的分数与选手得分的 Spearman 等级相关（至少 3 名已计算得分的选手）。离散度 s = 1.4826 × 偏差绝对值的中位数 = %1；|偏差| ≥ max(3s, 最高分值 %2 的 5%) = %3 的分数列为异常。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本轮没有评委。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参考分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法生成 PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 页，共 %2 页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进行中 (in progress)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 轮&#x3000;&#x3000;%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红色划去的分数不计：↑ 去掉的最高分&#x3000;↓ 去掉的最低分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委总分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 轮&#x3000;评分明细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有成绩</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>…（已截断，全文见 CSV）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：%2 个工作簿无法保存的字符显示为 � (%2 characters XML cannot hold shown as U+FFFD)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：%2 个字符，工作簿一格最多 %3 个，已截断，全文见 CSV (cut to a workbook cell&apos;s %3 characters; the CSV has it whole)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1轮</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>去掉最高分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>去掉最低分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分明细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PageRoutes</name>
     <message>
         <source>主持人</source>

@@ -129,6 +129,237 @@
     </message>
 </context>
 <context>
+    <name>Exports</name>
+    <message>
+        <source>未计算</source>
+        <translation>未計算</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>無法寫入 %1：%2</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>編號</translation>
+    </message>
+    <message>
+        <source>时间(UTC)</source>
+        <translation>時間(UTC)</translation>
+    </message>
+    <message>
+        <source>轮次</source>
+        <translation>輪次</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>來源</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>類別</translation>
+    </message>
+    <message>
+        <source>选手</source>
+        <translation>選手</translation>
+    </message>
+    <message>
+        <source>评委</source>
+        <translation>評審</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>命令</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>撤銷</translation>
+    </message>
+    <message>
+        <source>影响</source>
+        <translation>影響</translation>
+    </message>
+    <message>
+        <source>（去掉最高分）</source>
+        <translation>（去掉最高分）</translation>
+    </message>
+    <message>
+        <source>（去掉最低分）</source>
+        <translation>（去掉最低分）</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>序號</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>單位</translation>
+    </message>
+    <message>
+        <source>观众支持</source>
+        <translation>觀眾支持</translation>
+    </message>
+    <message>
+        <source>扣分</source>
+        <translation>扣分</translation>
+    </message>
+    <message>
+        <source>得分</source>
+        <translation>得分</translation>
+    </message>
+    <message>
+        <source>名次</source>
+        <translation>名次</translation>
+    </message>
+    <message>
+        <source>名次依据</source>
+        <translation>名次依據</translation>
+    </message>
+    <message>
+        <source>另有 %1 条未列出</source>
+        <translation>另有 %1 筆未列出</translation>
+    </message>
+    <message>
+        <source>评委序号</source>
+        <translation>評審序號</translation>
+    </message>
+    <message>
+        <source>评分数</source>
+        <translation>評分數</translation>
+    </message>
+    <message>
+        <source>平均偏差</source>
+        <translation>平均偏差</translation>
+    </message>
+    <message>
+        <source>均方根偏差</source>
+        <translation>均方根偏差</translation>
+    </message>
+    <message>
+        <source>排名相关</source>
+        <translation>排名相關</translation>
+    </message>
+    <message>
+        <source>异常分数</source>
+        <translation>異常分數</translation>
+    </message>
+    <message>
+        <source>%1&#x3000;评委报告</source>
+        <translation>%1&#x3000;評審報告</translation>
+    </message>
+    <message>
+        <source>成绩</source>
+        <translation>成績</translation>
+    </message>
+    <message>
+        <source>第 %1 轮</source>
+        <translation>第 %1 輪</translation>
+    </message>
+    <message>
+        <source>参考分：选手所得全部分数（含去掉的分数）的中位数，少于 3 个分数的选手不计。偏差 = 分数 − 参考分。平均偏差、均方根偏差按该评委的偏差计算；排名相关为该评委的分数与选手得分的 Spearman 等级相关（至少 3 名已计算得分的选手）。离散度 s = 1.4826 × 偏差绝对值的中位数 = %1；|偏差| ≥ max(3s, 最高分值 %2 的 5%) = %3 的分数列为异常。</source>
+        <translation>參考分：選手所得全部分數（含去掉的分數）的中位數，少於 3 個分數的選手不計。偏差 = 分數 − 參考分。平均偏差、均方根偏差按該評審的偏差計算；排名相關為該評審的分數與選手得分的 Spearman 等級相關（至少 3 名已計算得分的選手）。離散度 s = 1.4826 × 偏差絕對值的中位數 = %1；|偏差| ≥ max(3s, 最高分值 %2 的 5%) = %3 的分數列為異常。</translation>
+    </message>
+    <message>
+        <source>本轮没有评委。</source>
+        <translation>本輪沒有評審。</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>分数</source>
+        <translation>分數</translation>
+    </message>
+    <message>
+        <source>参考分</source>
+        <translation>參考分</translation>
+    </message>
+    <message>
+        <source>偏差</source>
+        <translation>偏差</translation>
+    </message>
+    <message>
+        <source>无法生成 PDF</source>
+        <translation>無法產生 PDF</translation>
+    </message>
+    <message>
+        <source>第 %1 页，共 %2 页</source>
+        <translation>第 %1 頁，共 %2 頁</translation>
+    </message>
+    <message>
+        <source>进行中 (in progress)</source>
+        <translation>進行中</translation>
+    </message>
+    <message>
+        <source>第 %1 轮&#x3000;&#x3000;%2</source>
+        <translation>第 %1 輪&#x3000;&#x3000;%2</translation>
+    </message>
+    <message>
+        <source>评委：</source>
+        <translation>評審：</translation>
+    </message>
+    <message>
+        <source>红色划去的分数不计：↑ 去掉的最高分&#x3000;↓ 去掉的最低分</source>
+        <translation>紅色劃去的分數不計：↑ 去掉的最高分&#x3000;↓ 去掉的最低分</translation>
+    </message>
+    <message>
+        <source>评委总分</source>
+        <translation>評審總分</translation>
+    </message>
+    <message>
+        <source>第 %1 轮&#x3000;评分明细</source>
+        <translation>第 %1 輪&#x3000;評分明細</translation>
+    </message>
+    <message>
+        <source>没有成绩</source>
+        <translation>沒有成績</translation>
+    </message>
+    <message>
+        <source>…（已截断，全文见 CSV）</source>
+        <translation>…（已截斷，全文見 CSV）</translation>
+    </message>
+    <message>
+        <source>%1：%2 个工作簿无法保存的字符显示为 � (%2 characters XML cannot hold shown as U+FFFD)</source>
+        <translation>%1：%2 個活頁簿無法儲存的字元顯示為 �</translation>
+    </message>
+    <message>
+        <source>%1：%2 个字符，工作簿一格最多 %3 个，已截断，全文见 CSV (cut to a workbook cell&apos;s %3 characters; the CSV has it whole)</source>
+        <translation>%1：%2 個字元，活頁簿一格最多 %3 個，已截斷，全文見 CSV</translation>
+    </message>
+    <message>
+        <source>第%1轮</source>
+        <translation>第%1輪</translation>
+    </message>
+    <message>
+        <source>去掉最高分</source>
+        <translation>去掉最高分</translation>
+    </message>
+    <message>
+        <source>去掉最低分</source>
+        <translation>去掉最低分</translation>
+    </message>
+    <message>
+        <source>评分明细</source>
+        <translation>評分明細</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>歷史紀錄</translation>
+    </message>
+    <message>
+        <source>评分项</source>
+        <translation>評分項</translation>
+    </message>
+    <message>
+        <source>评委%1</source>
+        <translation>評審%1</translation>
+    </message>
+</context>
+<context>
     <name>PageRoutes</name>
     <message>
         <source>主持人</source>

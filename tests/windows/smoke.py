@@ -181,6 +181,19 @@ if not history.startswith(b"\xef\xbb\xbf"):
     fail("the history of a file with no record is not an empty sheet: %r" % history[:200])
 print("smoke: the exports of an old file ended in %.1f s" % (time.time() - started))
 
+# The files follow the settings file's language: the translations built into the program.
+for language, heading in (("2", "Round,No.,Name,Unit,Judge 1"), ("1", "輪次,序號,姓名,單位,評審1")):
+    with open(os.path.join(folder, "语言.ini"), "wb") as f:
+        f.write(b"[scoreboard]\r\nlanguage=" + language.encode() + b"\r\n")
+    run = subprocess.run([wine, os.path.join(folder, "scoreboard.exe"), "--settings", "语言.ini",
+                          "--results", "语言.csv"], cwd=folder, env=env, capture_output=True,
+                         timeout=90)
+    written = open(os.path.join(folder, "语言.csv"), "rb").read() if run.returncode == 0 else b""
+    if not written.decode("utf-8-sig", "replace").startswith(heading):
+        fail("the results of a board in language %s are not headed %r: code %d, %r"
+             % (language, heading, run.returncode, written[:120]))
+print("smoke: the exports speak the board's language")
+
 board_log = open(os.path.join(folder, "board.log"), "wb")
 board = subprocess.Popen([wine, os.path.join(folder, "scoreboard.exe")], cwd=folder, env=env,
                          stdout=board_log, stderr=subprocess.STDOUT)
