@@ -210,8 +210,10 @@ QString ScoreboardApp::hallAddress() {
 TerminalLink terminalLink(const PageRoute& route, const PageLinkEntry& entry, int judge,
                           const QString& heading, const QUrl& url) {
     using Role = TerminalLink::Role;
+    // In the operator's language: the table marks them for translation.
     const auto words = [judge](const char* text) {
-        return judge ? QString::fromUtf8(text).arg(judge) : QString::fromUtf8(text);
+        const QString translated = QCoreApplication::translate("PageRoutes", text);
+        return judge ? translated.arg(judge) : translated;
     };
     Role role = Role::Display;
     if (route.access == PageAccess::HostToken)
@@ -238,7 +240,9 @@ QList<TerminalLink> ScoreboardApp::terminalLinks() const {
                 return url;
             };
             if (route.access != PageAccess::JudgeToken) {
-                out.append(terminalLink(route, entry, 0, QString::fromUtf8(entry.label), url(0)));
+                out.append(terminalLink(route, entry, 0,
+                                        QCoreApplication::translate("PageRoutes", entry.label),
+                                        url(0)));
                 continue;
             }
             for (int j = 1; j <= s.judges(); ++j)

@@ -78,13 +78,13 @@ std::variant<int64_t, QString> parseClockDuration(QByteArrayView typed) {
         seconds = digitsValue(text);
     }
     if (seconds < 0)
-        return refusal("时长须写作分:秒（如 5:00）或秒数（如 300）");
+        return refusal(QT_TRANSLATE_NOOP("Clock", "时长须写作分:秒（如 5:00）或秒数（如 300）"));
     if (negative && seconds > 0)
-        return refusal("时长不能为负");
+        return refusal(QT_TRANSLATE_NOOP("Clock", "时长不能为负"));
     if (seconds == 0)
-        return refusal("时长不能为零");
+        return refusal(QT_TRANSLATE_NOOP("Clock", "时长不能为零"));
     if (seconds * 1000 > kClockMostMs)
-        return refusal("时长最长为 99:59");
+        return refusal(QT_TRANSLATE_NOOP("Clock", "时长最长为 99:59"));
     return seconds * 1000;
 }
 

@@ -9,6 +9,7 @@
 #include "core/xlssheet.h"
 #include "core/xlsxsheet.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 
@@ -114,8 +115,9 @@ std::optional<ContestantList> contestantListFromRows(const QList<QStringList>& r
         }
         if (name >= 0 || unit >= 0 || number >= 0) {
             if (name < 0) {
-                *error = QString::fromUtf8("表头没有姓名列：姓名列的表头写作“姓名”、“选手姓名”、"
-                                           "“name”等 (the header row has no name column)");
+                *error = QCoreApplication::translate(
+                    "sb::ContestantList", "表头没有姓名列：姓名列的表头写作“姓名”、“选手姓名”、"
+                                          "“name”等 (the header row has no name column)");
                 return std::nullopt;
             }
             list.header = true;
@@ -152,18 +154,21 @@ std::optional<ContestantList> contestantListFromRows(const QList<QStringList>& r
                 return std::move(cell.text);
             }
             // Rows counted as the spreadsheet shows them: the header is row 1.
-            *error = QString::fromUtf8("第 %1 行的%2%3")
-                         .arg(r + 1)
-                         .arg(QString::fromUtf8(what), cell.refusal);
+            *error =
+                QCoreApplication::translate("sb::ContestantList", "第 %1 行的%2%3")
+                    .arg(r + 1)
+                    .arg(QCoreApplication::translate("sb::ContestantList", what), cell.refusal);
             return std::nullopt;
         };
         ContestantList::Entry entry;
-        const std::optional<QByteArray> name = take(list.nameColumn, "姓名");
+        const std::optional<QByteArray> name =
+            take(list.nameColumn, QT_TRANSLATE_NOOP("sb::ContestantList", "姓名"));
         if (!name)
             return std::nullopt;
         entry.name = *name;
         if (units) {
-            const std::optional<QByteArray> unit = take(list.unitColumn, "单位");
+            const std::optional<QByteArray> unit =
+                take(list.unitColumn, QT_TRANSLATE_NOOP("sb::ContestantList", "单位"));
             if (!unit)
                 return std::nullopt;
             entry.unit = *unit;
@@ -171,7 +176,8 @@ std::optional<ContestantList> contestantListFromRows(const QList<QStringList>& r
         list.entries.append(std::move(entry));
     }
     if (list.entries.isEmpty()) {
-        *error = QString::fromUtf8("名单里没有选手 (the list has no contestants)");
+        *error = QCoreApplication::translate("sb::ContestantList",
+                                             "名单里没有选手 (the list has no contestants)");
         return std::nullopt;
     }
     return list;
@@ -190,8 +196,9 @@ std::optional<ContestantList> readContestantList(const QByteArray& bytes, QStrin
             return std::nullopt;
         std::optional<ContestantList> list = contestantListFromRows(sheet->rows, error);
         if (list)
-            list->encoding =
-                QString::fromUtf8("OpenDocument 表格，第一个工作表“%1”").arg(sheet->sheetName);
+            list->encoding = QCoreApplication::translate("sb::ContestantList",
+                                                         "OpenDocument 表格，第一个工作表“%1”")
+                                 .arg(sheet->sheetName);
         return list;
     }
     if (looksLikeZip(bytes) || looksLikeCompoundFile(bytes)) {
@@ -203,13 +210,15 @@ std::optional<ContestantList> readContestantList(const QByteArray& bytes, QStrin
         std::optional<ContestantList> list = contestantListFromRows(sheet->rows, error);
         if (list)
             list->encoding =
-                QString::fromUtf8("Excel 工作簿，第一个工作表“%1”").arg(sheet->sheetName);
+                QCoreApplication::translate("sb::ContestantList", "Excel 工作簿，第一个工作表“%1”")
+                    .arg(sheet->sheetName);
         return list;
     }
     const std::optional<DecodedText> decoded = decodeListFile(bytes);
     if (!decoded) {
-        *error = QString::fromUtf8("文件不是 UTF-8 或 GBK/GB18030 文本 (the file is not UTF-8 or "
-                                   "GBK/GB18030 text)");
+        *error = QCoreApplication::translate(
+            "sb::ContestantList", "文件不是 UTF-8 或 GBK/GB18030 文本 (the file is not UTF-8 or "
+                                  "GBK/GB18030 text)");
         return std::nullopt;
     }
     const QChar separator = guessSeparator(decoded->text);
@@ -224,17 +233,19 @@ std::optional<ContestantList> readContestantList(const QByteArray& bytes, QStrin
 
 QString describeColumns(const ContestantList& list) {
     const auto column = [&list](int c, const QString& heading) {
-        QString text = QString::fromUtf8("第 %1 列").arg(c + 1);
+        QString text = QCoreApplication::translate("sb::ContestantList", "第 %1 列").arg(c + 1);
         if (list.header)
-            text += QString::fromUtf8("“%1”").arg(heading);
+            text += QCoreApplication::translate("sb::ContestantList", "“%1”").arg(heading);
         return text;
     };
-    QString text = QString::fromUtf8("姓名：%1").arg(column(list.nameColumn, list.nameHeading));
-    text += QString::fromUtf8("；单位：%1")
-                .arg(list.unitColumn >= 0 ? column(list.unitColumn, list.unitHeading)
-                                          : QString::fromUtf8("无，单位不变"));
+    QString text = QCoreApplication::translate("sb::ContestantList", "姓名：%1")
+                       .arg(column(list.nameColumn, list.nameHeading));
+    text += QCoreApplication::translate("sb::ContestantList", "；单位：%1")
+                .arg(list.unitColumn >= 0
+                         ? column(list.unitColumn, list.unitHeading)
+                         : QCoreApplication::translate("sb::ContestantList", "无，单位不变"));
     if (list.numberColumn >= 0)
-        text += QString::fromUtf8("；%1是序号，不导入")
+        text += QCoreApplication::translate("sb::ContestantList", "；%1是序号，不导入")
                     .arg(column(list.numberColumn, list.numberHeading));
     return text;
 }
@@ -243,7 +254,8 @@ std::optional<ContestantList> readContestantFile(const QString& path, QString* e
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error =
-            QString::fromUtf8("无法读取 %1 (cannot read it): %2").arg(path, file.errorString());
+            QCoreApplication::translate("sb::ContestantList", "无法读取 %1 (cannot read it): %2")
+                .arg(path, file.errorString());
         return std::nullopt;
     }
     // A pipe or a device (/dev/zero) says no size: it is read to its end, or to one byte past
@@ -257,15 +269,18 @@ std::optional<ContestantList> readContestantFile(const QString& path, QString* e
     }
     if (file.error() != QFileDevice::NoError) {
         *error =
-            QString::fromUtf8("无法读取 %1 (cannot read it): %2").arg(path, file.errorString());
+            QCoreApplication::translate("sb::ContestantList", "无法读取 %1 (cannot read it): %2")
+                .arg(path, file.errorString());
         return std::nullopt;
     }
     if (file.size() > kMaxListFileBytes || bytes.size() > kMaxListFileBytes) {
-        *error = QString::fromUtf8("%1 太大，不像选手名单 (too large for a list of contestants: "
-                                   "%2 bytes, at most %3)")
-                     .arg(path)
-                     .arg(std::max<qint64>(file.size(), bytes.size()))
-                     .arg(kMaxListFileBytes);
+        *error =
+            QCoreApplication::translate(
+                "sb::ContestantList", "%1 太大，不像选手名单 (too large for a list of contestants: "
+                                      "%2 bytes, at most %3)")
+                .arg(path)
+                .arg(std::max<qint64>(file.size(), bytes.size()))
+                .arg(kMaxListFileBytes);
         return std::nullopt;
     }
     return readContestantList(bytes, error);
@@ -291,21 +306,27 @@ QString contestantsNamed(const ContestState& state, const std::vector<int>& cont
     QStringList named;
     for (const int n : contestants) {
         const QByteArray& name = state.cell(n + 1, BoardColumns::kContestant).text;
-        named << (name.isEmpty() ? QString::fromUtf8("%1 号").arg(n)
-                                 : QString::fromUtf8("%1 号 %2").arg(n).arg(gbk::decode(name)));
+        named << (name.isEmpty() ? QCoreApplication::translate("sb::ContestantList", "%1 号").arg(n)
+                                 : QCoreApplication::translate("sb::ContestantList", "%1 号 %2")
+                                       .arg(n)
+                                       .arg(gbk::decode(name)));
     }
-    return named.join(QString::fromUtf8("、"));
+    return named.join(QCoreApplication::translate("sb::ContestantList", "、"));
 }
 
 QString clearedEntriesText(const QString& who, bool done) {
     if (done)
-        return QString::fromUtf8("已清除 %1 本轮的评分、观众支持、去分和得分：它们属于原来的选手 "
-                                 "(cleared this round's marks, votes, drops and scores of "
-                                 "contestants renamed or taken out)")
+        return QCoreApplication::translate(
+                   "sb::ContestantList",
+                   "已清除 %1 本轮的评分、观众支持、去分和得分：它们属于原来的选手 "
+                   "(cleared this round's marks, votes, drops and scores of "
+                   "contestants renamed or taken out)")
             .arg(who);
-    return QString::fromUtf8("%1 本轮已有评分、观众支持、去分或得分，改名或移出后将被清除：它们"
-                             "属于原来的选手 (this round's marks, votes, drops and scores of "
-                             "these contestants will be cleared)")
+    return QCoreApplication::translate(
+               "sb::ContestantList",
+               "%1 本轮已有评分、观众支持、去分或得分，改名或移出后将被清除：它们"
+               "属于原来的选手 (this round's marks, votes, drops and scores of "
+               "these contestants will be cleared)")
         .arg(who);
 }
 
@@ -315,11 +336,13 @@ ImportPlan planImport(const ContestantList& list, const ContestState& state,
     plan.contestantsBefore = rowCountOf(stored) - 1;
     plan.contestantsAfter = static_cast<int>(list.entries.size());
     if (plan.contestantsAfter > kMaxContestants) {
-        plan.refusal = QString::fromUtf8("名单有 %1 位选手，记分板最多 %2 位：没有导入 (the list "
-                                         "has %1 contestants, the board holds at most %2: "
-                                         "nothing was imported)")
-                           .arg(plan.contestantsAfter)
-                           .arg(kMaxContestants);
+        plan.refusal =
+            QCoreApplication::translate("sb::ContestantList",
+                                        "名单有 %1 位选手，记分板最多 %2 位：没有导入 (the list "
+                                        "has %1 contestants, the board holds at most %2: "
+                                        "nothing was imported)")
+                .arg(plan.contestantsAfter)
+                .arg(kMaxContestants);
         return plan;
     }
     // Rows after the list are cleared up to the last row that holds anything, so a longer
@@ -355,30 +378,35 @@ QStringList describePlan(const ImportPlan& plan, bool applied) {
     if (!plan.refusal.isEmpty())
         return {plan.refusal};
     if (plan.countChanges())
-        lines << QString::fromUtf8("参赛选手数：%1 → %2 (contestants: %1 → %2)")
+        lines << QCoreApplication::translate("sb::ContestantList",
+                                             "参赛选手数：%1 → %2 (contestants: %1 → %2)")
                      .arg(plan.contestantsBefore)
                      .arg(plan.contestantsAfter);
     const auto shown = [](const QByteArray& text) {
-        return text.isEmpty() ? QString::fromUtf8("（空）") : gbk::decode(text);
+        return text.isEmpty() ? QCoreApplication::translate("sb::ContestantList", "（空）")
+                              : gbk::decode(text);
     };
     for (const ImportPlan::Row& row : plan.rows) {
         if (!row.changes())
             continue;
-        QString line = QString::fromUtf8("%1 号：").arg(row.number);
+        QString line = QCoreApplication::translate("sb::ContestantList", "%1 号：").arg(row.number);
         if (row.nameBefore != row.nameAfter)
-            line +=
-                QString::fromUtf8("姓名 %1 → %2").arg(shown(row.nameBefore), shown(row.nameAfter));
+            line += QCoreApplication::translate("sb::ContestantList", "姓名 %1 → %2")
+                        .arg(shown(row.nameBefore), shown(row.nameAfter));
         if (row.unitBefore != row.unitAfter)
-            line += QString::fromUtf8("%1单位 %2 → %3")
-                        .arg(row.nameBefore != row.nameAfter ? QString::fromUtf8("，") : QString(),
+            line += QCoreApplication::translate("sb::ContestantList", "%1单位 %2 → %3")
+                        .arg(row.nameBefore != row.nameAfter
+                                 ? QCoreApplication::translate("sb::ContestantList", "，")
+                                 : QString(),
                              shown(row.unitBefore), shown(row.unitAfter));
         lines << line;
     }
     if (!plan.cleared.empty())
         lines << clearedEntriesText(plan.clearedNames, applied);
     if (lines.isEmpty())
-        lines << QString::fromUtf8("名单与记分板相同，没有要改的 (the board already holds this "
-                                   "list)");
+        lines << QCoreApplication::translate(
+            "sb::ContestantList", "名单与记分板相同，没有要改的 (the board already holds this "
+                                  "list)");
     return lines;
 }
 

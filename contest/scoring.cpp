@@ -8,6 +8,8 @@
 #include "core/text.h"
 #include "core/tiebreakrules.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -178,12 +180,14 @@ QString tieBreakRuleText(const ContestState& state, int choice) {
     const TieBreakRule* rule = tieBreakRule(choice);
     if (!rule)
         return {};
-    QString text = QString::fromUtf8(rule->name);
+    // The rule's name in the board's language, as its row marks it for translation.
+    QString text = QCoreApplication::translate("SettingRows", rule->name);
     const int criterion = choice - 1 - kFirstCriterionRule;
     if (criterion >= 0 && criterion < state.criteria.criteria.size()) {
         const QByteArray& name = state.criteria.criteria[criterion].name;
         if (!name.isEmpty())
-            text += QStringLiteral("（%1）").arg(gbk::decode(name));
+            text =
+                QCoreApplication::translate("SettingRows", "%1（%2）").arg(text, gbk::decode(name));
     }
     return text;
 }

@@ -95,7 +95,8 @@ constexpr SettingWidget tieBreakChoice(const char* name, const char* caption, in
 inline constexpr const char* kLanguageChoices[] = {"简体中文", "繁體中文", "English"};
 
 // In the order of ClockAtZero.
-inline constexpr const char* kClockAtZeroChoices[] = {"继续计为超时", "停在零"};
+inline constexpr const char* kClockAtZeroChoices[] = {
+    QT_TRANSLATE_NOOP("SettingRows", "继续计为超时"), QT_TRANSLATE_NOOP("SettingRows", "停在零")};
 
 // The clock's band in the competition settings, below the scoring sheet's: a caption at the
 // left, the widget at the right, line by line from y.
@@ -107,11 +108,11 @@ constexpr SettingRect clockWidgetRect(int32_t y) {
 }
 // The clock's sounds, none first; then in the order tools/cuesounds.py numbers them.
 inline constexpr const char* kWarningCueChoices[] = {
-    QT_TRANSLATE_NOOP("BoardSetting", "无"), QT_TRANSLATE_NOOP("BoardSetting", "短音"),
-    QT_TRANSLATE_NOOP("BoardSetting", "双短音"), QT_TRANSLATE_NOOP("BoardSetting", "高音")};
+    QT_TRANSLATE_NOOP("SettingRows", "无"), QT_TRANSLATE_NOOP("SettingRows", "短音"),
+    QT_TRANSLATE_NOOP("SettingRows", "双短音"), QT_TRANSLATE_NOOP("SettingRows", "高音")};
 inline constexpr const char* kZeroCueChoices[] = {
-    QT_TRANSLATE_NOOP("BoardSetting", "无"), QT_TRANSLATE_NOOP("BoardSetting", "铃声"),
-    QT_TRANSLATE_NOOP("BoardSetting", "双响铃"), QT_TRANSLATE_NOOP("BoardSetting", "蜂鸣")};
+    QT_TRANSLATE_NOOP("SettingRows", "无"), QT_TRANSLATE_NOOP("SettingRows", "铃声"),
+    QT_TRANSLATE_NOOP("SettingRows", "双响铃"), QT_TRANSLATE_NOOP("SettingRows", "蜂鸣")};
 
 // In the order they were added to the board.
 inline constexpr BoardSetting kBoardSettings[] = {
@@ -121,12 +122,12 @@ inline constexpr BoardSetting kBoardSettings[] = {
     // The terminals' window shows it in seconds, as the audience's pages do.
     {BoardSettingName::VoteInterval,      "voteInterval",      "1000", BoardSetting::Type::Number,
      {{0, 60000}},  {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Number,
-                     .name = "观众投票间隔", .caption = "同一设备两次观众支持至少间隔",
-                     .unit = SettingUnit::Milliseconds, .step = 500, .lowestText = "不限"},
+                     .name = "观众投票间隔", .caption = QT_TRANSLATE_NOOP("SettingRows", "同一设备两次观众支持至少间隔"),
+                     .unit = SettingUnit::Milliseconds, .step = 500, .lowestText = QT_TRANSLATE_NOOP("SettingRows", "不限")},
      "voteIntervalMs"},
     {BoardSettingName::AudienceQr,        "audienceQr",        "0",    BoardSetting::Type::Switch,
      {},            {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Switch,
-                     .name = "显示观众二维码", .caption = "在记分板角落显示观众二维码"},
+                     .name = "显示观众二维码", .caption = QT_TRANSLATE_NOOP("SettingRows", "在记分板角落显示观众二维码")},
      "code"},
     // Not edited: the engine keeps them as the contest goes, and checks them against the
     // contest when it resumes (a contestant the list holds, scores its marks could give).
@@ -144,11 +145,11 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {},            {.how = "the host or the operator takes points off a contestant"}},
     // In the competition settings, in their own band below the earlier board's settings.
     {BoardSettingName::TieBreak1,         "tieBreak1",         "0",    BoardSetting::Type::Number,
-     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据1", "第一依据", 300), "tieBreaks"},
+     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据1", QT_TRANSLATE_NOOP("SettingRows", "第一依据"), 300), "tieBreaks"},
     {BoardSettingName::TieBreak2,         "tieBreak2",         "0",    BoardSetting::Type::Number,
-     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据2", "第二依据", 330), "tieBreaks"},
+     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据2", QT_TRANSLATE_NOOP("SettingRows", "第二依据"), 330), "tieBreaks"},
     {BoardSettingName::TieBreak3,         "tieBreak3",         "0",    BoardSetting::Type::Number,
-     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据3", "第三依据", 360), "tieBreaks"},
+     {{0, kTieBreakRuleCount}}, tieBreakChoice("并列依据3", QT_TRANSLATE_NOOP("SettingRows", "第三依据"), 360), "tieBreaks"},
     // The scoring sheet, name:highest:step:weight by criterion; empty for one mark per judge.
     // Each judge's values on it are kept beside the mark (keys::criterionMarks), whose total
     // stays in the earlier board's key.
@@ -158,21 +159,21 @@ inline constexpr BoardSetting kBoardSettings[] = {
     // A file without it is 简体中文, as the earlier board was; a new board's greeting asks.
     {BoardSettingName::Language,          "language",          "0",    BoardSetting::Type::Number,
      {{0, 2}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
-                     .name = "界面语言", .caption = "界面语言", .choices = kLanguageChoices,
+                     .name = "界面语言", .caption = QT_TRANSLATE_NOOP("SettingRows", "界面语言"), .choices = kLanguageChoices,
                      .line = 2},   "language"},
     // In seconds, typed as m:ss ("5:00"); a contestant's clock starts from it when selected.
     {BoardSettingName::ClockDuration,     "clockDuration",     "300",  BoardSetting::Type::Number,
      {{1, 5999}},   {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Duration,
-                     .name = "计时时长", .caption = "每位选手计时",
+                     .name = "计时时长", .caption = QT_TRANSLATE_NOOP("SettingRows", "每位选手计时"),
                      .captionRect = clockCaptionRect(470), .rect = clockWidgetRect(470)}},
     // The remaining time from which the clock shows the warning; 0 for none.
     {BoardSettingName::ClockWarning,      "clockWarning",      "60",   BoardSetting::Type::Number,
      {{0, 5999}},   {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Duration,
-                     .name = "计时提醒", .caption = "剩余多少时提醒",
+                     .name = "计时提醒", .caption = QT_TRANSLATE_NOOP("SettingRows", "剩余多少时提醒"),
                      .captionRect = clockCaptionRect(500), .rect = clockWidgetRect(500)}},
     {BoardSettingName::ClockAtZero,       "clockAtZero",       "0",    BoardSetting::Type::Number,
      {{0, 1}},      {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Choice,
-                     .name = "计时到零", .caption = "计时到零时",
+                     .name = "计时到零", .caption = QT_TRANSLATE_NOOP("SettingRows", "计时到零时"),
                      .choices = kClockAtZeroChoices,
                      .captionRect = clockCaptionRect(530), .rect = clockWidgetRect(530)}},
     // Not edited: the clock of the current contestant as it runs (contest/clock.h,
@@ -182,12 +183,12 @@ inline constexpr BoardSetting kBoardSettings[] = {
     // Hundredths of a point taken off for every OvertimeStep seconds of overtime started.
     {BoardSettingName::OvertimeDeduction, "overtimeDeduction", "0",    BoardSetting::Type::Number,
      {{0, 10000}},  {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Number,
-                     .name = "超时扣分", .caption = "超时扣分（百分之一分）", .step = 5,
-                     .lowestText = "不扣分",
+                     .name = "超时扣分", .caption = QT_TRANSLATE_NOOP("SettingRows", "超时扣分（百分之一分）"), .step = 5,
+                     .lowestText = QT_TRANSLATE_NOOP("SettingRows", "不扣分"),
                      .captionRect = clockCaptionRect(560), .rect = clockWidgetRect(560)}},
     {BoardSettingName::OvertimeStep,      "overtimeStep",      "30",   BoardSetting::Type::Number,
      {{1, 5999}},   {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Number,
-                     .name = "超时扣分间隔", .caption = "每超时（不足也算）",
+                     .name = "超时扣分间隔", .caption = QT_TRANSLATE_NOOP("SettingRows", "每超时（不足也算）"),
                      .unit = SettingUnit::Seconds, .step = 5,
                      .captionRect = clockCaptionRect(590), .rect = clockWidgetRect(590)}},
     // Not edited: by contestant, "used/overtime" in milliseconds, empty for one never timed.
@@ -195,22 +196,22 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {},            {.how = "the clock, as the host selects the next contestant or pauses it"}},
     {BoardSettingName::AudienceClock,     "audienceClock",     "0",    BoardSetting::Type::Switch,
      {},            {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Switch,
-                     .name = "观众页显示计时", .caption = "在观众页显示计时器", .line = 2}},
+                     .name = "观众页显示计时", .caption = QT_TRANSLATE_NOOP("SettingRows", "在观众页显示计时器"), .line = 2}},
     // A short tone when the clock reaches its warning and a bell at zero, on the hall's
     // computer; each rings once a run (contest/clockcues.h).
     {BoardSettingName::WarningCue,        "warningCue",        "1",    BoardSetting::Type::Number,
      {{0, std::ssize(kWarningCueChoices) - 1}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
-                     .name = "警告提示音", .caption = "计时警告提示音",
+                     .name = "警告提示音", .caption = QT_TRANSLATE_NOOP("SettingRows", "计时警告提示音"),
                      .choices = kWarningCueChoices, .line = 3}},
     {BoardSettingName::ZeroCue,           "zeroCue",           "1",    BoardSetting::Type::Number,
      {{0, std::ssize(kZeroCueChoices) - 1}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
-                     .name = "归零铃声", .caption = "计时归零铃声", .choices = kZeroCueChoices,
+                     .name = "归零铃声", .caption = QT_TRANSLATE_NOOP("SettingRows", "计时归零铃声"), .choices = kZeroCueChoices,
                      .line = 3}},
     // The column's values are the deductions' totals, worked out as the board shows them:
     // they live in no cell of the earlier board's file, whose keys stay as they are.
     {BoardSettingName::DeductionColumn,   "deductionColumn",   "0",    BoardSetting::Type::Switch,
      {},            {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Switch,
-                     .name = "显示扣分", .caption = "在记分板上显示扣分列",
+                     .name = "显示扣分", .caption = QT_TRANSLATE_NOOP("SettingRows", "在记分板上显示扣分列"),
                      .rect = {24, 392, 258, 24}},
      "columns"},
     // The board and /board show the message, counting down to the time, until the time comes

@@ -8,6 +8,7 @@
 #include "core/settingkeys.h"
 #include "core/settingwidget.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -82,66 +83,69 @@ constexpr SettingWidget tick(const char* name, const char* caption, SettingRect 
         .window = kWindow, .kind = Kind::Switch, .name = name, .caption = caption, .rect = rect};
 }
 // In the order of AudienceStandings.
-inline constexpr const char* kStandingsChoices[] = {"不显示", "每次计算得分后", "仅在本轮结束时"};
+inline constexpr const char* kStandingsChoices[] = {
+    QT_TRANSLATE_NOOP("SettingRows", "不显示"), QT_TRANSLATE_NOOP("SettingRows", "每次计算得分后"),
+    QT_TRANSLATE_NOOP("SettingRows", "仅在本轮结束时")};
 // In the order of DropMode.
-inline constexpr const char* kDropModeChoices[] = {"主持人指定", "自动"};
+inline constexpr const char* kDropModeChoices[] = {QT_TRANSLATE_NOOP("SettingRows", "主持人指定"),
+                                                   QT_TRANSLATE_NOOP("SettingRows", "自动")};
 } // namespace competition_widgets
 
 // In the order the settings are stored (and recorded) when several change at once.
 inline constexpr CompetitionSetting kCompetitionSettings[] = {
     // clang-format off
     {"全最高分值",           "10",   &CompetitionSettings::maxMark,       {},
-     competition_widgets::box("编辑框4", "最高分值", {27, 38, 81, 40}, {113, 43, 88, 32}),
+     competition_widgets::box("编辑框4", QT_TRANSLATE_NOOP("SettingRows", "最高分值"), {27, 38, 81, 40}, {113, 43, 88, 32}),
      false, "maxMark"},
     {"全参赛队数",           "10",   &CompetitionSettings::teamCount,     {{1, kBoardSize}},
-     competition_widgets::box("编辑框1", "参赛队伍数量", {24, 71, 96, 40}, {114, 77, 84, 32}, 1),
+     competition_widgets::box("编辑框1", QT_TRANSLATE_NOOP("SettingRows", "参赛队伍数量"), {24, 71, 96, 40}, {114, 77, 84, 32}, 1),
      false, "rows"},
     {"全评委数",             "15",   &CompetitionSettings::judgeCount,    {{0, kMaxJudges}},
-     competition_widgets::box("编辑框2", "评委数量", {25, 103, 96, 40}, {114, 111, 84, 32}),
+     competition_widgets::box("编辑框2", QT_TRANSLATE_NOOP("SettingRows", "评委数量"), {25, 103, 96, 40}, {114, 111, 84, 32}),
      false, "judges"},
     {"全观众权重",           "0.01", &CompetitionSettings::supportWeight, {},
-     competition_widgets::box("编辑框3", "观众支持评分权重", {16, 141, 96, 40}, {114, 144, 84, 32})},
+     competition_widgets::box("编辑框3", QT_TRANSLATE_NOOP("SettingRows", "观众支持评分权重"), {16, 141, 96, 40}, {114, 144, 84, 32})},
     {"全显示得分",           "1",    &CompetitionSettings::showScore,     {},
-     competition_widgets::tick("选择框1", "显示得分", {248, 47, 128, 24}),
+     competition_widgets::tick("选择框1", QT_TRANSLATE_NOOP("SettingRows", "显示得分"), {248, 47, 128, 24}),
      false, "columns"},
     {"全显示排名",           "1",    &CompetitionSettings::showRank,      {},
-     competition_widgets::tick("选择框2", "显示排名", {248, 71, 128, 24}),
+     competition_widgets::tick("选择框2", QT_TRANSLATE_NOOP("SettingRows", "显示排名"), {248, 71, 128, 24}),
      false, "columns"},
     {"全去最高分",           "1",    &CompetitionSettings::dropHighest,   {},
-     competition_widgets::tick("选择框3", "去掉一个最高分", {248, 95, 128, 24}),
+     competition_widgets::tick("选择框3", QT_TRANSLATE_NOOP("SettingRows", "去掉一个最高分"), {248, 95, 128, 24}),
      false, "dropHighest"},
     {"全去最低分",           "1",    &CompetitionSettings::dropLowest,    {},
-     competition_widgets::tick("选择框4", "去掉一个最低分", {248, 116, 128, 24}),
+     competition_widgets::tick("选择框4", QT_TRANSLATE_NOOP("SettingRows", "去掉一个最低分"), {248, 116, 128, 24}),
      false, "dropLowest"},
     {"全是否显示观众支持",   "1",    &CompetitionSettings::showSupport,   {},
-     competition_widgets::tick("选择框5", "是否显示观众支持", {248, 138, 128, 24}),
+     competition_widgets::tick("选择框5", QT_TRANSLATE_NOOP("SettingRows", "是否显示观众支持"), {248, 138, 128, 24}),
      false, "columns"},
     {"全是否观众支持计入分", "1",    &CompetitionSettings::supportCounts, {},
-     competition_widgets::tick("选择框6", "是否观众支持计入评分", {248, 161, 152, 24})},
+     competition_widgets::tick("选择框6", QT_TRANSLATE_NOOP("SettingRows", "是否观众支持计入评分"), {248, 161, 152, 24})},
     {"全是显示参赛单位",     "1",    &CompetitionSettings::showUnit,      {},
-     competition_widgets::tick("选择框7", "是否显示参赛单位", {248, 28, 128, 24}),
+     competition_widgets::tick("选择框7", QT_TRANSLATE_NOOP("SettingRows", "是否显示参赛单位"), {248, 28, 128, 24}),
      false, "columns"},
     {"全显示平均分",         "1",    &CompetitionSettings::showAverage,   {},
-     competition_widgets::tick("选择框8", "是否显示平均分", {248, 183, 152, 24})},
+     competition_widgets::tick("选择框8", QT_TRANSLATE_NOOP("SettingRows", "是否显示平均分"), {248, 183, 152, 24})},
     // Shown in the terminals' window, beside the audience's other settings.
     {"观众端显示排名",       "0",    &CompetitionSettings::audienceStandings, {{0, 2}},
      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice, .name = "观众端显示排名",
-      .caption = "观众端显示排名", .choices = competition_widgets::kStandingsChoices, .line = 1},
+      .caption = QT_TRANSLATE_NOOP("SettingRows", "观众端显示排名"), .choices = competition_widgets::kStandingsChoices, .line = 1},
      true, "audienceStandings"},
     {"叠加层揭晓秒数",       "8",    &CompetitionSettings::revealSeconds, {{0, 60}},
      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Number, .name = "揭晓显示秒数",
-      .caption = "直播字幕条揭晓得分显示", .unit = SettingUnit::Seconds, .lowestText = "不揭晓", .line = 1},
+      .caption = QT_TRANSLATE_NOOP("SettingRows", "直播字幕条揭晓得分显示"), .unit = SettingUnit::Seconds, .lowestText = QT_TRANSLATE_NOOP("SettingRows", "不揭晓"), .line = 1},
      true, "revealMs"},
     // How the dropped marks are chosen; the switches above still say whether the highest and
     // the lowest are dropped at all. A new board drops by itself.
     {"去分方式",             "0",    &CompetitionSettings::dropMode,      {{0, 1}},
      {.window = competition_widgets::kWindow, .kind = SettingWidget::Kind::Choice, .name = "去分方式",
-      .caption = "去分方式", .choices = competition_widgets::kDropModeChoices,
+      .caption = QT_TRANSLATE_NOOP("SettingRows", "去分方式"), .choices = competition_widgets::kDropModeChoices,
       .captionRect = {16, 240, 96, 24}, .rect = {114, 240, 120, 24}},
      true, "dropMode", "1"},
     {"自动去分个数",         "1",    &CompetitionSettings::dropCount,     {{1, 3}},
      {.window = competition_widgets::kWindow, .kind = SettingWidget::Kind::Number, .name = "自动去分个数",
-      .caption = "最高最低各去个数", .captionRect = {16, 264, 96, 24}, .rect = {114, 264, 60, 24}},
+      .caption = QT_TRANSLATE_NOOP("SettingRows", "最高最低各去个数"), .captionRect = {16, 264, 96, 24}, .rect = {114, 264, 60, 24}},
      true, "dropCount"},
     // clang-format on
 };

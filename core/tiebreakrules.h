@@ -4,6 +4,7 @@
 // core/boardsettings.h); the ranking applies them in turn to the rows whose scores are equal
 // (contest/scoring.cpp). A rule is one row: its name, which the lists and the results'
 // 名次依据 show, and the value it ranks by, higher first.
+#include <QtGlobal>
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -60,18 +61,18 @@ inline constexpr int kTieBreakCriteria = 8;
 // A stored choice is 1 + the row's index; 0 is no rule. A new rule goes at the end, so that a
 // stored choice keeps its rule.
 inline constexpr TieBreakRule kTieBreakRules[] = {
-    {"去分前得分", tie_break_values::allMarks},
-    {"最高单项分", tie_break_values::highestMark},
-    {"观众支持", tie_break_values::support},
-    {"中位分", tie_break_values::medianMark},
-    {"评分细则第1项", tie_break_values::criterionTotal<0>},
-    {"评分细则第2项", tie_break_values::criterionTotal<1>},
-    {"评分细则第3项", tie_break_values::criterionTotal<2>},
-    {"评分细则第4项", tie_break_values::criterionTotal<3>},
-    {"评分细则第5项", tie_break_values::criterionTotal<4>},
-    {"评分细则第6项", tie_break_values::criterionTotal<5>},
-    {"评分细则第7项", tie_break_values::criterionTotal<6>},
-    {"评分细则第8项", tie_break_values::criterionTotal<7>},
+    {QT_TRANSLATE_NOOP("SettingRows", "去分前得分"), tie_break_values::allMarks},
+    {QT_TRANSLATE_NOOP("SettingRows", "最高单项分"), tie_break_values::highestMark},
+    {QT_TRANSLATE_NOOP("SettingRows", "观众支持"), tie_break_values::support},
+    {QT_TRANSLATE_NOOP("SettingRows", "中位分"), tie_break_values::medianMark},
+    {QT_TRANSLATE_NOOP("SettingRows", "评分细则第1项"), tie_break_values::criterionTotal<0>},
+    {QT_TRANSLATE_NOOP("SettingRows", "评分细则第2项"), tie_break_values::criterionTotal<1>},
+    {QT_TRANSLATE_NOOP("SettingRows", "评分细则第3项"), tie_break_values::criterionTotal<2>},
+    {QT_TRANSLATE_NOOP("SettingRows", "评分细则第4项"), tie_break_values::criterionTotal<3>},
+    {QT_TRANSLATE_NOOP("SettingRows", "评分细则第5项"), tie_break_values::criterionTotal<4>},
+    {QT_TRANSLATE_NOOP("SettingRows", "评分细则第6项"), tie_break_values::criterionTotal<5>},
+    {QT_TRANSLATE_NOOP("SettingRows", "评分细则第7项"), tie_break_values::criterionTotal<6>},
+    {QT_TRANSLATE_NOOP("SettingRows", "评分细则第8项"), tie_break_values::criterionTotal<7>},
 };
 // The rule of the first criterion: the sheet's criterion k is this rule's row + k.
 inline constexpr int kFirstCriterionRule = 4;
@@ -82,7 +83,8 @@ inline constexpr int kTieBreakSlots = 3;
 
 // The texts of a choice of rule: "无", then each rule's name.
 inline constexpr auto kTieBreakChoices = [] {
-    std::array<const char*, std::size(kTieBreakRules) + 1> choices{"无"};
+    std::array<const char*, std::size(kTieBreakRules) + 1> choices{
+        QT_TRANSLATE_NOOP("SettingRows", "无")};
     for (size_t i = 0; i < std::size(kTieBreakRules); ++i)
         choices[i + 1] = kTieBreakRules[i].name;
     return choices;

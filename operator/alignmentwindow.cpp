@@ -20,7 +20,7 @@ constexpr int kDesignTop = 50;
 AlignmentWindow::AlignmentWindow(OperatorDesk& desk) : ToolWindow(&desk.main()), desk_(desk) {
     MainWindow& main = desk_.main();
     setObjectName(QStringLiteral("AlignmentWindow"));
-    setWindowTitle(QString::fromUtf8("对齐方式"));
+    showTitle(this, context(), QT_TR_NOOP("对齐方式"));
     setFixedSize(kSize);
 
     choices_ = new QButtonGroup(this);
@@ -28,12 +28,13 @@ AlignmentWindow::AlignmentWindow(OperatorDesk& desk) : ToolWindow(&desk.main()),
         const char* name;
         const char* caption;
         QRect rect;
-    } buttons[] = {{"单选框1", "左对齐", {58, 36, 80, 24}},
-                   {"单选框2", "居中对齐", {56, 72, 80, 24}},
-                   {"单选框3", "右对齐", {56, 108, 80, 24}}};
+    } buttons[] = {{"单选框1", QT_TR_NOOP("左对齐"), {58, 36, 80, 24}},
+                   {"单选框2", QT_TR_NOOP("居中对齐"), {56, 72, 80, 24}},
+                   {"单选框3", QT_TR_NOOP("右对齐"), {56, 108, 80, 24}}};
     int alignment = 1;
     for (const auto& b : buttons) {
-        auto* radio = new QRadioButton(QString::fromUtf8(b.caption), this);
+        auto* radio = new QRadioButton(this);
+        showText(radio, context(), b.caption);
         radio->setObjectName(QString::fromUtf8(b.name));
         radio->setGeometry(b.rect);
         choices_->addButton(radio, alignment++);
@@ -51,12 +52,17 @@ AlignmentWindow::AlignmentWindow(OperatorDesk& desk) : ToolWindow(&desk.main()),
     connect(choices_, &QButtonGroup::idClicked, this,
             [this](int id) { applyRangeAlignment(desk_.main(), id); });
 
+    fitTextsToWidgets(this, kSize);
     // Beside the format panel on the side facing the middle, at the designed height.
     const QRect anchor = desk_.formatWindow() ? desk_.formatWindow()->geometry()
                                               : QRect(QCursor::pos(), QSize(0, 0));
     const int left = besideLeft(QCursor::pos().x() - main.x(), main.width(), anchor, width());
     const QRect screen = cursorScreen();
-    setGeometry({keepOnScreen({left, screen.top() + kDesignTop}, kSize, screen), kSize});
+    setGeometry({keepOnScreen({left, screen.top() + kDesignTop}, size(), screen), size()});
+}
+
+void AlignmentWindow::retranslate() {
+    fitTextsToWidgets(this, kSize);
 }
 
 void AlignmentWindow::closing() {

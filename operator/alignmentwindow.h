@@ -16,6 +16,7 @@ class AlignmentWindow : public ToolWindow {
 
   protected:
     void closing() override;
+    void retranslate() override;
 
   private:
     OperatorDesk& desk_;

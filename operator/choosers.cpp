@@ -1,5 +1,7 @@
 #include "choosers.h"
 
+#include "windowtexts.h"
+
 #include "board/gridmodel.h"
 #include "board/mainwindow.h"
 #include "core/gbk.h"
@@ -8,6 +10,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -198,10 +201,16 @@ QString saveFolder() {
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
+void FontChooserDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslateTexts(this);
+    QDialog::changeEvent(event);
+}
+
 FontChooserDialog::FontChooserDialog(const FontChoice& initial, QWidget* parent)
     : QDialog(parent), colour_(initial.colour), angle_(initial.font.angle) {
     setObjectName(QStringLiteral("通用对话框1"));
-    setWindowTitle(QString::fromUtf8("字体"));
+    showTitle(this, "sb::FontChooserDialog", QT_TR_NOOP("字体"));
 
     // The font dialog is embedded as a plain widget; this dialog supplies the buttons.
     fonts_ = new QFontDialog(this);
@@ -209,10 +218,12 @@ FontChooserDialog::FontChooserDialog(const FontChoice& initial, QWidget* parent)
     fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts_->setCurrentFont(toQFont(initial.font));
 
-    bold_ = new QCheckBox(QString::fromUtf8("粗体"), this);
+    bold_ = new QCheckBox(this);
+    showText(bold_, "sb::FontChooserDialog", QT_TR_NOOP("粗体"));
     bold_->setObjectName(QStringLiteral("fontBold"));
     bold_->setChecked(initial.font.bold == 1);
-    italic_ = new QCheckBox(QString::fromUtf8("斜体"), this);
+    italic_ = new QCheckBox(this);
+    showText(italic_, "sb::FontChooserDialog", QT_TR_NOOP("斜体"));
     italic_->setObjectName(QStringLiteral("fontItalic"));
     italic_->setChecked(initial.font.italic == 1);
     // A style picked from the family's own list counts too, both ways: picking "Bold" checks
@@ -228,7 +239,8 @@ FontChooserDialog::FontChooserDialog(const FontChoice& initial, QWidget* parent)
                 shown = font;
             });
 
-    colourButton_ = new QPushButton(QString::fromUtf8("颜色..."), this);
+    colourButton_ = new QPushButton(this);
+    showText(colourButton_, "sb::FontChooserDialog", QT_TR_NOOP("颜色..."));
     colourButton_->setObjectName(QStringLiteral("fontColour"));
     connect(colourButton_, &QPushButton::clicked, this, [this] {
         const QColor chosen = QColorDialog::getColor(colourFromBgr(colour_), this);

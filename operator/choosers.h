@@ -65,6 +65,9 @@ class FontChooserDialog : public QDialog {
     FontChooserDialog(const FontChoice& initial, QWidget* parent = nullptr);
     FontChoice choice() const;
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     void showColour();
 

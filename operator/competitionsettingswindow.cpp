@@ -54,13 +54,15 @@ CompetitionSettingsWindow::CompetitionSettingsWindow(OperatorDesk& desk)
 
     nameCriterionChoices();
 
-    auto* initialise = new QPushButton(QString::fromUtf8("答题初始化"), this);
+    auto* initialise = new QPushButton(this);
+    showText(initialise, context(), QT_TR_NOOP("答题初始化"));
     initialise->setObjectName(QStringLiteral("按钮1"));
     initialise->setGeometry(40, 192, 184, 32);
     connect(initialise, &QPushButton::clicked, this, &CompetitionSettingsWindow::initialiseAnswers);
 
     // The scoring sheet has a table of its own: a button in the criteria's band opens it.
-    auto* sheet = new QPushButton(QString::fromUtf8("评分细则…"), this);
+    auto* sheet = new QPushButton(this);
+    showText(sheet, context(), QT_TR_NOOP("评分细则…"));
     sheet->setObjectName(QStringLiteral("按钮_评分细则"));
     sheet->setGeometry(40, 424, 184, 32);
     connect(sheet, &QPushButton::clicked, this, [this] {
@@ -72,12 +74,19 @@ CompetitionSettingsWindow::CompetitionSettingsWindow(OperatorDesk& desk)
         sheet_->raise();
     });
 
+    // A caption longer than its designed rect (in English) widens the window.
+    fitTextsToWidgets(this, kSize);
     // Level with the format panel, beside it on the side facing the middle of the board.
     const QWidget& main = desk_.main();
     const QRect anchor = desk_.formatWindow() ? desk_.formatWindow()->geometry()
                                               : QRect(QCursor::pos(), QSize(0, 0));
     const int left = besideLeft(QCursor::pos().x() - main.x(), main.width(), anchor, width());
-    setGeometry({keepOnScreen({left, anchor.top()}, kSize, cursorScreen()), kSize});
+    setGeometry({keepOnScreen({left, anchor.top()}, size(), cursorScreen()), size()});
+}
+
+void CompetitionSettingsWindow::retranslate() {
+    nameCriterionChoices();
+    fitTextsToWidgets(this, kSize);
 }
 
 void CompetitionSettingsWindow::initialiseAnswers() {

@@ -22,6 +22,7 @@ class CompetitionSettingsWindow : public ToolWindow {
 
   protected:
     void closing() override;
+    void retranslate() override;
     // Back from the scoring sheet's window: the tie-break lists name its criteria again.
     void changeEvent(QEvent* event) override;
 

@@ -27,6 +27,7 @@ class CriteriaSheetWindow : public ToolWindow {
 
   protected:
     void closing() override {}
+    void retranslate() override;
 
   private:
     void addRow(const Criterion& c);
@@ -34,6 +35,8 @@ class CriteriaSheetWindow : public ToolWindow {
     // The table as a sheet, or why it is none (a highest mark or weight that is no number).
     std::optional<CriteriaSheet> typed(QString* refusal) const;
     void edited();
+    // The sheet's full mark, or that there is none.
+    void showTotal();
 
     ContestEngine& engine_;
     QTableWidget* table_ = nullptr;

@@ -33,7 +33,7 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     : ToolWindow(&desk.main()), desk_(desk), main_(desk.main()), mask_(mask),
       styleNumber_(styleNumber) {
     setObjectName(QStringLiteral("FormatSettingsWindow"));
-    setWindowTitle(QString::fromUtf8("格式设置"));
+    showTitle(this, context(), QT_TR_NOOP("格式设置"));
     setFixedSize(kSize);
 
     backgroundGroup_ = addGroup("分组框_背景颜色", {0, -6, 159, 40});
@@ -41,28 +41,36 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     tableGroup_ = addGroup("分组框_表格设置", {0, 72, 152, 128});
     QGroupBox* teamGroup = addGroup("分组框_参赛队设置", {-10, 197, 176, 187});
 
-    connect(addButton(backgroundGroup_, "按钮_背景颜色", "背景颜色", {8, 15, 137, 24}),
+    connect(addButton(backgroundGroup_, "按钮_背景颜色", QT_TR_NOOP("背景颜色"), {8, 15, 137, 24}),
             &QPushButton::clicked, this, &FormatSettingsWindow::chooseBackground);
-    connect(addButton(textGroup_, "按钮_标题字体设置", "标题字体设置", {16, 10, 137, 24}),
-            &QPushButton::clicked, this, &FormatSettingsWindow::chooseStyleFont);
-    connect(addButton(tableGroup_, "按钮_表格背景颜色", "表格背景颜色", {8, 9, 137, 31}),
-            &QPushButton::clicked, this, &FormatSettingsWindow::chooseTableBackground);
-    connect(addButton(tableGroup_, "按钮_表格选择区域颜色", "表格选择区域颜色", {8, 34, 137, 31}),
+    connect(
+        addButton(textGroup_, "按钮_标题字体设置", QT_TR_NOOP("标题字体设置"), {16, 10, 137, 24}),
+        &QPushButton::clicked, this, &FormatSettingsWindow::chooseStyleFont);
+    connect(
+        addButton(tableGroup_, "按钮_表格背景颜色", QT_TR_NOOP("表格背景颜色"), {8, 9, 137, 31}),
+        &QPushButton::clicked, this, &FormatSettingsWindow::chooseTableBackground);
+    connect(addButton(tableGroup_, "按钮_表格选择区域颜色", QT_TR_NOOP("表格选择区域颜色"),
+                      {8, 34, 137, 31}),
             &QPushButton::clicked, this, &FormatSettingsWindow::chooseRangeColour);
-    connect(addButton(tableGroup_, "按钮_表格选择区域对齐方式", "表格选择区域对齐方式",
+    connect(addButton(tableGroup_, "按钮_表格选择区域对齐方式", QT_TR_NOOP("表格选择区域对齐方式"),
                       {9, 60, 137, 31}),
             &QPushButton::clicked, &desk_, &OperatorDesk::openAlignmentWindow);
-    connect(addButton(tableGroup_, "按钮_表格选择区域字体", "表格选择区域字体", {8, 86, 137, 31}),
+    connect(addButton(tableGroup_, "按钮_表格选择区域字体", QT_TR_NOOP("表格选择区域字体"),
+                      {8, 86, 137, 31}),
             &QPushButton::clicked, this, &FormatSettingsWindow::chooseRangeFont);
-    connect(addButton(teamGroup, "按钮_标题字体设置2", "参赛队设置", {16, 10, 137, 33}),
+    connect(addButton(teamGroup, "按钮_标题字体设置2", QT_TR_NOOP("参赛队设置"), {16, 10, 137, 33}),
             &QPushButton::clicked, &desk_, &OperatorDesk::openCompetitionSettings);
-    QPushButton* history = addButton(teamGroup, "按钮_历史记录", "历史记录", {16, 44, 137, 33});
+    QPushButton* history =
+        addButton(teamGroup, "按钮_历史记录", QT_TR_NOOP("历史记录"), {16, 44, 137, 33});
     connect(history, &QPushButton::clicked, &desk_, &OperatorDesk::openHistoryWindow);
-    QPushButton* terminals = addButton(teamGroup, "按钮_终端链接", "终端链接", {16, 78, 137, 33});
+    QPushButton* terminals =
+        addButton(teamGroup, "按钮_终端链接", QT_TR_NOOP("终端链接"), {16, 78, 137, 33});
     connect(terminals, &QPushButton::clicked, &desk_, &OperatorDesk::openTerminalsWindow);
-    connect(addButton(teamGroup, "按钮_导入选手名单", "导入选手名单", {16, 112, 137, 33}),
-            &QPushButton::clicked, &desk_, &OperatorDesk::openImportWindow);
-    QPushButton* backup = addButton(teamGroup, "按钮_备份比赛", "备份比赛", {16, 146, 137, 33});
+    connect(
+        addButton(teamGroup, "按钮_导入选手名单", QT_TR_NOOP("导入选手名单"), {16, 112, 137, 33}),
+        &QPushButton::clicked, &desk_, &OperatorDesk::openImportWindow);
+    QPushButton* backup =
+        addButton(teamGroup, "按钮_备份比赛", QT_TR_NOOP("备份比赛"), {16, 146, 137, 33});
     connect(backup, &QPushButton::clicked, &desk_, &OperatorDesk::backUp);
 
     addKeyList();
@@ -79,27 +87,43 @@ FormatSettingsWindow::FormatSettingsWindow(OperatorDesk& desk, int mask, int sty
     for (QPushButton* button : {history, terminals, backup})
         setCaptionColour(button, button->isEnabled() ? qRgb(0, 0, 0) : qRgb(192, 192, 192));
 
-    // At the cursor, extending towards the middle of the board.
+    // As wide as its longest caption needs in the language chosen, then at the cursor,
+    // extending towards the middle of the board.
+    fitTextsToWidgets(this, kSize);
     const QPoint cursor = QCursor::pos();
-    const QPoint onBoard = panelPosition(cursor - main_.pos(), main_.size(), kSize);
-    setGeometry({keepOnScreen(onBoard + main_.pos(), kSize, cursorScreen()), kSize});
+    const QPoint onBoard = panelPosition(cursor - main_.pos(), main_.size(), size());
+    setGeometry({keepOnScreen(onBoard + main_.pos(), size(), cursorScreen()), size()});
+}
+
+void FormatSettingsWindow::retranslate() {
+    showKeyTexts();
+    fitTextsToWidgets(this, kSize);
+}
+
+// Each line names its key and, in the board's language, what it does.
+void FormatSettingsWindow::showKeyTexts() {
+    for (const BoardKey& key : kBoardKeys)
+        if (auto* line =
+                findChild<QLabel*>(QStringLiteral("快捷键_") + QString::fromLatin1(key.name)))
+            line->setText(QStringLiteral("%1  %2").arg(
+                QKeySequence(key.key).toString(QKeySequence::NativeText),
+                QCoreApplication::translate("BoardKeys", key.caption)));
 }
 
 void FormatSettingsWindow::addKeyList() {
     // From the table the board's shortcuts are made from, so the list is what the keys do.
     QGroupBox* keys = addGroup("分组框_快捷键", {0, 384, 151, kSize.height() - 384});
-    auto* heading = new QLabel(QCoreApplication::translate("BoardKeys", "记分板快捷键"), keys);
+    auto* heading = new QLabel(keys);
+    showText(heading, "BoardKeys", QT_TRANSLATE_NOOP("BoardKeys", "记分板快捷键"));
     heading->setGeometry(8, 2, 137, kKeyLine);
     int y = 2 + kKeyLine;
     for (const BoardKey& key : kBoardKeys) {
-        auto* line = new QLabel(
-            QStringLiteral("%1  %2").arg(QKeySequence(key.key).toString(QKeySequence::NativeText),
-                                         QCoreApplication::translate("BoardKeys", key.caption)),
-            keys);
+        auto* line = new QLabel(keys);
         line->setObjectName(QStringLiteral("快捷键_") + QString::fromLatin1(key.name));
         line->setGeometry(8, y, 140, kKeyLine);
         y += kKeyLine;
     }
+    showKeyTexts();
 }
 
 QGroupBox* FormatSettingsWindow::addGroup(const char* name, QRect rect) {
@@ -112,7 +136,8 @@ QGroupBox* FormatSettingsWindow::addGroup(const char* name, QRect rect) {
 
 QPushButton* FormatSettingsWindow::addButton(QGroupBox* group, const char* name,
                                              const char* caption, QRect rect) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), group);
+    auto* button = new QPushButton(group);
+    showText(button, context(), caption);
     button->setObjectName(QString::fromUtf8(name));
     button->setGeometry(rect);
     return button;

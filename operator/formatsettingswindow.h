@@ -26,6 +26,8 @@ class FormatSettingsWindow : public ToolWindow {
 
   protected:
     void closing() override;
+    void retranslate() override;
+    void showKeyTexts();
 
   private:
     // The operator's keys on the board, listed under the buttons.

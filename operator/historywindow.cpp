@@ -10,6 +10,7 @@
 #include "placement.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -30,21 +31,32 @@ namespace {
 
 constexpr QSize kSize(900, 520);
 
+constexpr const char* kContext = "sb::HistoryWindow";
+
 QString kindCaption(const QString& kind) {
-    static const QHash<QString, QString> captions = {
-        {"mark", QString::fromUtf8("评分")},       {"vote", QString::fromUtf8("观众支持")},
-        {"drop", QString::fromUtf8("去分")},       {"select", QString::fromUtf8("选手")},
-        {"compute", QString::fromUtf8("计算")},    {"initialise", QString::fromUtf8("初始化")},
-        {"edit", QString::fromUtf8("编辑")},       {"settings", QString::fromUtf8("设置")},
-        {"undo", QString::fromUtf8("撤销")},       {"paste", QString::fromUtf8("粘贴")},
-        {"import", QString::fromUtf8("导入名单")}, {"deduct", QString::fromUtf8("扣分")},
-        {"clock", QString::fromUtf8("计时")},
+    static const QHash<QString, const char*> captions = {
+        {"mark", QT_TRANSLATE_NOOP("sb::HistoryWindow", "评分")},
+        {"vote", QT_TRANSLATE_NOOP("sb::HistoryWindow", "观众支持")},
+        {"drop", QT_TRANSLATE_NOOP("sb::HistoryWindow", "去分")},
+        {"select", QT_TRANSLATE_NOOP("sb::HistoryWindow", "选手")},
+        {"compute", QT_TRANSLATE_NOOP("sb::HistoryWindow", "计算")},
+        {"initialise", QT_TRANSLATE_NOOP("sb::HistoryWindow", "初始化")},
+        {"edit", QT_TRANSLATE_NOOP("sb::HistoryWindow", "编辑")},
+        {"settings", QT_TRANSLATE_NOOP("sb::HistoryWindow", "设置")},
+        {"undo", QT_TRANSLATE_NOOP("sb::HistoryWindow", "撤销")},
+        {"paste", QT_TRANSLATE_NOOP("sb::HistoryWindow", "粘贴")},
+        {"import", QT_TRANSLATE_NOOP("sb::HistoryWindow", "导入名单")},
+        {"deduct", QT_TRANSLATE_NOOP("sb::HistoryWindow", "扣分")},
+        {"clock", QT_TRANSLATE_NOOP("sb::HistoryWindow", "计时")},
     };
-    return captions.value(kind, kind);
+    const char* caption = captions.value(kind);
+    return caption ? QCoreApplication::translate(kContext, caption) : kind;
 }
 
 QComboBox* addFilter(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
-    row->addWidget(new QLabel(QString::fromUtf8(caption), parent));
+    auto* label = new QLabel(parent);
+    showText(label, kContext, caption);
+    row->addWidget(label);
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromUtf8(name));
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -67,26 +79,20 @@ void refill(QComboBox* box, const QString& all, const QList<std::pair<QString, Q
 
 HistoryWindow::HistoryWindow(OperatorDesk& desk) : ToolWindow(&desk.main()), desk_(desk) {
     setObjectName(QStringLiteral("HistoryWindow"));
-    setWindowTitle(QString::fromUtf8("历史记录"));
+    showTitle(this, context(), QT_TR_NOOP("历史记录"));
 
     auto* filters = new QHBoxLayout;
-    roundFilter_ = addFilter(this, filters, "轮次筛选", "轮次");
-    contestantFilter_ = addFilter(this, filters, "选手筛选", "选手");
-    judgeFilter_ = addFilter(this, filters, "评委筛选", "评委");
+    roundFilter_ = addFilter(this, filters, "轮次筛选", QT_TR_NOOP("轮次"));
+    contestantFilter_ = addFilter(this, filters, "选手筛选", QT_TR_NOOP("选手"));
+    judgeFilter_ = addFilter(this, filters, "评委筛选", QT_TR_NOOP("评委"));
     filters->addStretch();
-    QPushButton* refresh = addButton(this, filters, "按钮_刷新", "刷新");
+    QPushButton* refresh = addButton(this, filters, "按钮_刷新", context(), QT_TR_NOOP("刷新"));
 
     table_ = new QTableWidget(0, ColumnCount, this);
     table_->setObjectName(QString::fromUtf8("历史表格"));
-    table_->setHorizontalHeaderLabels({
-        QString::fromUtf8("时间"),
-        QString::fromUtf8("轮次"),
-        QString::fromUtf8("来源"),
-        QString::fromUtf8("类别"),
-        QString::fromUtf8("选手"),
-        QString::fromUtf8("评委"),
-        QString::fromUtf8("影响"),
-    });
+    showHeadings(table_, context(),
+                 {QT_TR_NOOP("时间"), QT_TR_NOOP("轮次"), QT_TR_NOOP("来源"), QT_TR_NOOP("类别"),
+                  QT_TR_NOOP("选手"), QT_TR_NOOP("评委"), QT_TR_NOOP("影响")});
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -94,20 +100,24 @@ HistoryWindow::HistoryWindow(OperatorDesk& desk) : ToolWindow(&desk.main()), des
     table_->horizontalHeader()->setStretchLastSection(true);
 
     auto* actions = new QHBoxLayout;
-    undo_ = addButton(this, actions, "按钮_撤销", "撤销");
+    undo_ = addButton(this, actions, "按钮_撤销", context(), QT_TR_NOOP("撤销"));
     message_ = new QLabel(this);
     message_->setObjectName(QString::fromUtf8("历史消息"));
     message_->setWordWrap(true);
     actions->addWidget(message_, 1);
-    QPushButton* results = addButton(this, actions, "按钮_导出成绩", "导出成绩");
-    QPushButton* history = addButton(this, actions, "按钮_导出历史", "导出历史");
+    QPushButton* results =
+        addButton(this, actions, "按钮_导出成绩", context(), QT_TR_NOOP("导出成绩"));
+    QPushButton* history =
+        addButton(this, actions, "按钮_导出历史", context(), QT_TR_NOOP("导出历史"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QString::fromUtf8("历史分页"));
-    tabs->addTab(table_, QString::fromUtf8("变更"));
-    tabs->addTab(makeJudgesReport(), QString::fromUtf8("评委报告"));
+    tabs->addTab(table_, QString());
+    tabs->addTab(makeJudgesReport(), QString());
+    showTab(tabs, 0, context(), QT_TR_NOOP("变更"));
+    showTab(tabs, 1, context(), QT_TR_NOOP("评委报告"));
     layout->addWidget(tabs);
     layout->addLayout(actions);
 
@@ -126,6 +136,11 @@ HistoryWindow::HistoryWindow(OperatorDesk& desk) : ToolWindow(&desk.main()), des
     setGeometry({keepOnScreen(centred, kSize, screen), kSize});
 }
 
+void HistoryWindow::retranslate() {
+    fillFilters();
+    showRows();
+}
+
 void HistoryWindow::reload() {
     const HistoryAccess& access = desk_.history();
     changes_ = access.changes ? access.changes() : QList<RecordedChange>{};
@@ -141,24 +156,26 @@ void HistoryWindow::reload() {
 
 QWidget* HistoryWindow::makeJudgesReport() {
     auto* page = new QWidget(this);
-    auto makeTable = [page](const char* name, const QList<const char*>& headings) {
+    auto makeTable = [this, page](const char* name, const QList<const char*>& headings) {
         auto* table = new QTableWidget(0, static_cast<int>(headings.size()), page);
         table->setObjectName(QString::fromUtf8(name));
-        QStringList labels;
-        for (const char* h : headings)
-            labels << QString::fromUtf8(h);
-        table->setHorizontalHeaderLabels(labels);
+        showHeadings(table, context(), headings);
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->verticalHeader()->hide();
         table->horizontalHeader()->setStretchLastSection(true);
         return table;
     };
-    judges_ = makeTable("评委报告表格",
-                        {"轮次", "序号", "评委", "评分数", "平均偏差", "均方根偏差", "排名相关"});
-    flagged_ = makeTable("异常分数表格", {"轮次", "选手", "评委", "分数", "参考分", "偏差"});
+    judges_ = makeTable("评委报告表格", {QT_TR_NOOP("轮次"), QT_TR_NOOP("序号"), QT_TR_NOOP("评委"),
+                                         QT_TR_NOOP("评分数"), QT_TR_NOOP("平均偏差"),
+                                         QT_TR_NOOP("均方根偏差"), QT_TR_NOOP("排名相关")});
+    flagged_ =
+        makeTable("异常分数表格", {QT_TR_NOOP("轮次"), QT_TR_NOOP("选手"), QT_TR_NOOP("评委"),
+                                   QT_TR_NOOP("分数"), QT_TR_NOOP("参考分"), QT_TR_NOOP("偏差")});
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(judges_, 3);
-    layout->addWidget(new QLabel(QString::fromUtf8("异常分数"), page));
+    auto* flaggedCaption = new QLabel(page);
+    showText(flaggedCaption, context(), QT_TR_NOOP("异常分数"));
+    layout->addWidget(flaggedCaption);
     layout->addWidget(flagged_, 2);
     return page;
 }
@@ -218,16 +235,16 @@ void HistoryWindow::fillFilters() {
 
     QList<std::pair<QString, QVariant>> items;
     for (int r : rounds)
-        items.append({QString::fromUtf8("第 %1 轮").arg(r), r});
-    refill(roundFilter_, QString::fromUtf8("全部轮次"), items);
+        items.append({tr("第 %1 轮").arg(r), r});
+    refill(roundFilter_, tr("全部轮次"), items);
     items.clear();
     for (auto it = contestants.cbegin(); it != contestants.cend(); ++it)
         items.append({it.value(), it.key()});
-    refill(contestantFilter_, QString::fromUtf8("全部选手"), items);
+    refill(contestantFilter_, tr("全部选手"), items);
     items.clear();
     for (const QByteArray& judge : judges)
         items.append({gbk::decode(judge), judge});
-    refill(judgeFilter_, QString::fromUtf8("全部评委"), items);
+    refill(judgeFilter_, tr("全部评委"), items);
 }
 
 void HistoryWindow::showRows() {
@@ -246,7 +263,7 @@ void HistoryWindow::showRows() {
             QDateTime::fromMSecsSinceEpoch(c.timeMs).toString("yyyy-MM-dd HH:mm:ss"),
             QString::number(c.round),
             c.source,
-            kindCaption(c.kind) + (wasUndone ? QString::fromUtf8("（已撤销）") : QString()),
+            kindCaption(c.kind) + (wasUndone ? tr("（已撤销）") : QString()),
             c.contestant == 0 ? QString() : contestantText(c.round, c.contestant),
             gbk::decode(judgeOf(c)),
             effectText(c.effects),
@@ -295,20 +312,18 @@ void HistoryWindow::undoSelected() {
         desk_.main().layoutBoard();
     }
     if (refusal.isEmpty())
-        say(message_, QString::fromUtf8("已撤销。"), false);
+        say(message_, tr("已撤销。"), false);
     else
-        say(message_, QString::fromUtf8("不能撤销：%1").arg(refusal), true);
+        say(message_, tr("不能撤销：%1").arg(refusal), true);
     reload();
 }
 
 void HistoryWindow::exportResults() {
-    exportTo(resultsFormats(), QString::fromUtf8("导出成绩"), QString::fromUtf8("成绩"),
-             QString::fromUtf8("成绩已导出到 %1"));
+    exportTo(resultsFormats(), tr("导出成绩"), tr("成绩"), tr("成绩已导出到 %1"));
 }
 
 void HistoryWindow::exportHistory() {
-    exportTo(historyFormats(), QString::fromUtf8("导出历史记录"), QString::fromUtf8("历史记录"),
-             QString::fromUtf8("历史记录已导出到 %1"));
+    exportTo(historyFormats(), tr("导出历史记录"), tr("历史记录"), tr("历史记录已导出到 %1"));
 }
 
 void HistoryWindow::exportTo(std::span<const ExportFormat> formats, const QString& title,
@@ -320,16 +335,14 @@ void HistoryWindow::exportTo(std::span<const ExportFormat> formats, const QStrin
         return;
     const ExportFormat* format = formatOf(formats, *path);
     if (!format) {
-        say(message_,
-            QString::fromUtf8("请用 %1 作为文件名的后缀：%2")
-                .arg(suffixesInChinese(formats), *path),
+        say(message_, tr("请用 %1 作为文件名的后缀：%2").arg(suffixesInChinese(formats), *path),
             true);
         return;
     }
     const HistoryAccess& access = desk_.history();
     if (const QString refused = access.refusedPath ? access.refusedPath(*path) : QString();
         !refused.isEmpty()) {
-        say(message_, QString::fromUtf8("导出失败：%1").arg(refused), true);
+        say(message_, tr("导出失败：%1").arg(refused), true);
         return;
     }
     // The whole record as it is now, whatever the filters show.
@@ -346,10 +359,10 @@ void HistoryWindow::exportTo(std::span<const ExportFormat> formats, const QStrin
         QStringList shown{done.arg(*path)};
         shown << notes.mid(0, 3);
         if (notes.size() > 3)
-            shown << QString::fromUtf8("……共 %1 处").arg(notes.size());
+            shown << tr("……共 %1 处").arg(notes.size());
         say(message_, shown.join(u'\n'), !notes.isEmpty());
     } else
-        say(message_, QString::fromUtf8("导出失败：%1").arg(error), true);
+        say(message_, tr("导出失败：%1").arg(error), true);
 }
 
 } // namespace sb

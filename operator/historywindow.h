@@ -47,6 +47,7 @@ class HistoryWindow : public ToolWindow {
 
   protected:
     void closing() override {}
+    void retranslate() override;
 
   private:
     void fillFilters();

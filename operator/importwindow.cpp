@@ -42,7 +42,7 @@ std::future<ImportWindow::ListRead> ImportWindow::readOnWorker(const QString& pa
 ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     : ToolWindow(&desk.main()), desk_(desk), path_(path) {
     setObjectName(QStringLiteral("ImportWindow"));
-    setWindowTitle(QString::fromUtf8("导入选手名单"));
+    showTitle(this, context(), QT_TR_NOOP("导入选手名单"));
     resize(640, 560);
 
     auto* layout = new QVBoxLayout(this);
@@ -54,14 +54,16 @@ ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     preview_ = new QTableWidget(this);
     preview_->setObjectName(QStringLiteral("importPreview"));
     preview_->setColumnCount(4);
-    preview_->setHorizontalHeaderLabels({QString::fromUtf8("序号"), QString::fromUtf8("姓名"),
-                                         QString::fromUtf8("单位"), QString::fromUtf8("现在")});
+    showHeadings(preview_, context(),
+                 {QT_TR_NOOP("序号"), QT_TR_NOOP("姓名"), QT_TR_NOOP("单位"), QT_TR_NOOP("现在")});
     preview_->verticalHeader()->hide();
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(preview_, 3);
 
-    layout->addWidget(new QLabel(QString::fromUtf8("将要改变："), this));
+    auto* changesCaption = new QLabel(this);
+    showText(changesCaption, context(), QT_TR_NOOP("将要改变："));
+    layout->addWidget(changesCaption);
     changes_ = new QPlainTextEdit(this);
     changes_->setObjectName(QStringLiteral("importChanges"));
     changes_->setReadOnly(true);
@@ -79,15 +81,17 @@ ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     confirmText_->setObjectName(QStringLiteral("importConfirmation"));
     confirmText_->setWordWrap(true);
     confirmRow->addWidget(confirmText_, 1);
-    QPushButton* yes = addButton(confirm_, confirmRow, "按钮_确定导入", "确定导入");
-    QPushButton* no = addButton(confirm_, confirmRow, "按钮_取消导入", "取消");
+    QPushButton* yes =
+        addButton(confirm_, confirmRow, "按钮_确定导入", context(), QT_TR_NOOP("确定导入"));
+    QPushButton* no =
+        addButton(confirm_, confirmRow, "按钮_取消导入", context(), QT_TR_NOOP("取消"));
     confirm_->hide();
     layout->addWidget(confirm_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    import_ = addButton(this, buttons, "按钮_导入", "导入");
-    QPushButton* cancel = addButton(this, buttons, "按钮_关闭", "关闭");
+    import_ = addButton(this, buttons, "按钮_导入", context(), QT_TR_NOOP("导入"));
+    QPushButton* cancel = addButton(this, buttons, "按钮_关闭", context(), QT_TR_NOOP("关闭"));
     layout->addLayout(buttons);
 
     connect(import_, &QPushButton::clicked, this, &ImportWindow::importPressed);
@@ -95,7 +99,7 @@ ImportWindow::ImportWindow(OperatorDesk& desk, const QString& path)
     connect(no, &QPushButton::clicked, confirm_, &QWidget::hide);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
-    source_->setText(QString::fromUtf8("正在读取 %1…").arg(QFileInfo(path_).fileName()));
+    source_->setText(tr("正在读取 %1…").arg(QFileInfo(path_).fileName()));
     import_->setEnabled(false);
     read_ = readOnWorker(path_);
     auto* poll = new QTimer(this);
@@ -120,22 +124,28 @@ void ImportWindow::showRead(const std::optional<ContestantList>& list, const QSt
     import_->setEnabled(true);
     // A workbook has cells, not a separator.
     const QString separator = list_->separator.isNull()   ? QString()
-                              : list_->separator == u'\t' ? QString::fromUtf8("，制表符分隔")
-                              : list_->separator == u';'  ? QString::fromUtf8("，分号分隔")
-                                                          : QString::fromUtf8("，逗号分隔");
-    source_->setText(
-        QString::fromUtf8("%1：%2 位选手，%3%4，%5\n%6")
-            .arg(QFileInfo(path_).fileName())
-            .arg(list_->entries.size())
-            .arg(list_->encoding, separator,
-                 list_->header ? QString::fromUtf8("有表头") : QString::fromUtf8("无表头"),
-                 describeColumns(*list_)));
+                              : list_->separator == u'\t' ? tr("，制表符分隔")
+                              : list_->separator == u';'  ? tr("，分号分隔")
+                                                          : tr("，逗号分隔");
+    source_->setText(tr("%1：%2 位选手，%3%4，%5\n%6")
+                         .arg(QFileInfo(path_).fileName())
+                         .arg(list_->entries.size())
+                         .arg(list_->encoding, separator,
+                              list_->header ? tr("有表头") : tr("无表头"),
+                              describeColumns(*list_)));
     if (list_->colonReplaced)
         say(news_, colonReplacedNotice(), false);
     showPlan();
     // Read the preview, then Enter or Space imports.
     if (import_->isEnabled())
         import_->setFocus();
+}
+
+void ImportWindow::retranslate() {
+    if (list_)
+        showRead(list_, QString());
+    else if (reading_)
+        source_->setText(tr("正在读取 %1…").arg(QFileInfo(path_).fileName()));
 }
 
 void ImportWindow::showPlan() {
@@ -152,12 +162,12 @@ void ImportWindow::showPlan() {
         const bool listed = row.number <= plan_.contestantsAfter;
         QString now;
         if (!listed)
-            now = QString::fromUtf8("清除");
+            now = tr("清除");
         else if (row.changes())
             now = gbk::decode(row.nameBefore) +
                   (row.unitBefore.isEmpty() ? QString() : u'，' + gbk::decode(row.unitBefore));
         else
-            now = QString::fromUtf8("不变");
+            now = tr("不变");
         const QStringList texts{QString::number(row.number), gbk::decode(row.nameAfter),
                                 gbk::decode(row.unitAfter), now};
         for (int c = 0; c < texts.size(); ++c)
@@ -179,12 +189,12 @@ void ImportWindow::importPressed() {
     }
     QStringList questions;
     if (plan_.countChanges())
-        questions << QString::fromUtf8("参赛选手数将从 %1 改为 %2。")
+        questions << tr("参赛选手数将从 %1 改为 %2。")
                          .arg(plan_.contestantsBefore)
                          .arg(plan_.contestantsAfter);
     if (!plan_.cleared.empty())
         questions << clearedEntriesText(plan_.clearedNames, false);
-    confirmText_->setText(questions.join(u'\n') + QString::fromUtf8("\n确定吗？"));
+    confirmText_->setText(questions.join(u'\n') + tr("\n确定吗？"));
     confirm_->show();
 }
 

@@ -26,6 +26,7 @@ class ImportWindow : public ToolWindow {
 
   protected:
     void closing() override {}
+    void retranslate() override;
 
   private:
     struct ListRead {

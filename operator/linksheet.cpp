@@ -5,6 +5,7 @@
 #include "core/gbk.h"
 #include "export/pdfsheet.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -100,7 +101,12 @@ QStringList linkHeadings(const QList<TerminalLink>& links) {
     QStringList headings;
     for (const TerminalLink& link : links)
         if (link.role == TerminalLink::Role::Judge && link.judge >= 1)
-            headings << gbk::decode(judges[link.judge - 1]);
+            // A column without a name is called by its number, in the operator's language.
+            headings
+                << (namesNobody(judges[link.judge - 1]) ||
+                            judges[link.judge - 1] == numberedJudge(link.judge)
+                        ? QCoreApplication::translate("sb::LinkSheet", "评委%1").arg(link.judge)
+                        : gbk::decode(judges[link.judge - 1]));
         else
             headings << (link.heading.isEmpty() ? link.label : link.heading);
     return headings;
@@ -116,17 +122,19 @@ QString linkText(const TerminalLink& link) {
 
 bool writeLinkSheetPdf(const QList<TerminalLink>& links, const QString& path, QString* error) {
     return writePdf(
-        path, QString::fromUtf8("终端链接"), QMarginsF(12, 12, 12, 12),
+        path, QCoreApplication::translate("sb::LinkSheet", "终端链接"), QMarginsF(12, 12, 12, 12),
         [&links, headings = linkHeadings(links)](QPainter& p, QPdfWriter&, const QRectF& page) {
             QRectF used;
             p.setFont(pdfFont(18, true));
-            p.drawText(page, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8("终端链接"), &used);
+            p.drawText(page, Qt::AlignHCenter | Qt::AlignTop,
+                       QCoreApplication::translate("sb::LinkSheet", "终端链接"), &used);
             qreal top = used.bottom();
             p.setFont(pdfFont(9));
             p.drawText(QRectF(page.left(), top, page.width(), page.height()),
                        Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                       QString::fromUtf8("主持人和评委的链接只交给本人，观众链接可以公开。"
-                                         "链接更换后，旧链接立即失效。打印于 %1")
+                       QCoreApplication::translate(
+                           "sb::LinkSheet", "主持人和评委的链接只交给本人，观众链接可以公开。"
+                                            "链接更换后，旧链接立即失效。打印于 %1")
                            .arg(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm")),
                        &used);
             top = used.bottom() + page.height() * 0.02;
@@ -146,7 +154,8 @@ bool writeLinkSheetPdf(const QList<TerminalLink>& links, const QString& path, QS
                          links[i], headings[i], headingPoints);
             if (n == 0)
                 p.drawText(QRectF(page.left(), top, page.width(), page.height() - top),
-                           Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8("没有终端链接"));
+                           Qt::AlignHCenter | Qt::AlignTop,
+                           QCoreApplication::translate("sb::LinkSheet", "没有终端链接"));
         },
         error);
 }

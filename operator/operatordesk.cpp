@@ -8,6 +8,7 @@
 #include "operator/importwindow.h"
 #include "operator/terminalswindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace sb {
@@ -136,14 +137,15 @@ QString listFileFilter() {
     QStringList patterns;
     for (const char* suffix : kListFileSuffixes)
         patterns << QStringLiteral("*.") + QLatin1String(suffix);
-    return QString::fromUtf8("选手名单 (%1);;所有文件 (*)").arg(patterns.join(u' '));
+    return QCoreApplication::translate("sb::OperatorDesk", "选手名单 (%1);;所有文件 (*)")
+        .arg(patterns.join(u' '));
 }
 
 } // namespace
 
 void OperatorDesk::openImportWindow() {
     const std::optional<QString> path =
-        chooseOpenPath(&main_, QString::fromUtf8("导入选手名单"), listFileFilter());
+        chooseOpenPath(&main_, tr("导入选手名单"), listFileFilter());
     closeFormatWindow();
     if (!path)
         return;
@@ -156,16 +158,15 @@ void OperatorDesk::backUp() {
     closeFormatWindow();
     if (!backup_)
         return;
-    const std::optional<QString> folder = chooseFolder(&main_, QString::fromUtf8("备份比赛"));
+    const std::optional<QString> folder = chooseFolder(&main_, tr("备份比赛"));
     if (!folder)
         return;
     QString error;
     const QString written = backup_(*folder, &error);
     main_.setPassingNotice(
         QStringLiteral("backup"),
-        written.isEmpty()
-            ? QString::fromUtf8("备份失败 (the backup failed): ") + error
-            : QString::fromUtf8("已备份到 %1 (backed up)").arg(QDir::toNativeSeparators(written)));
+        written.isEmpty() ? tr("备份失败 (the backup failed): ") + error
+                          : tr("已备份到 %1 (backed up)").arg(QDir::toNativeSeparators(written)));
 }
 
 ImportWindow* OperatorDesk::importWindow() const {

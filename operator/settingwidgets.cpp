@@ -3,6 +3,7 @@
 #include "contest/clock.h"
 #include "core/boardsettings.h"
 #include "core/convert.h"
+#include "windowtexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,9 @@ namespace {
 template <typename... F> struct Overloaded : F... { using F::operator()...; };
 
 using Kind = SettingWidget::Kind;
+
+// The context of the rows' texts, which the tables mark with QT_TRANSLATE_NOOP.
+constexpr const char* kRowsContext = "SettingRows";
 
 // A count the board has room for: digits only, at most top. A key that would make it more is
 // refused as it is typed; an empty box counts as 0.
@@ -92,7 +96,8 @@ QLineEdit* makeBox(QWidget* parent, const SettingRow& row, SettingBinding& bindi
 }
 
 QCheckBox* makeSwitch(QWidget* parent, const SettingRow& row, SettingBinding& binding) {
-    auto* box = new QCheckBox(QString::fromUtf8(row.widget().caption), parent);
+    auto* box = new QCheckBox(parent);
+    showText(box, kRowsContext, row.widget().caption);
     QObject::connect(box, &QCheckBox::clicked, box,
                      [row, &binding](bool checked) { binding.store(row, checked ? 1 : 0); });
     return box;
@@ -101,14 +106,12 @@ QCheckBox* makeSwitch(QWidget* parent, const SettingRow& row, SettingBinding& bi
 QWidget* makeNumber(QWidget* parent, const SettingRow& row, SettingBinding& binding) {
     const SettingWidget& w = row.widget();
     const SettingRange range = row.range().value_or(kAnyNumber);
-    const QString suffix = w.unit == SettingUnit::None ? QString() : QString::fromUtf8(" 秒");
     QAbstractSpinBox* spin = nullptr;
     if (inSeconds(w)) {
         auto* seconds = new QDoubleSpinBox(parent);
         seconds->setDecimals(decimalsOf(w.step));
         seconds->setRange(range.low / 1000.0, range.high / 1000.0);
         seconds->setSingleStep(w.step / 1000.0);
-        seconds->setSuffix(suffix);
         QObject::connect(seconds, &QDoubleSpinBox::valueChanged, seconds,
                          [row, &binding](double shown) {
                              binding.store(row, static_cast<double>(std::lround(shown * 1000)));
@@ -118,13 +121,14 @@ QWidget* makeNumber(QWidget* parent, const SettingRow& row, SettingBinding& bind
         auto* whole = new QSpinBox(parent);
         whole->setRange(range.low, range.high);
         whole->setSingleStep(w.step);
-        whole->setSuffix(suffix);
         QObject::connect(whole, &QSpinBox::valueChanged, whole,
                          [row, &binding](int value) { binding.store(row, value); });
         spin = whole;
     }
+    if (w.unit != SettingUnit::None)
+        showText(spin, kRowsContext, QT_TRANSLATE_NOOP("SettingRows", " 秒"));
     if (w.lowestText)
-        spin->setSpecialValueText(QString::fromUtf8(w.lowestText));
+        showLowestText(spin, kRowsContext, w.lowestText);
     // A typed value counts once it is complete, not at every key.
     spin->setKeyboardTracking(false);
     return spin;
@@ -132,8 +136,14 @@ QWidget* makeNumber(QWidget* parent, const SettingRow& row, SettingBinding& bind
 
 QComboBox* makeChoice(QWidget* parent, const SettingRow& row, SettingBinding& binding) {
     auto* list = new QComboBox(parent);
-    for (const char* choice : row.widget().choices)
+    QList<const char*> choices;
+    for (const char* choice : row.widget().choices) {
         list->addItem(QString::fromUtf8(choice));
+        choices << choice;
+    }
+    // The languages are each named in their own language, whatever the board speaks.
+    if (row.widget().choices.data() != std::data(kLanguageChoices))
+        showItems(list, kRowsContext, choices);
     const int32_t low = row.range().value_or(SettingRange{0, 0}).low;
     // A choice from the list, not the list shown again.
     QObject::connect(list, &QComboBox::activated, list,
@@ -272,7 +282,8 @@ QWidget* makeSettingWidget(QWidget* parent, const SettingRow& row, SettingBindin
     if (caption)
         *caption = nullptr;
     if (w.kind != Kind::Switch && w.caption && caption) {
-        *caption = new QLabel(QString::fromUtf8(w.caption), parent);
+        *caption = new QLabel(parent);
+        showText(*caption, kRowsContext, w.caption);
         (*caption)->setBuddy(widget);
     }
     return widget;

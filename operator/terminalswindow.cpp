@@ -7,6 +7,7 @@
 #include "operatordesk.h"
 #include "placement.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,8 @@ namespace sb {
 namespace {
 
 constexpr QSize kSize(760, 760);
+// The rows' texts are the window's.
+constexpr const char* kContext = "sb::TerminalsWindow";
 constexpr int kCodePixels = 128; // about; the code takes whole pixels per module
 
 QLabel* addLabel(QWidget* parent, QLayout* layout, const char* name, qreal scale, bool bold) {
@@ -58,13 +61,17 @@ class LinkRow : public QFrame {
         confirm_ = new QWidget(this);
         auto* confirmRow = new QHBoxLayout(confirm_);
         confirmRow->setContentsMargins(0, 0, 0, 0);
-        auto* warning = new QLabel(
-            QString::fromUtf8("旧链接将立即失效，用它打开的页面会断开。确定更换吗？"), confirm_);
+        auto* warning = new QLabel(confirm_);
+        showText(warning, kContext,
+                 QT_TRANSLATE_NOOP("sb::TerminalsWindow",
+                                   "旧链接将立即失效，用它打开的页面会断开。确定更换吗？"));
         warning->setWordWrap(true);
         warning->setStyleSheet(QStringLiteral("color: #b00000;"));
         confirmRow->addWidget(warning, 1);
-        QPushButton* yes = addButton(confirm_, confirmRow, "按钮_确定更换", "确定更换");
-        QPushButton* no = addButton(confirm_, confirmRow, "按钮_取消更换", "取消");
+        QPushButton* yes = addButton(confirm_, confirmRow, "按钮_确定更换", kContext,
+                                     QT_TRANSLATE_NOOP("sb::TerminalsWindow", "确定更换"));
+        QPushButton* no = addButton(confirm_, confirmRow, "按钮_取消更换", kContext,
+                                    QT_TRANSLATE_NOOP("sb::TerminalsWindow", "取消"));
         texts->addWidget(confirm_);
         problem_ = new QLabel(this);
         problem_->setObjectName(QString::fromUtf8("标题警告"));
@@ -74,7 +81,8 @@ class LinkRow : public QFrame {
         texts->addStretch();
         row->addLayout(texts, 1);
 
-        renew_ = new QPushButton(QString::fromUtf8("更换链接"), this);
+        renew_ = new QPushButton(this);
+        showText(renew_, kContext, QT_TRANSLATE_NOOP("sb::TerminalsWindow", "更换链接"));
         renew_->setObjectName(QString::fromUtf8("按钮_更换链接"));
         row->addWidget(renew_, 0, Qt::AlignTop);
 
@@ -95,6 +103,10 @@ class LinkRow : public QFrame {
         heading_->setText(heading);
         purpose_->setText(linkPurpose(link));
         address_->setText(address);
+        // An address has no space to break at: the row is as wide as it is, so none is cut.
+        const QMargins m = address_->contentsMargins();
+        address_->setMinimumWidth(address_->fontMetrics().horizontalAdvance(address) + m.left() +
+                                  m.right());
         // The audience's and the displays' links are public: there is nothing to take back.
         renew_->setVisible(link.role == TerminalLink::Role::Host ||
                            link.role == TerminalLink::Role::Judge);
@@ -117,10 +129,12 @@ namespace {
 // heading, so an empty one or one shared with another column cannot be told apart.
 QString headingProblem(const UnnamedJudge& unnamed) {
     if (unnamed.sameAs == 0)
-        return QString::fromUtf8("这一列还没有评委姓名：请先在表格标题行填写。没有姓名的列，"
-                                 "UDP 评委终端无法区分。");
-    return QString::fromUtf8("与第 %1 列评委同名：UDP 评委终端无法区分这两列，"
-                             "请改成不同的姓名。")
+        return QCoreApplication::translate(
+            "sb::TerminalsWindow", "这一列还没有评委姓名：请先在表格标题行填写。没有姓名的列，"
+                                   "UDP 评委终端无法区分。");
+    return QCoreApplication::translate("sb::TerminalsWindow",
+                                       "与第 %1 列评委同名：UDP 评委终端无法区分这两列，"
+                                       "请改成不同的姓名。")
         .arg(unnamed.sameAs);
 }
 
@@ -129,17 +143,19 @@ QString headingProblem(const UnnamedJudge& unnamed) {
 TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
     : ToolWindow(&desk.main()), desk_(desk), engine_(desk.engine()), binding_(engine_) {
     setObjectName(QString::fromUtf8("终端链接窗口"));
-    setWindowTitle(QString::fromUtf8("终端链接"));
+    showTitle(this, context(), QT_TR_NOOP("终端链接"));
 
-    auto* note = new QLabel(QString::fromUtf8("主持人和评委的链接只交给本人；观众链接可以公开，"
-                                              "也可以显示在记分板的角落。"),
-                            this);
+    auto* note = new QLabel(this);
+    showText(note, context(),
+             QT_TR_NOOP("主持人和评委的链接只交给本人；观众链接可以公开，"
+                        "也可以显示在记分板的角落。"));
     note->setWordWrap(true);
     // Links handed out before the judges are named all carry one empty heading.
-    order_ = new QLabel(QString::fromUtf8("请按顺序设置：1. 参赛队设置（评委人数等）→ 2. 在表格"
-                                          "标题行填写评委姓名 → 3. 填写选手 → 4. 最后发放下面的"
-                                          "链接。"),
-                        this);
+    order_ = new QLabel(this);
+    showText(order_, context(),
+             QT_TR_NOOP("请按顺序设置：1. 参赛队设置（评委人数等）→ 2. 在表格"
+                        "标题行填写评委姓名 → 3. 填写选手 → 4. 最后发放下面的"
+                        "链接。"));
     order_->setObjectName(QString::fromUtf8("设置顺序"));
     order_->setWordWrap(true);
     order_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
@@ -175,7 +191,8 @@ TerminalsWindow::TerminalsWindow(OperatorDesk& desk)
     message_->setObjectName(QString::fromUtf8("终端消息"));
     message_->setWordWrap(true);
     actions->addWidget(message_, 1);
-    QPushButton* print = addButton(this, actions, "按钮_打印链接单", "打印链接单");
+    QPushButton* print =
+        addButton(this, actions, "按钮_打印链接单", context(), QT_TR_NOOP("打印链接单"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
@@ -267,6 +284,10 @@ void TerminalsWindow::refresh() {
         showSetting(widget, row, binding_);
 }
 
+void TerminalsWindow::retranslate() {
+    refresh();
+}
+
 void TerminalsWindow::renew(int index) {
     TerminalLinks* links = desk_.terminalLinks();
     if (index < 0 || index >= links_.size() || !links)
@@ -275,23 +296,21 @@ void TerminalsWindow::renew(int index) {
     const QString heading = linkHeadings(links_)[index];
     links->renewLink(link.role, link.judge);
     refresh();
-    say(message_,
-        QString::fromUtf8("%1的链接已更换，旧链接已失效。请把新链接交给%1。").arg(heading), false);
+    say(message_, tr("%1的链接已更换，旧链接已失效。请把新链接交给%1。").arg(heading), false);
 }
 
 void TerminalsWindow::printSheet() {
     const std::optional<QString> path =
-        chooseSavePath(this, QString::fromUtf8("打印链接单"),
-                       QDir(saveFolder()).filePath(QString::fromUtf8("终端链接.pdf")),
-                       QString::fromUtf8("PDF 文件 (*.pdf)"));
+        chooseSavePath(this, tr("打印链接单"), QDir(saveFolder()).filePath(tr("终端链接.pdf")),
+                       tr("PDF 文件 (*.pdf)"));
     if (!path)
         return;
     refresh(); // the links as they are now
     QString error;
     if (writeLinkSheetPdf(links_, *path, &error))
-        say(message_, QString::fromUtf8("链接单已保存到 %1，可以打印。").arg(*path), false);
+        say(message_, tr("链接单已保存到 %1，可以打印。").arg(*path), false);
     else
-        say(message_, QString::fromUtf8("未能保存链接单：%1").arg(error), true);
+        say(message_, tr("未能保存链接单：%1").arg(error), true);
 }
 
 } // namespace sb

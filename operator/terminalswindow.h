@@ -37,6 +37,7 @@ class TerminalsWindow : public ToolWindow, public ContestObserver {
 
   protected:
     void closing() override {}
+    void retranslate() override;
     void showEvent(QShowEvent* event) override;
 
   private:

@@ -1,6 +1,8 @@
 #pragma once
 // A small non-modal window owned by the main window. It is gone once closed (Esc closes it),
 // and its closing work runs exactly once however often it is asked to close.
+#include "windowtexts.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
@@ -10,10 +12,12 @@
 
 namespace sb {
 
-// A button of a tool window, named for the tests, at the end of a row or column.
+// A button of a tool window, named for the tests, at the end of a row or column; its caption
+// is translated in context (the window's class, where QT_TR_NOOP marks it).
 inline QPushButton* addButton(QWidget* parent, QLayout* layout, const char* name,
-                              const char* caption) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+                              const char* context, const char* caption) {
+    auto* button = new QPushButton(parent);
+    showText(button, context, caption);
     button->setObjectName(QString::fromUtf8(name));
     layout->addWidget(button);
     return button;
@@ -31,6 +35,20 @@ class ToolWindow : public QWidget {
 
   protected:
     virtual void closing() = 0;
+    // Sets the window's own changing texts again (news, counts, filled lists) after a change
+    // of language; the texts given through showText are set again before it.
+    virtual void retranslate() {}
+
+    // The window's class, the context of the texts QT_TR_NOOP marks in its functions.
+    const char* context() const { return metaObject()->className(); }
+
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::LanguageChange) {
+            retranslateTexts(this);
+            retranslate();
+        }
+        QWidget::changeEvent(event);
+    }
 
     // A line of news in the window: green when done, red when it went wrong.
     static void say(QLabel* line, const QString& text, bool problem) {

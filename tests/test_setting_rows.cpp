@@ -28,6 +28,12 @@ namespace {
 
 using Kind = SettingWidget::Kind;
 
+// A row's text as its window shows it: in the board's language, which the language row's own
+// change (a row like any other here) sets for the rows after it.
+QString shown(const char* utf8) {
+    return QCoreApplication::translate("SettingRows", utf8);
+}
+
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -146,7 +152,7 @@ void SettingRows::check(const SettingRow& row) {
         bool captioned = false;
         for (const QLabel* label : shownIn->findChildren<QLabel*>())
             captioned =
-                captioned || (label->buddy() == widget && label->text() == text(w.caption) &&
+                captioned || (label->buddy() == widget && label->text() == shown(w.caption) &&
                               label->isVisibleTo(shownIn));
         EXPECT_TRUE(captioned) << "its caption beside it";
     }
@@ -189,7 +195,7 @@ void SettingRows::check(const SettingRow& row) {
     case Kind::Switch: {
         auto* box = qobject_cast<QCheckBox*>(widget);
         ASSERT_NE(box, nullptr) << "a switch is a tick box";
-        EXPECT_EQ(box->text(), text(w.caption));
+        EXPECT_EQ(box->text(), shown(w.caption));
         EXPECT_EQ(box->isChecked(), fallback == 1);
         // On its tick: a short caption leaves the middle of a wide switch blank.
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
@@ -222,7 +228,7 @@ void SettingRows::check(const SettingRow& row) {
         }
         EXPECT_EQ(suffix.trimmed(), w.unit == SettingUnit::None ? QString() : text("秒"));
         if (w.lowestText) {
-            EXPECT_EQ(spin->specialValueText(), text(w.lowestText));
+            EXPECT_EQ(spin->specialValueText(), shown(w.lowestText));
         }
         const bool up = fallback + w.step <= range->high;
         QTest::keyClick(spin, up ? Qt::Key_Up : Qt::Key_Down);
@@ -236,7 +242,7 @@ void SettingRows::check(const SettingRow& row) {
         ASSERT_EQ(list->count(), range->high - range->low + 1);
         ASSERT_EQ(static_cast<size_t>(list->count()), w.choices.size());
         for (int i = 0; i < list->count(); ++i)
-            EXPECT_EQ(list->itemText(i), text(w.choices[static_cast<size_t>(i)]));
+            EXPECT_EQ(list->itemText(i), shown(w.choices[static_cast<size_t>(i)]));
         EXPECT_EQ(list->currentIndex(), fallback - range->low);
         const bool down = fallback < range->high;
         QTest::keyClick(list, down ? Qt::Key_Down : Qt::Key_Up);

@@ -68,34 +68,22 @@
     </message>
 </context>
 <context>
-    <name>BoardSetting</name>
+    <name>Clock</name>
     <message>
-        <source>无</source>
-        <translation>None</translation>
+        <source>时长须写作分:秒（如 5:00）或秒数（如 300）</source>
+        <translation>Write a duration as m:ss (e.g. 5:00) or seconds (e.g. 300)</translation>
     </message>
     <message>
-        <source>短音</source>
-        <translation>Short tone</translation>
+        <source>时长不能为负</source>
+        <translation>A duration cannot be negative</translation>
     </message>
     <message>
-        <source>双短音</source>
-        <translation>Two short tones</translation>
+        <source>时长不能为零</source>
+        <translation>A duration cannot be zero</translation>
     </message>
     <message>
-        <source>高音</source>
-        <translation>High tone</translation>
-    </message>
-    <message>
-        <source>铃声</source>
-        <translation>Bell</translation>
-    </message>
-    <message>
-        <source>双响铃</source>
-        <translation>Double bell</translation>
-    </message>
-    <message>
-        <source>蜂鸣</source>
-        <translation>Buzzer</translation>
+        <source>时长最长为 99:59</source>
+        <translation>A duration is at most 99:59</translation>
     </message>
 </context>
 <context>
@@ -465,6 +453,57 @@
     </message>
 </context>
 <context>
+    <name>PageRoutes</name>
+    <message>
+        <source>主持人</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>主持人控制台 · 仅限本人</source>
+        <translation>Host console · for the host only</translation>
+    </message>
+    <message>
+        <source>评委%1</source>
+        <translation>Judge %1</translation>
+    </message>
+    <message>
+        <source>评委打分 · 第 %1 列 · 仅限本人</source>
+        <translation>Judge&apos;s pad · column %1 · for this judge only</translation>
+    </message>
+    <message>
+        <source>观众</source>
+        <translation>Audience</translation>
+    </message>
+    <message>
+        <source>观众支持 · 可以公开</source>
+        <translation>Audience support · may be public</translation>
+    </message>
+    <message>
+        <source>排名 (大屏)</source>
+        <translation>Standings (big screen)</translation>
+    </message>
+    <message>
+        <source>大堂或第二屏幕 · 只读 · 与观众端同时显示排名</source>
+        <translation>Lobby or second screen · read-only · shows the standings when the audience pages do</translation>
+    </message>
+    <message>
+        <source>计分板 (大屏)</source>
+        <translation>Board (big screen)</translation>
+    </message>
+    <message>
+        <source>大屏或直播画面 · 只读 · 可以公开</source>
+        <translation>Big screen or stream · read-only · may be public</translation>
+    </message>
+    <message>
+        <source>直播叠加 · 整块计分板 (透明背景)</source>
+        <translation>Stream overlay · whole board (transparent)</translation>
+    </message>
+    <message>
+        <source>直播字幕条 (透明背景)</source>
+        <translation>Stream lower third (transparent)</translation>
+    </message>
+</context>
+<context>
     <name>ScoreboardApp</name>
     <message>
         <source>终端链接无法保存,重启后将更换 (the terminal links cannot be saved: they change at the next start): </source>
@@ -496,6 +535,257 @@
     </message>
 </context>
 <context>
+    <name>SettingRows</name>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>同一设备两次观众支持至少间隔</source>
+        <translation>Audience votes from one device at least</translation>
+    </message>
+    <message>
+        <source>不限</source>
+        <translation>No limit</translation>
+    </message>
+    <message>
+        <source>在记分板角落显示观众二维码</source>
+        <translation>Show the audience&apos;s QR code in a corner of the board</translation>
+    </message>
+    <message>
+        <source>第一依据</source>
+        <translation>First rule</translation>
+    </message>
+    <message>
+        <source>第二依据</source>
+        <translation>Second rule</translation>
+    </message>
+    <message>
+        <source>第三依据</source>
+        <translation>Third rule</translation>
+    </message>
+    <message>
+        <source>界面语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>不显示</source>
+        <translation>Not shown</translation>
+    </message>
+    <message>
+        <source>每次计算得分后</source>
+        <translation>After each computation</translation>
+    </message>
+    <message>
+        <source>仅在本轮结束时</source>
+        <translation>At the end of the round</translation>
+    </message>
+    <message>
+        <source>主持人指定</source>
+        <translation>Chosen by the host</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>最高分值</source>
+        <translation>Highest mark</translation>
+    </message>
+    <message>
+        <source>参赛队伍数量</source>
+        <translation>Contestants</translation>
+    </message>
+    <message>
+        <source>评委数量</source>
+        <translation>Judges</translation>
+    </message>
+    <message>
+        <source>观众支持评分权重</source>
+        <translation>Audience support weight</translation>
+    </message>
+    <message>
+        <source>显示得分</source>
+        <translation>Show score</translation>
+    </message>
+    <message>
+        <source>显示排名</source>
+        <translation>Show rank</translation>
+    </message>
+    <message>
+        <source>去掉一个最高分</source>
+        <translation>Drop the highest mark</translation>
+    </message>
+    <message>
+        <source>去掉一个最低分</source>
+        <translation>Drop the lowest mark</translation>
+    </message>
+    <message>
+        <source>是否显示观众支持</source>
+        <translation>Show audience support</translation>
+    </message>
+    <message>
+        <source>是否观众支持计入评分</source>
+        <translation>Audience support counts in the score</translation>
+    </message>
+    <message>
+        <source>是否显示参赛单位</source>
+        <translation>Show contestants&apos; units</translation>
+    </message>
+    <message>
+        <source>是否显示平均分</source>
+        <translation>Show the average mark</translation>
+    </message>
+    <message>
+        <source>观众端显示排名</source>
+        <translation>Standings on audience pages</translation>
+    </message>
+    <message>
+        <source>直播字幕条揭晓得分显示</source>
+        <translation>Overlay shows a revealed score for</translation>
+    </message>
+    <message>
+        <source>不揭晓</source>
+        <translation>No reveal</translation>
+    </message>
+    <message>
+        <source>去分方式</source>
+        <translation>Marks dropped</translation>
+    </message>
+    <message>
+        <source>最高最低各去个数</source>
+        <translation>Dropped at each end</translation>
+    </message>
+    <message>
+        <source>去分前得分</source>
+        <translation>Score before drops</translation>
+    </message>
+    <message>
+        <source>最高单项分</source>
+        <translation>Highest single mark</translation>
+    </message>
+    <message>
+        <source>观众支持</source>
+        <translation>Audience support</translation>
+    </message>
+    <message>
+        <source>中位分</source>
+        <translation>Median mark</translation>
+    </message>
+    <message>
+        <source>评分细则第1项</source>
+        <translation>Sheet criterion 1</translation>
+    </message>
+    <message>
+        <source>评分细则第2项</source>
+        <translation>Sheet criterion 2</translation>
+    </message>
+    <message>
+        <source>评分细则第3项</source>
+        <translation>Sheet criterion 3</translation>
+    </message>
+    <message>
+        <source>评分细则第4项</source>
+        <translation>Sheet criterion 4</translation>
+    </message>
+    <message>
+        <source>评分细则第5项</source>
+        <translation>Sheet criterion 5</translation>
+    </message>
+    <message>
+        <source>评分细则第6项</source>
+        <translation>Sheet criterion 6</translation>
+    </message>
+    <message>
+        <source>评分细则第7项</source>
+        <translation>Sheet criterion 7</translation>
+    </message>
+    <message>
+        <source>评分细则第8项</source>
+        <translation>Sheet criterion 8</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>继续计为超时</source>
+        <translation>Count on as overtime</translation>
+    </message>
+    <message>
+        <source>停在零</source>
+        <translation>Stop at zero</translation>
+    </message>
+    <message>
+        <source>短音</source>
+        <translation>Short tone</translation>
+    </message>
+    <message>
+        <source>双短音</source>
+        <translation>Two short tones</translation>
+    </message>
+    <message>
+        <source>高音</source>
+        <translation>High tone</translation>
+    </message>
+    <message>
+        <source>铃声</source>
+        <translation>Bell</translation>
+    </message>
+    <message>
+        <source>双响铃</source>
+        <translation>Double bell</translation>
+    </message>
+    <message>
+        <source>蜂鸣</source>
+        <translation>Buzzer</translation>
+    </message>
+    <message>
+        <source>每位选手计时</source>
+        <translation>Time per contestant</translation>
+    </message>
+    <message>
+        <source>剩余多少时提醒</source>
+        <translation>Warn when left</translation>
+    </message>
+    <message>
+        <source>计时到零时</source>
+        <translation>At zero</translation>
+    </message>
+    <message>
+        <source>超时扣分（百分之一分）</source>
+        <translation>Overtime deduction (0.01 pt)</translation>
+    </message>
+    <message>
+        <source>不扣分</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>每超时（不足也算）</source>
+        <translation>For every (started)</translation>
+    </message>
+    <message>
+        <source>在观众页显示计时器</source>
+        <translation>Show the clock on the audience page</translation>
+    </message>
+    <message>
+        <source>计时警告提示音</source>
+        <translation>Clock warning tone</translation>
+    </message>
+    <message>
+        <source>计时归零铃声</source>
+        <translation>Clock bell at zero</translation>
+    </message>
+    <message>
+        <source>在记分板上显示扣分列</source>
+        <translation>Show a deductions column on the board</translation>
+    </message>
+</context>
+<context>
     <name>WaitingScreen</name>
     <message>
         <source>时间请写成 时:分，例如 19:30（0:00 到 23:59）</source>
@@ -503,10 +793,601 @@
     </message>
 </context>
 <context>
+    <name>sb::AlignmentWindow</name>
+    <message>
+        <source>对齐方式</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>居中对齐</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation>Right</translation>
+    </message>
+</context>
+<context>
     <name>sb::AudienceQrBadge</name>
     <message>
         <source>扫码支持选手</source>
         <translation>Scan to support a contestant</translation>
+    </message>
+</context>
+<context>
+    <name>sb::CompetitionSettingsWindow</name>
+    <message>
+        <source>答题初始化</source>
+        <translation>Clear all marks</translation>
+    </message>
+    <message>
+        <source>评分细则…</source>
+        <translation>Scoring sheet…</translation>
+    </message>
+</context>
+<context>
+    <name>sb::ContestantList</name>
+    <message>
+        <source>表头没有姓名列：姓名列的表头写作“姓名”、“选手姓名”、“name”等 (the header row has no name column)</source>
+        <translation>The header row has no name column: head it &quot;Name&quot;, &quot;姓名&quot; or the like</translation>
+    </message>
+    <message>
+        <source>第 %1 行的%2%3</source>
+        <translation>Row %1: the %2 %3</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>name</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>unit</translation>
+    </message>
+    <message>
+        <source>名单里没有选手 (the list has no contestants)</source>
+        <translation>The list has no contestants</translation>
+    </message>
+    <message>
+        <source>OpenDocument 表格，第一个工作表“%1”</source>
+        <translation>OpenDocument spreadsheet, first sheet &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿，第一个工作表“%1”</source>
+        <translation>Excel workbook, first sheet &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件不是 UTF-8 或 GBK/GB18030 文本 (the file is not UTF-8 or GBK/GB18030 text)</source>
+        <translation>The file is not UTF-8 or GBK/GB18030 text</translation>
+    </message>
+    <message>
+        <source>第 %1 列</source>
+        <translation>column %1</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation> &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>姓名：%1</source>
+        <translation>Name: %1</translation>
+    </message>
+    <message>
+        <source>；单位：%1</source>
+        <translation>; unit: %1</translation>
+    </message>
+    <message>
+        <source>无，单位不变</source>
+        <translation>none, units stay</translation>
+    </message>
+    <message>
+        <source>；%1是序号，不导入</source>
+        <translation>; %1 is the number, not imported</translation>
+    </message>
+    <message>
+        <source>无法读取 %1 (cannot read it): %2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 太大，不像选手名单 (too large for a list of contestants: %2 bytes, at most %3)</source>
+        <translation>%1 is too large for a list of contestants: %2 bytes, at most %3</translation>
+    </message>
+    <message>
+        <source>%1 号</source>
+        <translation>No. %1</translation>
+    </message>
+    <message>
+        <source>%1 号 %2</source>
+        <translation>No. %1 %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>已清除 %1 本轮的评分、观众支持、去分和得分：它们属于原来的选手 (cleared this round&apos;s marks, votes, drops and scores of contestants renamed or taken out)</source>
+        <translation>Cleared this round&apos;s marks, votes, drops and scores of %1: they belonged to the contestants before</translation>
+    </message>
+    <message>
+        <source>%1 本轮已有评分、观众支持、去分或得分，改名或移出后将被清除：它们属于原来的选手 (this round&apos;s marks, votes, drops and scores of these contestants will be cleared)</source>
+        <translation>%1 already have marks, votes, drops or scores this round; renamed or taken out, they are cleared: they belong to the contestants before</translation>
+    </message>
+    <message>
+        <source>名单有 %1 位选手，记分板最多 %2 位：没有导入 (the list has %1 contestants, the board holds at most %2: nothing was imported)</source>
+        <translation>The list has %1 contestants and the board holds at most %2: nothing was imported</translation>
+    </message>
+    <message>
+        <source>参赛选手数：%1 → %2 (contestants: %1 → %2)</source>
+        <translation>Contestants: %1 → %2</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>%1 号：</source>
+        <translation>No. %1: </translation>
+    </message>
+    <message>
+        <source>姓名 %1 → %2</source>
+        <translation>name %1 → %2</translation>
+    </message>
+    <message>
+        <source>%1单位 %2 → %3</source>
+        <translation>%1unit %2 → %3</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>名单与记分板相同，没有要改的 (the board already holds this list)</source>
+        <translation>The board already holds this list: nothing to change</translation>
+    </message>
+</context>
+<context>
+    <name>sb::CriteriaSheetWindow</name>
+    <message>
+        <source>评分细则</source>
+        <translation>Scoring sheet</translation>
+    </message>
+    <message>
+        <source>最多 8 项。评委按各项打分，总分为各项分数×权重之和；没有细则时每位评委给一个分数。</source>
+        <translation>At most 8 criteria. Judges mark each one; the total is the sum of each mark × its weight. Without a sheet each judge gives one mark.</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>最高分</source>
+        <translation>Highest</translation>
+    </message>
+    <message>
+        <source>步长</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>权重</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>添加一项</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除所选</source>
+        <translation>Remove selected</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>确认更改</source>
+        <translation>Confirm the change</translation>
+    </message>
+    <message>
+        <source>第%1项</source>
+        <translation>Criterion %1</translation>
+    </message>
+    <message>
+        <source>%1: 最高分和权重须是数字，最多两位小数</source>
+        <translation>%1: the highest mark and the weight must be numbers with at most two decimals</translation>
+    </message>
+    <message>
+        <source>无细则</source>
+        <translation>No sheet</translation>
+    </message>
+    <message>
+        <source>满分 %1</source>
+        <translation>Full marks %1</translation>
+    </message>
+    <message>
+        <source>本轮已有评分，更改后受影响：%1。这些评分保留总分，不再保留各项分数。确认更改？</source>
+        <translation>This round already has marks; the change affects: %1. Those marks keep their totals but lose their criteria&apos;s marks. Confirm the change?</translation>
+    </message>
+    <message>
+        <source>评分细则已保存</source>
+        <translation>Scoring sheet saved</translation>
+    </message>
+</context>
+<context>
+    <name>sb::FontChooserDialog</name>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>颜色...</source>
+        <translation>Colour...</translation>
+    </message>
+</context>
+<context>
+    <name>sb::FormatSettingsWindow</name>
+    <message>
+        <source>格式设置</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>背景颜色</source>
+        <translation>Background colour</translation>
+    </message>
+    <message>
+        <source>标题字体设置</source>
+        <translation>Title font</translation>
+    </message>
+    <message>
+        <source>表格背景颜色</source>
+        <translation>Table background</translation>
+    </message>
+    <message>
+        <source>表格选择区域颜色</source>
+        <translation>Selection colour</translation>
+    </message>
+    <message>
+        <source>表格选择区域对齐方式</source>
+        <translation>Selection alignment</translation>
+    </message>
+    <message>
+        <source>表格选择区域字体</source>
+        <translation>Selection font</translation>
+    </message>
+    <message>
+        <source>参赛队设置</source>
+        <translation>Competition settings</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>终端链接</source>
+        <translation>Terminal links</translation>
+    </message>
+    <message>
+        <source>导入选手名单</source>
+        <translation>Import contestants</translation>
+    </message>
+    <message>
+        <source>备份比赛</source>
+        <translation>Back up contest</translation>
+    </message>
+</context>
+<context>
+    <name>sb::HistoryWindow</name>
+    <message>
+        <source>评分</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>观众支持</source>
+        <translation>Audience support</translation>
+    </message>
+    <message>
+        <source>去分</source>
+        <translation>Drop</translation>
+    </message>
+    <message>
+        <source>选手</source>
+        <translation>Contestant</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Compute</translation>
+    </message>
+    <message>
+        <source>初始化</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>导入名单</source>
+        <translation>Import list</translation>
+    </message>
+    <message>
+        <source>扣分</source>
+        <translation>Deduction</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>轮次</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>评委</source>
+        <translation>Judge</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>影响</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>导出成绩</source>
+        <translation>Export results</translation>
+    </message>
+    <message>
+        <source>导出历史</source>
+        <translation>Export history</translation>
+    </message>
+    <message>
+        <source>变更</source>
+        <translation>Changes</translation>
+    </message>
+    <message>
+        <source>评委报告</source>
+        <translation>Judges&apos; report</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>评分数</source>
+        <translation>Marks</translation>
+    </message>
+    <message>
+        <source>平均偏差</source>
+        <translation>Mean deviation</translation>
+    </message>
+    <message>
+        <source>均方根偏差</source>
+        <translation>RMS deviation</translation>
+    </message>
+    <message>
+        <source>排名相关</source>
+        <translation>Rank correlation</translation>
+    </message>
+    <message>
+        <source>分数</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>参考分</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>偏差</source>
+        <translation>Deviation</translation>
+    </message>
+    <message>
+        <source>异常分数</source>
+        <translation>Unusual marks</translation>
+    </message>
+    <message>
+        <source>第 %1 轮</source>
+        <translation>Round %1</translation>
+    </message>
+    <message>
+        <source>全部轮次</source>
+        <translation>All rounds</translation>
+    </message>
+    <message>
+        <source>全部选手</source>
+        <translation>All contestants</translation>
+    </message>
+    <message>
+        <source>全部评委</source>
+        <translation>All judges</translation>
+    </message>
+    <message>
+        <source>（已撤销）</source>
+        <translation> (undone)</translation>
+    </message>
+    <message>
+        <source>已撤销。</source>
+        <translation>Undone.</translation>
+    </message>
+    <message>
+        <source>不能撤销：%1</source>
+        <translation>Cannot undo: %1</translation>
+    </message>
+    <message>
+        <source>成绩</source>
+        <translation>results</translation>
+    </message>
+    <message>
+        <source>成绩已导出到 %1</source>
+        <translation>Results exported to %1</translation>
+    </message>
+    <message>
+        <source>导出历史记录</source>
+        <translation>Export history</translation>
+    </message>
+    <message>
+        <source>历史记录已导出到 %1</source>
+        <translation>History exported to %1</translation>
+    </message>
+    <message>
+        <source>请用 %1 作为文件名的后缀：%2</source>
+        <translation>Please end the file name with %1: %2</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>……共 %1 处</source>
+        <translation>… %1 in all</translation>
+    </message>
+    <message>
+        <source>计时</source>
+        <translation>Clock</translation>
+    </message>
+</context>
+<context>
+    <name>sb::ImportWindow</name>
+    <message>
+        <source>导入选手名单</source>
+        <translation>Import contestants</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>现在</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>将要改变：</source>
+        <translation>What changes:</translation>
+    </message>
+    <message>
+        <source>确定导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>正在读取 %1…</source>
+        <translation>Reading %1…</translation>
+    </message>
+    <message>
+        <source>，制表符分隔</source>
+        <translation>, tab-separated</translation>
+    </message>
+    <message>
+        <source>，分号分隔</source>
+        <translation>, semicolon-separated</translation>
+    </message>
+    <message>
+        <source>，逗号分隔</source>
+        <translation>, comma-separated</translation>
+    </message>
+    <message>
+        <source>%1：%2 位选手，%3%4，%5
+%6</source>
+        <translation>%1: %2 contestants, %3%4, %5
+%6</translation>
+    </message>
+    <message>
+        <source>有表头</source>
+        <translation>with a header</translation>
+    </message>
+    <message>
+        <source>无表头</source>
+        <translation>no header</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Cleared</translation>
+    </message>
+    <message>
+        <source>不变</source>
+        <translation>Unchanged</translation>
+    </message>
+    <message>
+        <source>参赛选手数将从 %1 改为 %2。</source>
+        <translation>The number of contestants changes from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>
+确定吗？</source>
+        <translation>
+Import?</translation>
+    </message>
+</context>
+<context>
+    <name>sb::LinkSheet</name>
+    <message>
+        <source>终端链接</source>
+        <translation>Terminal links</translation>
+    </message>
+    <message>
+        <source>主持人和评委的链接只交给本人，观众链接可以公开。链接更换后，旧链接立即失效。打印于 %1</source>
+        <translation>Give the host&apos;s and judges&apos; links only to them; the audience&apos;s link may be public. A renewed link stops the old one at once. Printed %1</translation>
+    </message>
+    <message>
+        <source>没有终端链接</source>
+        <translation>No terminal links</translation>
+    </message>
+    <message>
+        <source>评委%1</source>
+        <translation>Judge %1</translation>
     </message>
 </context>
 <context>
@@ -566,6 +1447,92 @@
     <message>
         <source>没有保存：%1 (not saved)</source>
         <translation>Not saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>sb::OperatorDesk</name>
+    <message>
+        <source>选手名单 (%1);;所有文件 (*)</source>
+        <translation>Contestant lists (%1);;All files (*)</translation>
+    </message>
+    <message>
+        <source>导入选手名单</source>
+        <translation>Import contestants</translation>
+    </message>
+    <message>
+        <source>备份比赛</source>
+        <translation>Back up contest</translation>
+    </message>
+    <message>
+        <source>备份失败 (the backup failed): </source>
+        <translation>The backup failed: </translation>
+    </message>
+    <message>
+        <source>已备份到 %1 (backed up)</source>
+        <translation>Backed up to %1</translation>
+    </message>
+</context>
+<context>
+    <name>sb::TerminalsWindow</name>
+    <message>
+        <source>旧链接将立即失效，用它打开的页面会断开。确定更换吗？</source>
+        <translation>The old link stops at once and the pages opened with it disconnect. Renew it?</translation>
+    </message>
+    <message>
+        <source>确定更换</source>
+        <translation>Renew</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>更换链接</source>
+        <translation>New link</translation>
+    </message>
+    <message>
+        <source>这一列还没有评委姓名：请先在表格标题行填写。没有姓名的列，UDP 评委终端无法区分。</source>
+        <translation>This column has no judge&apos;s name yet: type it in the table&apos;s heading row first. UDP judges&apos; terminals cannot tell unnamed columns apart.</translation>
+    </message>
+    <message>
+        <source>与第 %1 列评委同名：UDP 评委终端无法区分这两列，请改成不同的姓名。</source>
+        <translation>Same name as the judge of column %1: UDP judges&apos; terminals cannot tell the two apart; please give them different names.</translation>
+    </message>
+    <message>
+        <source>终端链接</source>
+        <translation>Terminal links</translation>
+    </message>
+    <message>
+        <source>主持人和评委的链接只交给本人；观众链接可以公开，也可以显示在记分板的角落。</source>
+        <translation>Give the host&apos;s and judges&apos; links only to them; the audience&apos;s link may be public and can be shown in a corner of the board.</translation>
+    </message>
+    <message>
+        <source>请按顺序设置：1. 参赛队设置（评委人数等）→ 2. 在表格标题行填写评委姓名 → 3. 填写选手 → 4. 最后发放下面的链接。</source>
+        <translation>Set up in this order: 1. Competition settings (number of judges…) → 2. the judges&apos; names in the table&apos;s heading row → 3. the contestants → 4. hand out the links below last.</translation>
+    </message>
+    <message>
+        <source>打印链接单</source>
+        <translation>Print links sheet</translation>
+    </message>
+    <message>
+        <source>%1的链接已更换，旧链接已失效。请把新链接交给%1。</source>
+        <translation>%1&apos;s link is renewed and the old one stopped. Please give %1 the new link.</translation>
+    </message>
+    <message>
+        <source>终端链接.pdf</source>
+        <translation>terminal links.pdf</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>链接单已保存到 %1，可以打印。</source>
+        <translation>Links sheet saved to %1, ready to print.</translation>
+    </message>
+    <message>
+        <source>未能保存链接单：%1</source>
+        <translation>Could not save the links sheet: %1</translation>
     </message>
 </context>
 <context>

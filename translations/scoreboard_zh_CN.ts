@@ -68,33 +68,21 @@
     </message>
 </context>
 <context>
-    <name>BoardSetting</name>
+    <name>Clock</name>
     <message>
-        <source>无</source>
+        <source>时长须写作分:秒（如 5:00）或秒数（如 300）</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>短音</source>
+        <source>时长不能为负</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>双短音</source>
+        <source>时长不能为零</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>高音</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>铃声</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>双响铃</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>蜂鸣</source>
+        <source>时长最长为 99:59</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -465,6 +453,57 @@
     </message>
 </context>
 <context>
+    <name>PageRoutes</name>
+    <message>
+        <source>主持人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主持人控制台 · 仅限本人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委打分 · 第 %1 列 · 仅限本人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观众</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观众支持 · 可以公开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>排名 (大屏)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大堂或第二屏幕 · 只读 · 与观众端同时显示排名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计分板 (大屏)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大屏或直播画面 · 只读 · 可以公开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直播叠加 · 整块计分板 (透明背景)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直播字幕条 (透明背景)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ScoreboardApp</name>
     <message>
         <source>终端链接无法保存,重启后将更换 (the terminal links cannot be saved: they change at the next start): </source>
@@ -496,6 +535,257 @@
     </message>
 </context>
 <context>
+    <name>SettingRows</name>
+    <message>
+        <source>%1（%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同一设备两次观众支持至少间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在记分板角落显示观众二维码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第一依据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第二依据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第三依据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>界面语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次计算得分后</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仅在本轮结束时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主持人指定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高分值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参赛队伍数量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委数量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观众支持评分权重</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示得分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示排名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>去掉一个最高分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>去掉一个最低分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否显示观众支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否观众支持计入评分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否显示参赛单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否显示平均分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观众端显示排名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直播字幕条揭晓得分显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不揭晓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>去分方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高最低各去个数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>去分前得分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高单项分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观众支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中位分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分细则第1项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分细则第2项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分细则第3项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分细则第4项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分细则第5项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分细则第6项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分细则第7项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分细则第8项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>继续计为超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停在零</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>短音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>双短音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>铃声</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>双响铃</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蜂鸣</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每位选手计时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余多少时提醒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计时到零时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超时扣分（百分之一分）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不扣分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每超时（不足也算）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在观众页显示计时器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计时警告提示音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计时归零铃声</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在记分板上显示扣分列</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>WaitingScreen</name>
     <message>
         <source>时间请写成 时:分，例如 19:30（0:00 到 23:59）</source>
@@ -503,9 +793,598 @@
     </message>
 </context>
 <context>
+    <name>sb::AlignmentWindow</name>
+    <message>
+        <source>对齐方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>居中对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>sb::AudienceQrBadge</name>
     <message>
         <source>扫码支持选手</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::CompetitionSettingsWindow</name>
+    <message>
+        <source>答题初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分细则…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::ContestantList</name>
+    <message>
+        <source>表头没有姓名列：姓名列的表头写作“姓名”、“选手姓名”、“name”等 (the header row has no name column)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 行的%2%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名单里没有选手 (the list has no contestants)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OpenDocument 表格，第一个工作表“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel 工作簿，第一个工作表“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不是 UTF-8 或 GBK/GB18030 文本 (the file is not UTF-8 or GBK/GB18030 text)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>姓名：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；单位：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无，单位不变</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；%1是序号，不导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取 %1 (cannot read it): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 太大，不像选手名单 (too large for a list of contestants: %2 bytes, at most %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 号 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已清除 %1 本轮的评分、观众支持、去分和得分：它们属于原来的选手 (cleared this round&apos;s marks, votes, drops and scores of contestants renamed or taken out)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 本轮已有评分、观众支持、去分或得分，改名或移出后将被清除：它们属于原来的选手 (this round&apos;s marks, votes, drops and scores of these contestants will be cleared)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名单有 %1 位选手，记分板最多 %2 位：没有导入 (the list has %1 contestants, the board holds at most %2: nothing was imported)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参赛选手数：%1 → %2 (contestants: %1 → %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 号：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>姓名 %1 → %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1单位 %2 → %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名单与记分板相同，没有要改的 (the board already holds this list)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::CriteriaSheetWindow</name>
+    <message>
+        <source>评分细则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最多 8 项。评委按各项打分，总分为各项分数×权重之和；没有细则时每位评委给一个分数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>步长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>权重</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加一项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除所选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认更改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: 最高分和权重须是数字，最多两位小数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无细则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>满分 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本轮已有评分，更改后受影响：%1。这些评分保留总分，不再保留各项分数。确认更改？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分细则已保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::FontChooserDialog</name>
+    <message>
+        <source>字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>颜色...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::FormatSettingsWindow</name>
+    <message>
+        <source>格式设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>背景颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标题字体设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表格背景颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表格选择区域颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表格选择区域对齐方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表格选择区域字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参赛队设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>终端链接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入选手名单</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份比赛</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::HistoryWindow</name>
+    <message>
+        <source>评分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观众支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>去分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入名单</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扣分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轮次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>影响</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出成绩</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出历史</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变更</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平均偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均方根偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>排名相关</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参考分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异常分数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 轮</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部轮次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部选手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部评委</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（已撤销）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已撤销。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不能撤销：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>成绩</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>成绩已导出到 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录已导出到 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请用 %1 作为文件名的后缀：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>……共 %1 处</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计时</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::ImportWindow</name>
+    <message>
+        <source>导入选手名单</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>现在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将要改变：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在读取 %1…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>，制表符分隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>，分号分隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>，逗号分隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：%2 位选手，%3%4，%5
+%6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有表头</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无表头</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不变</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参赛选手数将从 %1 改为 %2。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+确定吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::LinkSheet</name>
+    <message>
+        <source>终端链接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主持人和评委的链接只交给本人，观众链接可以公开。链接更换后，旧链接立即失效。打印于 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有终端链接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评委%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -565,6 +1444,92 @@
     </message>
     <message>
         <source>没有保存：%1 (not saved)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::OperatorDesk</name>
+    <message>
+        <source>选手名单 (%1);;所有文件 (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入选手名单</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份比赛</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份失败 (the backup failed): </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已备份到 %1 (backed up)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sb::TerminalsWindow</name>
+    <message>
+        <source>旧链接将立即失效，用它打开的页面会断开。确定更换吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定更换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更换链接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这一列还没有评委姓名：请先在表格标题行填写。没有姓名的列，UDP 评委终端无法区分。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与第 %1 列评委同名：UDP 评委终端无法区分这两列，请改成不同的姓名。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>终端链接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主持人和评委的链接只交给本人；观众链接可以公开，也可以显示在记分板的角落。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请按顺序设置：1. 参赛队设置（评委人数等）→ 2. 在表格标题行填写评委姓名 → 3. 填写选手 → 4. 最后发放下面的链接。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印链接单</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1的链接已更换，旧链接已失效。请把新链接交给%1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>终端链接.pdf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>链接单已保存到 %1，可以打印。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未能保存链接单：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

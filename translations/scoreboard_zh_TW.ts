@@ -68,34 +68,22 @@
     </message>
 </context>
 <context>
-    <name>BoardSetting</name>
+    <name>Clock</name>
     <message>
-        <source>无</source>
-        <translation>無</translation>
+        <source>时长须写作分:秒（如 5:00）或秒数（如 300）</source>
+        <translation>時長須寫作分:秒（如 5:00）或秒數（如 300）</translation>
     </message>
     <message>
-        <source>短音</source>
-        <translation>短音</translation>
+        <source>时长不能为负</source>
+        <translation>時長不能為負</translation>
     </message>
     <message>
-        <source>双短音</source>
-        <translation>雙短音</translation>
+        <source>时长不能为零</source>
+        <translation>時長不能為零</translation>
     </message>
     <message>
-        <source>高音</source>
-        <translation>高音</translation>
-    </message>
-    <message>
-        <source>铃声</source>
-        <translation>鈴聲</translation>
-    </message>
-    <message>
-        <source>双响铃</source>
-        <translation>雙響鈴</translation>
-    </message>
-    <message>
-        <source>蜂鸣</source>
-        <translation>蜂鳴</translation>
+        <source>时长最长为 99:59</source>
+        <translation>時長最長為 99:59</translation>
     </message>
 </context>
 <context>
@@ -465,6 +453,57 @@
     </message>
 </context>
 <context>
+    <name>PageRoutes</name>
+    <message>
+        <source>主持人</source>
+        <translation>主持人</translation>
+    </message>
+    <message>
+        <source>主持人控制台 · 仅限本人</source>
+        <translation>主持人控制台 · 僅限本人</translation>
+    </message>
+    <message>
+        <source>评委%1</source>
+        <translation>評審%1</translation>
+    </message>
+    <message>
+        <source>评委打分 · 第 %1 列 · 仅限本人</source>
+        <translation>評審評分 · 第 %1 欄 · 僅限本人</translation>
+    </message>
+    <message>
+        <source>观众</source>
+        <translation>觀眾</translation>
+    </message>
+    <message>
+        <source>观众支持 · 可以公开</source>
+        <translation>觀眾支持 · 可以公開</translation>
+    </message>
+    <message>
+        <source>排名 (大屏)</source>
+        <translation>排名 (大螢幕)</translation>
+    </message>
+    <message>
+        <source>大堂或第二屏幕 · 只读 · 与观众端同时显示排名</source>
+        <translation>大廳或第二螢幕 · 唯讀 · 與觀眾端同時顯示排名</translation>
+    </message>
+    <message>
+        <source>计分板 (大屏)</source>
+        <translation>計分板 (大螢幕)</translation>
+    </message>
+    <message>
+        <source>大屏或直播画面 · 只读 · 可以公开</source>
+        <translation>大螢幕或直播畫面 · 唯讀 · 可以公開</translation>
+    </message>
+    <message>
+        <source>直播叠加 · 整块计分板 (透明背景)</source>
+        <translation>直播疊加 · 整塊計分板 (透明背景)</translation>
+    </message>
+    <message>
+        <source>直播字幕条 (透明背景)</source>
+        <translation>直播字幕條 (透明背景)</translation>
+    </message>
+</context>
+<context>
     <name>ScoreboardApp</name>
     <message>
         <source>终端链接无法保存,重启后将更换 (the terminal links cannot be saved: they change at the next start): </source>
@@ -496,6 +535,257 @@
     </message>
 </context>
 <context>
+    <name>SettingRows</name>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>同一设备两次观众支持至少间隔</source>
+        <translation>同一裝置兩次觀眾支持至少間隔</translation>
+    </message>
+    <message>
+        <source>不限</source>
+        <translation>不限</translation>
+    </message>
+    <message>
+        <source>在记分板角落显示观众二维码</source>
+        <translation>在計分板角落顯示觀眾 QR 碼</translation>
+    </message>
+    <message>
+        <source>第一依据</source>
+        <translation>第一依據</translation>
+    </message>
+    <message>
+        <source>第二依据</source>
+        <translation>第二依據</translation>
+    </message>
+    <message>
+        <source>第三依据</source>
+        <translation>第三依據</translation>
+    </message>
+    <message>
+        <source>界面语言</source>
+        <translation>介面語言</translation>
+    </message>
+    <message>
+        <source>不显示</source>
+        <translation>不顯示</translation>
+    </message>
+    <message>
+        <source>每次计算得分后</source>
+        <translation>每次計算得分後</translation>
+    </message>
+    <message>
+        <source>仅在本轮结束时</source>
+        <translation>僅在本輪結束時</translation>
+    </message>
+    <message>
+        <source>主持人指定</source>
+        <translation>主持人指定</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>最高分值</source>
+        <translation>最高分值</translation>
+    </message>
+    <message>
+        <source>参赛队伍数量</source>
+        <translation>參賽隊伍數量</translation>
+    </message>
+    <message>
+        <source>评委数量</source>
+        <translation>評審數量</translation>
+    </message>
+    <message>
+        <source>观众支持评分权重</source>
+        <translation>觀眾支持評分權重</translation>
+    </message>
+    <message>
+        <source>显示得分</source>
+        <translation>顯示得分</translation>
+    </message>
+    <message>
+        <source>显示排名</source>
+        <translation>顯示排名</translation>
+    </message>
+    <message>
+        <source>去掉一个最高分</source>
+        <translation>去掉一個最高分</translation>
+    </message>
+    <message>
+        <source>去掉一个最低分</source>
+        <translation>去掉一個最低分</translation>
+    </message>
+    <message>
+        <source>是否显示观众支持</source>
+        <translation>是否顯示觀眾支持</translation>
+    </message>
+    <message>
+        <source>是否观众支持计入评分</source>
+        <translation>是否觀眾支持計入評分</translation>
+    </message>
+    <message>
+        <source>是否显示参赛单位</source>
+        <translation>是否顯示參賽單位</translation>
+    </message>
+    <message>
+        <source>是否显示平均分</source>
+        <translation>是否顯示平均分</translation>
+    </message>
+    <message>
+        <source>观众端显示排名</source>
+        <translation>觀眾端顯示排名</translation>
+    </message>
+    <message>
+        <source>直播字幕条揭晓得分显示</source>
+        <translation>直播字幕條揭曉得分顯示</translation>
+    </message>
+    <message>
+        <source>不揭晓</source>
+        <translation>不揭曉</translation>
+    </message>
+    <message>
+        <source>去分方式</source>
+        <translation>去分方式</translation>
+    </message>
+    <message>
+        <source>最高最低各去个数</source>
+        <translation>最高最低各去個數</translation>
+    </message>
+    <message>
+        <source>去分前得分</source>
+        <translation>去分前得分</translation>
+    </message>
+    <message>
+        <source>最高单项分</source>
+        <translation>最高單項分</translation>
+    </message>
+    <message>
+        <source>观众支持</source>
+        <translation>觀眾支持</translation>
+    </message>
+    <message>
+        <source>中位分</source>
+        <translation>中位分</translation>
+    </message>
+    <message>
+        <source>评分细则第1项</source>
+        <translation>評分細則第1項</translation>
+    </message>
+    <message>
+        <source>评分细则第2项</source>
+        <translation>評分細則第2項</translation>
+    </message>
+    <message>
+        <source>评分细则第3项</source>
+        <translation>評分細則第3項</translation>
+    </message>
+    <message>
+        <source>评分细则第4项</source>
+        <translation>評分細則第4項</translation>
+    </message>
+    <message>
+        <source>评分细则第5项</source>
+        <translation>評分細則第5項</translation>
+    </message>
+    <message>
+        <source>评分细则第6项</source>
+        <translation>評分細則第6項</translation>
+    </message>
+    <message>
+        <source>评分细则第7项</source>
+        <translation>評分細則第7項</translation>
+    </message>
+    <message>
+        <source>评分细则第8项</source>
+        <translation>評分細則第8項</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> 秒</translation>
+    </message>
+    <message>
+        <source>继续计为超时</source>
+        <translation>繼續計為超時</translation>
+    </message>
+    <message>
+        <source>停在零</source>
+        <translation>停在零</translation>
+    </message>
+    <message>
+        <source>短音</source>
+        <translation>短音</translation>
+    </message>
+    <message>
+        <source>双短音</source>
+        <translation>雙短音</translation>
+    </message>
+    <message>
+        <source>高音</source>
+        <translation>高音</translation>
+    </message>
+    <message>
+        <source>铃声</source>
+        <translation>鈴聲</translation>
+    </message>
+    <message>
+        <source>双响铃</source>
+        <translation>雙響鈴</translation>
+    </message>
+    <message>
+        <source>蜂鸣</source>
+        <translation>蜂鳴</translation>
+    </message>
+    <message>
+        <source>每位选手计时</source>
+        <translation>每位選手計時</translation>
+    </message>
+    <message>
+        <source>剩余多少时提醒</source>
+        <translation>剩餘多少時提醒</translation>
+    </message>
+    <message>
+        <source>计时到零时</source>
+        <translation>計時到零時</translation>
+    </message>
+    <message>
+        <source>超时扣分（百分之一分）</source>
+        <translation>超時扣分（百分之一分）</translation>
+    </message>
+    <message>
+        <source>不扣分</source>
+        <translation>不扣分</translation>
+    </message>
+    <message>
+        <source>每超时（不足也算）</source>
+        <translation>每超時（不足也算）</translation>
+    </message>
+    <message>
+        <source>在观众页显示计时器</source>
+        <translation>在觀眾頁顯示計時器</translation>
+    </message>
+    <message>
+        <source>计时警告提示音</source>
+        <translation>計時警告提示音</translation>
+    </message>
+    <message>
+        <source>计时归零铃声</source>
+        <translation>計時歸零鈴聲</translation>
+    </message>
+    <message>
+        <source>在记分板上显示扣分列</source>
+        <translation>在記分板上顯示扣分欄</translation>
+    </message>
+</context>
+<context>
     <name>WaitingScreen</name>
     <message>
         <source>时间请写成 时:分，例如 19:30（0:00 到 23:59）</source>
@@ -503,10 +793,601 @@
     </message>
 </context>
 <context>
+    <name>sb::AlignmentWindow</name>
+    <message>
+        <source>对齐方式</source>
+        <translation>對齊方式</translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation>靠左對齊</translation>
+    </message>
+    <message>
+        <source>居中对齐</source>
+        <translation>置中對齊</translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation>靠右對齊</translation>
+    </message>
+</context>
+<context>
     <name>sb::AudienceQrBadge</name>
     <message>
         <source>扫码支持选手</source>
         <translation>掃碼支持選手</translation>
+    </message>
+</context>
+<context>
+    <name>sb::CompetitionSettingsWindow</name>
+    <message>
+        <source>答题初始化</source>
+        <translation>答題初始化</translation>
+    </message>
+    <message>
+        <source>评分细则…</source>
+        <translation>評分細則…</translation>
+    </message>
+</context>
+<context>
+    <name>sb::ContestantList</name>
+    <message>
+        <source>表头没有姓名列：姓名列的表头写作“姓名”、“选手姓名”、“name”等 (the header row has no name column)</source>
+        <translation>標題列沒有姓名欄：姓名欄的標題寫作「姓名」、「選手姓名」、「name」等</translation>
+    </message>
+    <message>
+        <source>第 %1 行的%2%3</source>
+        <translation>第 %1 列的%2%3</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>單位</translation>
+    </message>
+    <message>
+        <source>名单里没有选手 (the list has no contestants)</source>
+        <translation>名單裡沒有選手</translation>
+    </message>
+    <message>
+        <source>OpenDocument 表格，第一个工作表“%1”</source>
+        <translation>OpenDocument 試算表，第一個工作表「%1」</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿，第一个工作表“%1”</source>
+        <translation>Excel 活頁簿，第一個工作表「%1」</translation>
+    </message>
+    <message>
+        <source>文件不是 UTF-8 或 GBK/GB18030 文本 (the file is not UTF-8 or GBK/GB18030 text)</source>
+        <translation>檔案不是 UTF-8 或 GBK/GB18030 文字</translation>
+    </message>
+    <message>
+        <source>第 %1 列</source>
+        <translation>第 %1 欄</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>「%1」</translation>
+    </message>
+    <message>
+        <source>姓名：%1</source>
+        <translation>姓名：%1</translation>
+    </message>
+    <message>
+        <source>；单位：%1</source>
+        <translation>；單位：%1</translation>
+    </message>
+    <message>
+        <source>无，单位不变</source>
+        <translation>無，單位不變</translation>
+    </message>
+    <message>
+        <source>；%1是序号，不导入</source>
+        <translation>；%1是序號，不匯入</translation>
+    </message>
+    <message>
+        <source>无法读取 %1 (cannot read it): %2</source>
+        <translation>無法讀取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 太大，不像选手名单 (too large for a list of contestants: %2 bytes, at most %3)</source>
+        <translation>%1 太大，不像選手名單（%2 位元組，最多 %3）</translation>
+    </message>
+    <message>
+        <source>%1 号</source>
+        <translation>%1 號</translation>
+    </message>
+    <message>
+        <source>%1 号 %2</source>
+        <translation>%1 號 %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>已清除 %1 本轮的评分、观众支持、去分和得分：它们属于原来的选手 (cleared this round&apos;s marks, votes, drops and scores of contestants renamed or taken out)</source>
+        <translation>已清除 %1 本輪的評分、觀眾支持、去分和得分：它們屬於原來的選手</translation>
+    </message>
+    <message>
+        <source>%1 本轮已有评分、观众支持、去分或得分，改名或移出后将被清除：它们属于原来的选手 (this round&apos;s marks, votes, drops and scores of these contestants will be cleared)</source>
+        <translation>%1 本輪已有評分、觀眾支持、去分或得分，改名或移出後將被清除：它們屬於原來的選手</translation>
+    </message>
+    <message>
+        <source>名单有 %1 位选手，记分板最多 %2 位：没有导入 (the list has %1 contestants, the board holds at most %2: nothing was imported)</source>
+        <translation>名單有 %1 位選手，計分板最多 %2 位：沒有匯入</translation>
+    </message>
+    <message>
+        <source>参赛选手数：%1 → %2 (contestants: %1 → %2)</source>
+        <translation>參賽選手數：%1 → %2</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>（空）</translation>
+    </message>
+    <message>
+        <source>%1 号：</source>
+        <translation>%1 號：</translation>
+    </message>
+    <message>
+        <source>姓名 %1 → %2</source>
+        <translation>姓名 %1 → %2</translation>
+    </message>
+    <message>
+        <source>%1单位 %2 → %3</source>
+        <translation>%1單位 %2 → %3</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>名单与记分板相同，没有要改的 (the board already holds this list)</source>
+        <translation>名單與計分板相同，沒有要變更的</translation>
+    </message>
+</context>
+<context>
+    <name>sb::CriteriaSheetWindow</name>
+    <message>
+        <source>评分细则</source>
+        <translation>評分細則</translation>
+    </message>
+    <message>
+        <source>最多 8 项。评委按各项打分，总分为各项分数×权重之和；没有细则时每位评委给一个分数。</source>
+        <translation>最多 8 項。評審按各項評分，總分為各項分數×權重之和；沒有細則時每位評審給一個分數。</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>名稱</translation>
+    </message>
+    <message>
+        <source>最高分</source>
+        <translation>最高分</translation>
+    </message>
+    <message>
+        <source>步长</source>
+        <translation>級距</translation>
+    </message>
+    <message>
+        <source>权重</source>
+        <translation>權重</translation>
+    </message>
+    <message>
+        <source>添加一项</source>
+        <translation>新增一項</translation>
+    </message>
+    <message>
+        <source>删除所选</source>
+        <translation>刪除所選</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>确认更改</source>
+        <translation>確認變更</translation>
+    </message>
+    <message>
+        <source>第%1项</source>
+        <translation>第%1項</translation>
+    </message>
+    <message>
+        <source>%1: 最高分和权重须是数字，最多两位小数</source>
+        <translation>%1: 最高分和權重須是數字，最多兩位小數</translation>
+    </message>
+    <message>
+        <source>无细则</source>
+        <translation>無細則</translation>
+    </message>
+    <message>
+        <source>满分 %1</source>
+        <translation>滿分 %1</translation>
+    </message>
+    <message>
+        <source>本轮已有评分，更改后受影响：%1。这些评分保留总分，不再保留各项分数。确认更改？</source>
+        <translation>本輪已有評分，變更後受影響：%1。這些評分保留總分，不再保留各項分數。確認變更？</translation>
+    </message>
+    <message>
+        <source>评分细则已保存</source>
+        <translation>評分細則已儲存</translation>
+    </message>
+</context>
+<context>
+    <name>sb::FontChooserDialog</name>
+    <message>
+        <source>字体</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation>粗體</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>斜體</translation>
+    </message>
+    <message>
+        <source>颜色...</source>
+        <translation>顏色...</translation>
+    </message>
+</context>
+<context>
+    <name>sb::FormatSettingsWindow</name>
+    <message>
+        <source>格式设置</source>
+        <translation>格式設定</translation>
+    </message>
+    <message>
+        <source>背景颜色</source>
+        <translation>背景顏色</translation>
+    </message>
+    <message>
+        <source>标题字体设置</source>
+        <translation>標題字型設定</translation>
+    </message>
+    <message>
+        <source>表格背景颜色</source>
+        <translation>表格背景顏色</translation>
+    </message>
+    <message>
+        <source>表格选择区域颜色</source>
+        <translation>表格選取範圍顏色</translation>
+    </message>
+    <message>
+        <source>表格选择区域对齐方式</source>
+        <translation>表格選取範圍對齊方式</translation>
+    </message>
+    <message>
+        <source>表格选择区域字体</source>
+        <translation>表格選取範圍字型</translation>
+    </message>
+    <message>
+        <source>参赛队设置</source>
+        <translation>參賽隊設定</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>歷史紀錄</translation>
+    </message>
+    <message>
+        <source>终端链接</source>
+        <translation>終端連結</translation>
+    </message>
+    <message>
+        <source>导入选手名单</source>
+        <translation>匯入選手名單</translation>
+    </message>
+    <message>
+        <source>备份比赛</source>
+        <translation>備份比賽</translation>
+    </message>
+</context>
+<context>
+    <name>sb::HistoryWindow</name>
+    <message>
+        <source>评分</source>
+        <translation>評分</translation>
+    </message>
+    <message>
+        <source>观众支持</source>
+        <translation>觀眾支持</translation>
+    </message>
+    <message>
+        <source>去分</source>
+        <translation>去分</translation>
+    </message>
+    <message>
+        <source>选手</source>
+        <translation>選手</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>計算</translation>
+    </message>
+    <message>
+        <source>初始化</source>
+        <translation>初始化</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>編輯</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>復原</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>貼上</translation>
+    </message>
+    <message>
+        <source>导入名单</source>
+        <translation>匯入名單</translation>
+    </message>
+    <message>
+        <source>扣分</source>
+        <translation>扣分</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>歷史紀錄</translation>
+    </message>
+    <message>
+        <source>轮次</source>
+        <translation>輪次</translation>
+    </message>
+    <message>
+        <source>评委</source>
+        <translation>評審</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>重新整理</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>時間</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>來源</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>類別</translation>
+    </message>
+    <message>
+        <source>影响</source>
+        <translation>影響</translation>
+    </message>
+    <message>
+        <source>导出成绩</source>
+        <translation>匯出成績</translation>
+    </message>
+    <message>
+        <source>导出历史</source>
+        <translation>匯出歷史</translation>
+    </message>
+    <message>
+        <source>变更</source>
+        <translation>變更</translation>
+    </message>
+    <message>
+        <source>评委报告</source>
+        <translation>評審報告</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>序號</translation>
+    </message>
+    <message>
+        <source>评分数</source>
+        <translation>評分數</translation>
+    </message>
+    <message>
+        <source>平均偏差</source>
+        <translation>平均偏差</translation>
+    </message>
+    <message>
+        <source>均方根偏差</source>
+        <translation>均方根偏差</translation>
+    </message>
+    <message>
+        <source>排名相关</source>
+        <translation>排名相關</translation>
+    </message>
+    <message>
+        <source>分数</source>
+        <translation>分數</translation>
+    </message>
+    <message>
+        <source>参考分</source>
+        <translation>參考分</translation>
+    </message>
+    <message>
+        <source>偏差</source>
+        <translation>偏差</translation>
+    </message>
+    <message>
+        <source>异常分数</source>
+        <translation>異常分數</translation>
+    </message>
+    <message>
+        <source>第 %1 轮</source>
+        <translation>第 %1 輪</translation>
+    </message>
+    <message>
+        <source>全部轮次</source>
+        <translation>全部輪次</translation>
+    </message>
+    <message>
+        <source>全部选手</source>
+        <translation>全部選手</translation>
+    </message>
+    <message>
+        <source>全部评委</source>
+        <translation>全部評審</translation>
+    </message>
+    <message>
+        <source>（已撤销）</source>
+        <translation>（已復原）</translation>
+    </message>
+    <message>
+        <source>已撤销。</source>
+        <translation>已復原。</translation>
+    </message>
+    <message>
+        <source>不能撤销：%1</source>
+        <translation>無法復原：%1</translation>
+    </message>
+    <message>
+        <source>成绩</source>
+        <translation>成績</translation>
+    </message>
+    <message>
+        <source>成绩已导出到 %1</source>
+        <translation>成績已匯出到 %1</translation>
+    </message>
+    <message>
+        <source>导出历史记录</source>
+        <translation>匯出歷史紀錄</translation>
+    </message>
+    <message>
+        <source>历史记录已导出到 %1</source>
+        <translation>歷史紀錄已匯出到 %1</translation>
+    </message>
+    <message>
+        <source>请用 %1 作为文件名的后缀：%2</source>
+        <translation>請用 %1 作為檔名的副檔名：%2</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>匯出失敗：%1</translation>
+    </message>
+    <message>
+        <source>……共 %1 处</source>
+        <translation>……共 %1 處</translation>
+    </message>
+    <message>
+        <source>计时</source>
+        <translation>計時</translation>
+    </message>
+</context>
+<context>
+    <name>sb::ImportWindow</name>
+    <message>
+        <source>导入选手名单</source>
+        <translation>匯入選手名單</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>序號</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>單位</translation>
+    </message>
+    <message>
+        <source>现在</source>
+        <translation>現在</translation>
+    </message>
+    <message>
+        <source>将要改变：</source>
+        <translation>將要變更：</translation>
+    </message>
+    <message>
+        <source>确定导入</source>
+        <translation>確定匯入</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>匯入</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>正在读取 %1…</source>
+        <translation>正在讀取 %1…</translation>
+    </message>
+    <message>
+        <source>，制表符分隔</source>
+        <translation>，定位字元分隔</translation>
+    </message>
+    <message>
+        <source>，分号分隔</source>
+        <translation>，分號分隔</translation>
+    </message>
+    <message>
+        <source>，逗号分隔</source>
+        <translation>，逗號分隔</translation>
+    </message>
+    <message>
+        <source>%1：%2 位选手，%3%4，%5
+%6</source>
+        <translation>%1：%2 位選手，%3%4，%5
+%6</translation>
+    </message>
+    <message>
+        <source>有表头</source>
+        <translation>有標題列</translation>
+    </message>
+    <message>
+        <source>无表头</source>
+        <translation>無標題列</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>不变</source>
+        <translation>不變</translation>
+    </message>
+    <message>
+        <source>参赛选手数将从 %1 改为 %2。</source>
+        <translation>參賽選手數將從 %1 改為 %2。</translation>
+    </message>
+    <message>
+        <source>
+确定吗？</source>
+        <translation>
+確定嗎？</translation>
+    </message>
+</context>
+<context>
+    <name>sb::LinkSheet</name>
+    <message>
+        <source>终端链接</source>
+        <translation>終端連結</translation>
+    </message>
+    <message>
+        <source>主持人和评委的链接只交给本人，观众链接可以公开。链接更换后，旧链接立即失效。打印于 %1</source>
+        <translation>主持人和評審的連結只交給本人，觀眾連結可以公開。連結更換後，舊連結立即失效。列印於 %1</translation>
+    </message>
+    <message>
+        <source>没有终端链接</source>
+        <translation>沒有終端連結</translation>
+    </message>
+    <message>
+        <source>评委%1</source>
+        <translation>評審%1</translation>
     </message>
 </context>
 <context>
@@ -566,6 +1447,92 @@
     <message>
         <source>没有保存：%1 (not saved)</source>
         <translation>沒有儲存：%1</translation>
+    </message>
+</context>
+<context>
+    <name>sb::OperatorDesk</name>
+    <message>
+        <source>选手名单 (%1);;所有文件 (*)</source>
+        <translation>選手名單 (%1);;所有檔案 (*)</translation>
+    </message>
+    <message>
+        <source>导入选手名单</source>
+        <translation>匯入選手名單</translation>
+    </message>
+    <message>
+        <source>备份比赛</source>
+        <translation>備份比賽</translation>
+    </message>
+    <message>
+        <source>备份失败 (the backup failed): </source>
+        <translation>備份失敗：</translation>
+    </message>
+    <message>
+        <source>已备份到 %1 (backed up)</source>
+        <translation>已備份到 %1</translation>
+    </message>
+</context>
+<context>
+    <name>sb::TerminalsWindow</name>
+    <message>
+        <source>旧链接将立即失效，用它打开的页面会断开。确定更换吗？</source>
+        <translation>舊連結將立即失效，用它開啟的頁面會中斷連線。確定更換嗎？</translation>
+    </message>
+    <message>
+        <source>确定更换</source>
+        <translation>確定更換</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>更换链接</source>
+        <translation>更換連結</translation>
+    </message>
+    <message>
+        <source>这一列还没有评委姓名：请先在表格标题行填写。没有姓名的列，UDP 评委终端无法区分。</source>
+        <translation>這一欄還沒有評審姓名：請先在表格標題列填寫。沒有姓名的欄，UDP 評審終端無法區分。</translation>
+    </message>
+    <message>
+        <source>与第 %1 列评委同名：UDP 评委终端无法区分这两列，请改成不同的姓名。</source>
+        <translation>與第 %1 欄評審同名：UDP 評審終端無法區分這兩欄，請改成不同的姓名。</translation>
+    </message>
+    <message>
+        <source>终端链接</source>
+        <translation>終端連結</translation>
+    </message>
+    <message>
+        <source>主持人和评委的链接只交给本人；观众链接可以公开，也可以显示在记分板的角落。</source>
+        <translation>主持人和評審的連結只交給本人；觀眾連結可以公開，也可以顯示在計分板的角落。</translation>
+    </message>
+    <message>
+        <source>请按顺序设置：1. 参赛队设置（评委人数等）→ 2. 在表格标题行填写评委姓名 → 3. 填写选手 → 4. 最后发放下面的链接。</source>
+        <translation>請依序設定：1. 參賽隊設定（評審人數等）→ 2. 在表格標題列填寫評審姓名 → 3. 填寫選手 → 4. 最後發放下面的連結。</translation>
+    </message>
+    <message>
+        <source>打印链接单</source>
+        <translation>列印連結單</translation>
+    </message>
+    <message>
+        <source>%1的链接已更换，旧链接已失效。请把新链接交给%1。</source>
+        <translation>%1的連結已更換，舊連結已失效。請把新連結交給%1。</translation>
+    </message>
+    <message>
+        <source>终端链接.pdf</source>
+        <translation>終端連結.pdf</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF 檔案 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>链接单已保存到 %1，可以打印。</source>
+        <translation>連結單已儲存到 %1，可以列印。</translation>
+    </message>
+    <message>
+        <source>未能保存链接单：%1</source>
+        <translation>無法儲存連結單：%1</translation>
     </message>
 </context>
 <context>

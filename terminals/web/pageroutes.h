@@ -10,6 +10,7 @@
 #include "terminals/web/pagecodec.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <span>
 
 namespace sb {
@@ -46,21 +47,21 @@ inline constexpr PageRoute kPageRoutes[] = {
     {"/",          "index.html",    PageAccess::Public,     PageRole::Audience, nullptr,
      false, false, false, {}},
     {"/host/",     "host.html",     PageAccess::HostToken,  PageRole::Host,     "/ws/host/",
-     false, false, false, {{"主持人", "主持人控制台 · 仅限本人"}}},
+     false, false, false, {{QT_TRANSLATE_NOOP("PageRoutes", "主持人"), QT_TRANSLATE_NOOP("PageRoutes", "主持人控制台 · 仅限本人")}}},
     {"/judge/",    "judge.html",    PageAccess::JudgeToken, PageRole::Judge,    "/ws/judge/",
-     false, false, false, {{"评委%1", "评委打分 · 第 %1 列 · 仅限本人"}}},
+     false, false, false, {{QT_TRANSLATE_NOOP("PageRoutes", "评委%1"), QT_TRANSLATE_NOOP("PageRoutes", "评委打分 · 第 %1 列 · 仅限本人")}}},
     {"/audience",  "audience.html", PageAccess::Public,     PageRole::Audience, "/ws/audience",
-     true,  true,  true,  {{"观众", "观众支持 · 可以公开"}}},
+     true,  true,  true,  {{QT_TRANSLATE_NOOP("PageRoutes", "观众"), QT_TRANSLATE_NOOP("PageRoutes", "观众支持 · 可以公开")}}},
     // The audience's standings, large, for a screen in the lobby: shown when the phones show them.
     {"/standings", "standings.html", PageAccess::Public,    PageRole::Audience, "/ws/audience",
-     true,  false, false, {{"排名 (大屏)", "大堂或第二屏幕 · 只读 · 与观众端同时显示排名"}}},
+     true,  false, false, {{QT_TRANSLATE_NOOP("PageRoutes", "排名 (大屏)"), QT_TRANSLATE_NOOP("PageRoutes", "大堂或第二屏幕 · 只读 · 与观众端同时显示排名")}}},
     // The board again, for a second screen and for a stream's browser source.
     {"/board",     "board.html",    PageAccess::Public,     PageRole::Viewer,   "/ws/board",
-     true,  false, false, {{"计分板 (大屏)", "大屏或直播画面 · 只读 · 可以公开"},
-                           {"直播叠加 · 整块计分板 (透明背景)", "大屏或直播画面 · 只读 · 可以公开",
+     true,  false, false, {{QT_TRANSLATE_NOOP("PageRoutes", "计分板 (大屏)"), QT_TRANSLATE_NOOP("PageRoutes", "大屏或直播画面 · 只读 · 可以公开")},
+                           {QT_TRANSLATE_NOOP("PageRoutes", "直播叠加 · 整块计分板 (透明背景)"), QT_TRANSLATE_NOOP("PageRoutes", "大屏或直播画面 · 只读 · 可以公开"),
                             "overlay=1"}}},
     {"/overlay",   "overlay.html",  PageAccess::Public,     PageRole::Viewer,   "/ws/board",
-     true,  false, false, {{"直播字幕条 (透明背景)", "大屏或直播画面 · 只读 · 可以公开"}}},
+     true,  false, false, {{QT_TRANSLATE_NOOP("PageRoutes", "直播字幕条 (透明背景)"), QT_TRANSLATE_NOOP("PageRoutes", "大屏或直播画面 · 只读 · 可以公开")}}},
     // clang-format on
 };
 
