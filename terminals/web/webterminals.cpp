@@ -24,6 +24,8 @@ QByteArray contentTypeOf(const QByteArray& name) {
         return "text/html; charset=utf-8";
     if (name.endsWith(".js"))
         return "text/javascript; charset=utf-8";
+    if (name.endsWith(".json"))
+        return "application/json; charset=utf-8";
     return "text/css; charset=utf-8";
 }
 
@@ -60,7 +62,11 @@ WebTerminals::WebTerminals(ContestEngine& engine, LinkStore& links, AddressListe
     // The pages' bytes where the program holds them, not copies: nothing is read until a
     // page is asked for, and the board starts sooner and smaller.
     const QDir pages(QStringLiteral(":/pages"));
-    for (const QString& name : pages.entryList(QDir::Files)) {
+    QStringList names = pages.entryList(QDir::Files);
+    // The pages' texts, a catalog a language.
+    for (const QString& name : QDir(QStringLiteral(":/pages/lang")).entryList(QDir::Files))
+        names.append(QStringLiteral("lang/") + name);
+    for (const QString& name : names) {
         const QResource resource(pages.filePath(name));
         if (!resource.isValid())
             continue;
@@ -166,8 +172,8 @@ void WebTerminals::handle(QTcpSocket* socket, const HttpRequest& request) {
                                     "img-src 'self' data:; style-src 'self' 'unsafe-inline'"}};
     if (request.path.startsWith("/static/")) {
         // The pages' scripts and style, shared by them all.
-        static const QRegularExpression asset(
-            QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9-]+\\.(js|css)")));
+        static const QRegularExpression asset(QRegularExpression::anchoredPattern(
+            QStringLiteral("[a-z0-9-]+\\.(js|css)|lang/[A-Za-z_]+\\.json")));
         const QByteArray name = request.path.mid(8);
         if (!asset.match(QString::fromLatin1(name)).hasMatch() || !resources_.contains(name)) {
             front_->respond(socket, {404, "text/plain", "not found\n", {}});

@@ -188,11 +188,15 @@ const SB = (() => {
         return;
       }
       if (!msg || typeof msg !== 'object') return;
-      if (msg.t === 'state') {
+      if (msg.t === 'time') {
+        if (typeof SBClock !== 'undefined') SBClock.heard(msg);
+      } else if (msg.t === 'state') {
         const first = document.body.dataset.conn !== 'open';
         attempt = 0;
         document.body.dataset.conn = 'open';
         banner('');
+        // Every page that shows the clock has it from its state, and counts it itself.
+        if (typeof SBClock !== 'undefined') SBClock.show(msg.clock);
         on.state(msg);
         if (first) {
           if (on.connection) on.connection(true);
@@ -226,13 +230,21 @@ const SB = (() => {
       connectTimer = setTimeout(() => {
         if (sock.readyState === WebSocket.CONNECTING) sock.close();
       }, CONNECT_TIMEOUT);
-      sock.onopen = () => clearTimeout(connectTimer);
+      sock.onopen = () => {
+        clearTimeout(connectTimer);
+        // The board's time, asked over this socket, for the clock.
+        if (typeof SBClock !== 'undefined')
+          SBClock.begin((o) => {
+            if (sock === ws && sock.readyState === WebSocket.OPEN) sock.send(JSON.stringify(o));
+          });
+      };
       sock.onmessage = (ev) => {
         if (sock === ws) message(ev);
       };
       sock.onclose = (ev) => {
         if (sock !== ws) return;
         ws = null;
+        if (typeof SBClock !== 'undefined') SBClock.end();
         if (ev.code === 4001) {
           dead = true;
           clearTimeout(confirmTimer);
@@ -341,5 +353,20 @@ const SB = (() => {
     $('standings-pending-title').hidden = waiting.length === 0;
   }
 
-  return { $, token, socket, newId, text, str, int, list, clock, setTitle, connect, renderStandings };
+  // A text a page shows, by its key in the catalog; the key itself until the catalog is in.
+  let catalog = null;
+  function t(key) {
+    return catalog && typeof catalog[key] === 'string' ? catalog[key] : key;
+  }
+  // The page's own texts marked with data-t are put in once the catalog is in.
+  fetch('/static/lang/zh_CN.json')
+    .then((r) => (r.ok ? r.json() : null))
+    .then((c) => {
+      if (!c || typeof c !== 'object') return;
+      catalog = c;
+      for (const el of document.querySelectorAll('[data-t]')) el.textContent = t(el.dataset.t);
+    })
+    .catch(() => {});
+
+  return { $, token, socket, newId, text, str, int, list, clock, setTitle, connect, renderStandings, t };
 })();
