@@ -1,5 +1,6 @@
 #include "exportcommand.h"
 
+#include "contest/closedclocktimes.h"
 #include "contest/closeddeductions.h"
 #include "contest/closedsheets.h"
 #include "contest/engine.h"
@@ -165,6 +166,7 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
     // A closed round's values on the scoring sheet and its deductions are in the changes.
     addClosedSheets(*rounds, changes);
     addClosedDeductions(*rounds, changes);
+    addClosedClockTimes(*rounds, changes);
     // The history is written oldest first; a results workbook's history sheet sorts itself.
     std::reverse(changes.begin(), changes.end());
     const ExportContent content{*rounds, changes};

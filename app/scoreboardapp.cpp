@@ -6,6 +6,7 @@
 #include "app/newboard.h"
 #include "board/screenchoice.h"
 #include "board/styles.h"
+#include "contest/closedclocktimes.h"
 #include "contest/closeddeductions.h"
 #include "contest/closedsheets.h"
 #include "contest/columnmap.h"
@@ -63,6 +64,7 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
              const QList<RecordedChange> changes = record_.changesNewestFirst();
              addClosedSheets(rounds, changes);
              addClosedDeductions(rounds, changes);
+             addClosedClockTimes(rounds, changes);
              return rounds;
          },
          [this](const QString& path) { return refusedExportPaths(store_.filePath(), {path}); }});

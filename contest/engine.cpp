@@ -87,6 +87,7 @@ void ContestEngine::start() {
     state_.currentRow = current >= 1 && current < state_.rows() ? current : 0;
     state_.markingClosed = readBoardSwitch(store_, BoardSettingName::MarkingClosed);
     readTieBreaks();
+    readClock(true);
 }
 
 void ContestEngine::readTieBreaks() {
@@ -117,6 +118,7 @@ void ContestEngine::layout() {
     state_.settings = stored_;
     loadBoard();
     readTieBreaks();
+    readClock(false);
     recomputeBoard(state_);
     refresh();
     // A layout reads every cell's own style again; a designated mark must stay struck out,
@@ -139,6 +141,7 @@ void ContestEngine::readCells() {
             state_.cell(r, c).text = store_.read(keys::cellValue(r, c));
     }
     state_.deductions = readDeductions(store_.read(keys::deductions()));
+    state_.clockTimes = readContestantTimes(readBoardText(store_, BoardSettingName::ClockTimes));
     restoreScores();
     restoreBoardDrops();
 }
@@ -243,6 +246,7 @@ void ContestEngine::run(const Command& command, const Origin& origin) {
                        // Dropped as a host would before computing, and recorded so.
                        if (dropModeOf(state_.settings) == DropMode::Board)
                            dropByBoard();
+                       deductOvertime();
                        beginChange("compute", origin);
                        compute();
                        endChange(true);
@@ -302,6 +306,7 @@ void ContestEngine::hostJoin(const HostJoin& command) {
     });
     if (command.row && *command.row > 0 && *command.row < state_.rows() &&
         *command.row != state_.currentRow) {
+        clockToNextContestant();
         state_.currentRow = *command.row;
         set(keys::currentContestant(), convert::intText(state_.currentRow));
         closeMarking(false);
@@ -322,8 +327,10 @@ void ContestEngine::select(int row) {
     if (row < 0 || row >= s.rows())
         return;
     // Marking closes for the contestant computed: choosing them again does not reopen it.
-    if (row != s.currentRow)
+    if (row != s.currentRow) {
         closeMarking(false);
+        clockToNextContestant();
+    }
     s.currentRow = row;
     set(keys::currentContestant(), convert::intText(row));
     setHeaderText(1, convert::intText(row) + GBK("号选手"));
@@ -538,6 +545,7 @@ void ContestEngine::resetAnswers() {
     for (int r = 2; r <= R; ++r)
         clearEntries(r);
     keepDeductions();
+    keepClockTimes();
     closeMarking(false);
     keepScores();
     keepBoardDrops();
@@ -567,6 +575,7 @@ void ContestEngine::clearEntries(int r) {
     set(keys::droppedHighest(r), {});
     set(keys::droppedLowest(r), {});
     state_.deductions.removeIf([r](const Deduction& d) { return d.contestant == r - 1; });
+    state_.clockTimes[static_cast<size_t>(r - 1)].reset();
     state_.droppedLowest[static_cast<size_t>(r)] = 0.0f;
     state_.droppedHighest[static_cast<size_t>(r)] = 0.0f;
     state_.boardDrops[static_cast<size_t>(r)] = {};
@@ -582,6 +591,7 @@ void ContestEngine::clearEntriesOf(const std::vector<int>& contestants) {
             closeMarking(false);
     }
     keepDeductions();
+    keepClockTimes();
     keepScores();
     keepBoardDrops();
     report([](ContestObserver& o) { o.droppedMarksCleared(); });

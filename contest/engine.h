@@ -199,6 +199,19 @@ class ContestEngine {
     void reloadContest();
     // The clock's commands (contest/engineclock.cpp).
     void runClock(const ClockCommand& command, const Origin& origin);
+    // The clock's settings into state().clock: at the start also its running state as kept; at
+    // a layout a new round's duration for a clock not started.
+    void readClock(bool starting);
+    // Writes the clock's running state, inside the change that altered it.
+    void keepClock();
+    // The current contestant's time used and overtime as the clock stands, when it started.
+    void keepClockTime();
+    void keepClockTimes();
+    // Before another contestant becomes current: the one leaving keeps their time, and the
+    // clock is ready at the round's duration.
+    void clockToNextContestant();
+    // Before a compute: overtime taken off as the board's own 超时, once per contestant.
+    void deductOvertime();
 
     using Event = std::function<void(ContestObserver&)>;
     struct Queued {
@@ -277,6 +290,8 @@ class ContestEngine {
     QSet<QByteArray> appliedIds_;
     JournalBatch batch_;
     int round_ = 1;
+    // The round's clock duration as last read (ClockDuration), in milliseconds.
+    int64_t roundDurationMs_ = 0;
     int replayed_ = 0;
     int notReplayed_ = 0;
     std::atomic<qint64> lastCommitted_{0};

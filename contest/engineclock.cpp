@@ -1,16 +1,111 @@
-// The performance clock's commands: set, start, pause, resume and reset, on the board's time.
+// The performance clock's commands: set, start, pause, resume and reset, on the board's time;
+// its settings, its running state kept for a restart, each contestant's time, and overtime
+// taken off as points at the compute.
 #include "contest/engine.h"
 
-namespace sb {
+#include "core/convert.h"
+#include "core/gbk.h"
 
-void ContestEngine::runClock(const ClockCommand& command, const Origin& /*origin*/) {
+#include <algorithm>
+#include <cmath>
+
+namespace sb {
+namespace {
+
+SettingKey keyOf(BoardSettingName name) {
+    return boardSetting(name).settingKey();
+}
+
+// What the record and the history call a command: "计时:开始", "计时:设定:4:00" (GBK).
+QByteArray clockCommandText(const ClockCommand& command) {
+    switch (command.action) {
+    case ClockAction::Set:
+        return GBK("计时:设定:") + clockText(command.durationMs);
+    case ClockAction::Start:
+        return GBK("计时:开始");
+    case ClockAction::Pause:
+        return GBK("计时:暂停");
+    case ClockAction::Resume:
+        return GBK("计时:继续");
+    case ClockAction::Reset:
+        return GBK("计时:重置");
+    }
+    return {};
+}
+
+} // namespace
+
+void ContestEngine::readClock(bool starting) {
+    ClockState& clock = state_.clock;
+    clock.warningMs = int64_t{readBoardNumber(store_, BoardSettingName::ClockWarning)} * 1000;
+    clock.atZero = ClockAtZero{readBoardNumber(store_, BoardSettingName::ClockAtZero)};
+    const int64_t round = int64_t{readBoardNumber(store_, BoardSettingName::ClockDuration)} * 1000;
+    if (starting) {
+        roundDurationMs_ = round;
+        // A clock that ran while the board was down goes on from the start time recorded.
+        const std::optional<ClockState> run =
+            readClockRun(readBoardText(store_, BoardSettingName::ClockRun), clock);
+        if (run)
+            clock = *run;
+        else
+            clock = ClockState{round, clock.warningMs, clock.atZero};
+        return;
+    }
+    // A new round's duration reaches a clock not started; one running keeps its own.
+    if (round != roundDurationMs_) {
+        roundDurationMs_ = round;
+        if (!clock.started)
+            clock.durationMs = round;
+    }
+}
+
+void ContestEngine::keepClock() {
+    const ClockState& clock = state_.clock;
+    set(keyOf(BoardSettingName::ClockRun), !clock.started && clock.durationMs == roundDurationMs_
+                                               ? QByteArray()
+                                               : clockRunText(clock));
+}
+
+void ContestEngine::keepClockTime() {
+    const ClockState& clock = state_.clock;
+    const int contestant = state_.currentRow;
+    if (!clock.started || !isContestantRow(contestant))
+        return;
+    const int64_t now = boardTimeMs();
+    state_.clockTimes[static_cast<size_t>(contestant)] =
+        ContestantTime{clock.usedMs(now), clock.overtimeMs(now)};
+    keepClockTimes();
+}
+
+void ContestEngine::keepClockTimes() {
+    set(keyOf(BoardSettingName::ClockTimes), contestantTimesText(state_.clockTimes));
+}
+
+void ContestEngine::clockToNextContestant() {
+    // The one leaving keeps the time they used; the next starts from the round's duration.
+    keepClockTime();
+    const ClockState before = state_.clock;
+    state_.clock = ClockState{roundDurationMs_, before.warningMs, before.atZero};
+    keepClock();
+    if (!(state_.clock == before))
+        report([](ContestObserver& o) { o.clockChanged(); });
+}
+
+void ContestEngine::runClock(const ClockCommand& command, const Origin& origin) {
     ClockState& clock = state_.clock;
     const int64_t now = boardTimeMs();
     const ClockState before = clock;
+    // A refused duration is no command: nothing is recorded.
+    if (command.action == ClockAction::Set &&
+        (command.durationMs <= 0 || command.durationMs > kClockMostMs))
+        return;
+    Origin described = origin;
+    const QByteArray text = clockCommandText(command);
+    if (described.command.isEmpty())
+        described.command = text;
+    beginChange("clock", described, state_.currentRow);
     switch (command.action) {
     case ClockAction::Set:
-        if (command.durationMs <= 0 || command.durationMs > kClockMostMs)
-            return;
         clock.durationMs = command.durationMs;
         [[fallthrough]];
     case ClockAction::Reset:
@@ -33,10 +128,61 @@ void ContestEngine::runClock(const ClockCommand& command, const Origin& /*origin
             break;
         clock.usedBeforeMs = clock.usedMs(now);
         clock.running = false;
+        keepClockTime();
         break;
     }
+    keepClock();
+    // A command that changed nothing (a second start) is not kept.
+    endChange();
     if (!(clock == before))
         report([](ContestObserver& o) { o.clockChanged(); });
+}
+
+void ContestEngine::deductOvertime() {
+    // The current contestant's time as it stands now counts.
+    beginChange("clock", Origin{QStringLiteral("board"), GBK("计时:计算用时"), {}, false},
+                state_.currentRow);
+    keepClockTime();
+    endChange();
+    const int32_t hundredths = readBoardNumber(store_, BoardSettingName::OvertimeDeduction);
+    const int32_t step = readBoardNumber(store_, BoardSettingName::OvertimeStep);
+    // With the rule off, or for a contestant never timed, every deduction stays as it is.
+    if (hundredths <= 0)
+        return;
+    const QByteArray reason = overtimeReason();
+    for (int n = 1; n <= contestantCount(); ++n) {
+        const auto& time = state_.clockTimes[static_cast<size_t>(n)];
+        if (!time)
+            continue;
+        const double amount =
+            std::min(overtimeDeduction(time->overtimeMs, hundredths, step), kMostDeducted);
+        // The board's own 超时 of this contestant, replaced when the overtime changed.
+        qsizetype own = -1;
+        for (qsizetype i = 0; i < state_.deductions.size(); ++i)
+            if (state_.deductions[i].contestant == n && state_.deductions[i].reason == reason)
+                own = i;
+        const double taken = own >= 0 ? state_.deductions[own].amount : 0.0;
+        if (std::abs(taken - amount) < 0.005)
+            continue;
+        const Deduction d{n, amount, reason};
+        Origin origin{QStringLiteral("board"), {}, {}, false};
+        QByteArray command = own >= 0 && amount == 0.0
+                                 ? GBK("计时:取消超时扣分:") + convert::intText(n) + GBK("号选手")
+                                 : deductionCommandText(d);
+        origin.command = command;
+        // Only a change that adds an entry is a deduction the history can take back alone.
+        beginChange(amount > 0.0 ? "deduct" : "clock", origin, n);
+        if (own >= 0) {
+            state_.deductions.removeAt(own);
+            adjustShownScore(n, -taken);
+        }
+        if (amount > 0.0) {
+            state_.deductions.append(d);
+            adjustShownScore(n, amount);
+        }
+        keepDeductions();
+        endChange();
+    }
 }
 
 } // namespace sb

@@ -66,7 +66,8 @@ void ContestEngine::beginChange(const char* kind, const Origin& origin, int cont
     if (!journal_)
         return;
     RecordedChange c;
-    c.timeMs = QDateTime::currentMSecsSinceEpoch();
+    // On the board's time, which the clock's commands run on too.
+    c.timeMs = boardTimeMs();
     c.round = round_;
     c.source = origin.source;
     c.kind = kindName(kind);

@@ -64,6 +64,8 @@ RoundResult resultsOf(const ContestState& state, int round, const QByteArray& ti
             c.deducted = deductionAmountText(deducted);
         if (computed && !c.score.isEmpty())
             c.rankBasis = gbk::encode(tieBreakRuleText(state, state.rankBasis[slot]));
+        if (const auto& time = state.clockTimes[static_cast<size_t>(c.number)])
+            c.timeUsed = timeUsedText(*time);
         result.contestants.append(c);
     }
     return result;

@@ -30,6 +30,8 @@ struct ContestantResult {
     // The rule of the tie-break chain that decided the rank among equal scores (GBK, its
     // name), empty where no tie was broken.
     QByteArray rankBasis = {};
+    // 用时 on the performance clock ("4:37", "5:12 (+0:12)"), empty for one never timed.
+    QByteArray timeUsed = {};
 
     bool operator==(const ContestantResult&) const = default;
 };

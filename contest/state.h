@@ -2,6 +2,7 @@
 // The contest's data: competition settings, the board's cells, dropped marks and the current
 // contestant. Only the engine writes it; front ends read it.
 #include "contest/clock.h"
+#include "contest/clocktimes.h"
 #include "contest/criteria.h"
 #include "contest/deductions.h"
 #include "core/boardtypes.h"
@@ -62,6 +63,9 @@ struct ContestState {
     // The current contestant's performance clock, against the board's time
     // (ContestEngine::boardTimeMs).
     ClockState clock;
+    // Each contestant's time on the clock, kept as the host moves on to the next (or pauses,
+    // or computes), by contestant number.
+    ContestantTimes clockTimes{};
 
     BoardCell& cell(int r, int c) {
         return board.at(static_cast<size_t>(r)).at(static_cast<size_t>(c));

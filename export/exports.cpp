@@ -41,6 +41,14 @@ bool anyDeduction(const QList<RoundResult>& rounds) {
                        [](const RoundResult& r) { return anyDeduction(r); });
 }
 
+bool anyTimeUsed(const QList<RoundResult>& rounds) {
+    for (const RoundResult& r : rounds)
+        for (const ContestantResult& c : r.contestants)
+            if (!c.timeUsed.isEmpty())
+                return true;
+    return false;
+}
+
 QString shownRankBasis(const RoundResult& round, const ContestantResult& c) {
     return round.computed ? shown(c.rankBasis) : QString();
 }
@@ -202,6 +210,9 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
     for (qsizetype j = 0; j < judges; ++j)
         header << shown(numberedJudge(static_cast<int>(j) + 1));
     header << QString::fromUtf8("观众支持");
+    const bool timed = anyTimeUsed(rounds);
+    if (timed)
+        header << QString::fromUtf8("用时");
     if (deductions)
         header << QString::fromUtf8("扣分");
     header << QString::fromUtf8("得分") << QString::fromUtf8("名次");
@@ -229,6 +240,8 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
                 row << cell + shown(mark.text) + dropNote(mark);
             }
             row << shown(c.votes);
+            if (timed)
+                row << shown(c.timeUsed);
             if (deductions)
                 row << shown(c.deducted);
             row << shownScore(r, c) << shownRank(r, c);

@@ -19,6 +19,9 @@ QString shownRank(const RoundResult& round, const ContestantResult& c);
 // 得分, so results without any read as they always did.
 bool anyDeduction(const RoundResult& round);
 bool anyDeduction(const QList<RoundResult>& rounds);
+// Whether anyone of these rounds was timed on the performance clock: only then do the results
+// have a 用时 column, before 扣分, so that a contest without the clock exports what it did.
+bool anyTimeUsed(const QList<RoundResult>& rounds);
 // The rule that decided the rank among equal scores (名次依据); empty when none did.
 QString shownRankBasis(const RoundResult& round, const ContestantResult& c);
 // Whether a rule decided any rank of these rounds: only then do the results have a 名次依据

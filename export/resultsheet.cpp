@@ -53,6 +53,9 @@ Table tableOf(const RoundResult& round) {
     t.marksEnd = Table::kFirstMark + judges;
     const bool deductions = anyDeduction(round);
     t.headings << QString::fromUtf8("观众支持");
+    const bool timed = anyTimeUsed({round});
+    if (timed)
+        t.headings << QString::fromUtf8("用时");
     if (deductions)
         t.headings << QString::fromUtf8("扣分");
     t.headings << QString::fromUtf8("得分");
@@ -79,6 +82,8 @@ Table tableOf(const RoundResult& round) {
             row.append({text, dropped});
         }
         row.append({shown(c.votes)});
+        if (timed)
+            row.append({shown(c.timeUsed)});
         if (deductions)
             row.append({shown(c.deducted)});
         row.append({shownScore(round, c)});

@@ -178,6 +178,9 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
         headings << shown(judge);
     const bool deductions = anyDeduction(r);
     headings << QString::fromUtf8("观众支持");
+    const bool timed = anyTimeUsed({r});
+    if (timed)
+        headings << QString::fromUtf8("用时");
     if (deductions)
         headings << QString::fromUtf8("扣分");
     headings << QString::fromUtf8("得分") << QString::fromUtf8("名次");
@@ -204,6 +207,8 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
                 sheet.note(row, column, QString::fromUtf8("去掉最低分"));
         }
         sheet.value(row, column++, shown(c.votes));
+        if (timed)
+            sheet.text(row, column++, shown(c.timeUsed));
         if (deductions)
             sheet.value(row, column++, shown(c.deducted));
         sheet.value(row, column++, shownScore(r, c));

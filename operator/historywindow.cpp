@@ -38,6 +38,7 @@ QString kindCaption(const QString& kind) {
         {"edit", QString::fromUtf8("编辑")},       {"settings", QString::fromUtf8("设置")},
         {"undo", QString::fromUtf8("撤销")},       {"paste", QString::fromUtf8("粘贴")},
         {"import", QString::fromUtf8("导入名单")}, {"deduct", QString::fromUtf8("扣分")},
+        {"clock", QString::fromUtf8("计时")},
     };
     return captions.value(kind, kind);
 }

@@ -1,12 +1,84 @@
 // The performance clock: the durations a person types, and the engine's clock on a time source
 // the test moves, with what the record, the settings file and the results keep of it.
 #include "contest/clock.h"
+#include "contest/closedclocktimes.h"
+#include "contest/engine.h"
+#include "contest/results.h"
+#include "record/contestrecord.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
 using namespace sb;
+using sbtest::g;
+using sbtest::TempSettings;
 
 namespace {
+
+// Three contestants, three judges, averages without drops or votes; a minute each with a
+// warning at 0:20, and 0.1 off for every 30 s of overtime started. The board's time is the
+// test's own.
+struct TimedHall {
+    TimedHall() {
+        dir.write(g("[表头参数]\r\n全参赛队数=4\r\n全评委数=3\r\n全去最高分=0\r\n全去最低分=0\r\n"
+                    "全是否观众支持计入分=0\r\n全显示平均分=1\r\n显示数值1OOXX3=甲\r\n"
+                    "显示数值1OOXX4=乙\r\n显示数值1OOXX5=丙\r\n[scoreboard]\r\n"
+                    "clockDuration=60\r\nclockWarning=20\r\novertimeDeduction=10\r\n"
+                    "overtimeStep=30\r\n"));
+        open();
+    }
+    // A new run of the board on the same file and record, as after a crash: nothing is flushed.
+    void open() {
+        engine.reset();
+        record.reset();
+        store = std::make_unique<SettingsStore>(dir.path());
+        store->load();
+        record = std::make_unique<ContestRecord>(dir.path());
+        engine = std::make_unique<ContestEngine>(*store);
+        engine->setTimeSource([this] { return now; });
+        engine->setJournal(record.get(), [] {});
+        record->openExisting();
+        engine->start();
+        engine->layout();
+    }
+    void clock(ClockAction action, int64_t durationMs = 0) {
+        engine->apply(ClockCommand{action, durationMs});
+    }
+    void mark(std::initializer_list<const char*> marks) {
+        const char* judges[] = {"甲", "乙", "丙"};
+        int j = 0;
+        for (const char* m : marks)
+            engine->apply(JudgeMark{g(judges[j++]), m});
+    }
+    const ClockState& state() const { return engine->state().clock; }
+    QByteArray shown() const { return clockText(state().remainingMs(now)); }
+    ContestantResult result(int contestant) const {
+        return engine->currentRound().contestants.value(contestant - 1);
+    }
+    QList<Deduction> overtimeOf(int contestant) const {
+        QList<Deduction> found;
+        for (const Deduction& d : engine->state().deductions)
+            if (d.contestant == contestant && d.reason == g("超时"))
+                found.append(d);
+        return found;
+    }
+    // The record's clock changes, oldest first: command and time.
+    std::vector<std::pair<QByteArray, qint64>> clockChanges() {
+        std::vector<std::pair<QByteArray, qint64>> out;
+        for (const RecordedChange& c : record->changesNewestFirst())
+            if (c.kind == QLatin1String("clock"))
+                out.insert(out.begin(), {c.command, c.timeMs});
+        return out;
+    }
+
+    int64_t now = 1'800'000'000'000;
+    TempSettings dir;
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<ContestRecord> record;
+    std::unique_ptr<ContestEngine> engine;
+};
+
+using Changes = std::vector<std::pair<QByteArray, qint64>>;
 
 TEST(ClockDuration, TypedFormsAreTakenAndBadOnesRefusedWithAReason) {
     const struct {
@@ -54,3 +126,117 @@ TEST(ClockDuration, TypedFormsAreTakenAndBadOnesRefusedWithAReason) {
 }
 
 } // namespace
+
+TEST(Clock, APerformanceRunsThroughWarningZeroAndOvertimeAndLeavesItsTimeInTheRecord) {
+    TimedHall h;
+    h.engine->apply(SelectContestant{1});
+    EXPECT_EQ(h.state().durationMs, 60'000) << "the round's duration, from its setting";
+    EXPECT_EQ(h.state().warningMs, 20'000);
+    const int64_t t0 = h.now;
+    // Each step: a command (or none), then time moving on, then what every screen shows.
+    const struct {
+        std::optional<ClockAction> action;
+        int64_t laterMs;
+        ClockPhase phase;
+        const char* shown;
+    } steps[] = {
+        {std::nullopt, 0, ClockPhase::Ready, "1:00"},
+        {ClockAction::Start, 10'000, ClockPhase::Running, "0:50"},
+        {ClockAction::Pause, 30'000, ClockPhase::Paused, "0:50"}, // paused: the time stands
+        {ClockAction::Resume, 25'000, ClockPhase::Running, "0:25"},
+        {ClockAction::Start, 6'000, ClockPhase::Warning, "0:19"}, // a second start: no change
+        {std::nullopt, 19'000, ClockPhase::Zero, "0:00"},
+        {std::nullopt, 12'500, ClockPhase::Overtime, "+0:12"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown);
+        if (step.action)
+            h.clock(*step.action);
+        h.now += step.laterMs;
+        EXPECT_EQ(h.state().phase(h.now), step.phase);
+        EXPECT_EQ(h.shown(), step.shown);
+    }
+    // Each command that changed the clock is a change with its time; the second start is none.
+    EXPECT_EQ(h.clockChanges(), (Changes{{g("计时:开始"), t0},
+                                         {g("计时:暂停"), t0 + 10'000},
+                                         {g("计时:继续"), t0 + 40'000}}));
+    h.mark({"9", "8", "7"});
+    h.engine->apply(SelectContestant{2});
+    // The next contestant starts from the round's duration; the one leaving keeps the time.
+    EXPECT_EQ(h.state().phase(h.now), ClockPhase::Ready);
+    EXPECT_EQ(h.shown(), "1:00");
+    EXPECT_EQ(h.result(1).timeUsed, "1:12 (+0:12)");
+    EXPECT_EQ(h.result(2).timeUsed, "");
+
+    // At the compute the overtime is 超时, once: 12.5 s started one step of 30 s.
+    h.engine->apply(Compute{});
+    h.engine->apply(Compute{});
+    ASSERT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.1, g("超时")}}));
+    EXPECT_EQ(h.result(1).score, "7.9000");
+    EXPECT_EQ(h.result(1).deducted, "0.1");
+    EXPECT_EQ(h.record->changesNewestFirst().front().kind, QLatin1String("compute"));
+
+    // Contestant 1 again, longer: 35 s over is two steps, the board's own 超时 replaced.
+    h.engine->apply(SelectContestant{1});
+    h.clock(ClockAction::Start);
+    h.now += 95'000;
+    h.engine->apply(SelectContestant{3});
+    EXPECT_EQ(h.result(1).timeUsed, "1:35 (+0:35)");
+    h.engine->apply(Compute{});
+    EXPECT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.2, g("超时")}}));
+    EXPECT_EQ(h.result(1).score, "7.8000");
+
+    // The round closes: its results keep the times, read back from the record.
+    h.engine->initialiseAnswers();
+    EXPECT_EQ(h.result(1).timeUsed, "");
+    QList<RoundResult> closed = h.record->closedRounds();
+    ASSERT_EQ(closed.size(), 1);
+    addClosedClockTimes(closed, h.record->changesNewestFirst());
+    EXPECT_EQ(closed[0].contestants.value(0).timeUsed, "1:35 (+0:35)");
+    EXPECT_EQ(closed[0].contestants.value(1).timeUsed, "");
+}
+
+TEST(Clock, ABoardStartedAgainGoesOnFromTheStartTimeRecorded) {
+    TimedHall h;
+    h.engine->apply(SelectContestant{2});
+    h.clock(ClockAction::Set, 90'000);
+    h.clock(ClockAction::Start);
+    h.now += 15'000;
+    // Killed: the settings file is not flushed, the record has it all. Down for 20 s.
+    h.now += 20'000;
+    h.open();
+    EXPECT_EQ(h.state().phase(h.now), ClockPhase::Running);
+    EXPECT_EQ(h.shown(), "0:55") << "90 s less 35 s: it ran while the board was down";
+    h.clock(ClockAction::Pause);
+    h.now += 60'000;
+    h.open();
+    EXPECT_EQ(h.state().phase(h.now), ClockPhase::Paused);
+    EXPECT_EQ(h.shown(), "0:55");
+    h.engine->apply(SelectContestant{3});
+    h.open();
+    EXPECT_EQ(h.result(2).timeUsed, "0:35");
+    EXPECT_EQ(h.state().durationMs, 60'000) << "the next contestant has the round's duration";
+    EXPECT_EQ(h.state().phase(h.now), ClockPhase::Ready);
+}
+
+TEST(Clock, ARefusedDurationRecordsNothingAndTwoStartsStartItOnce) {
+    TimedHall h;
+    h.engine->apply(SelectContestant{1});
+    const size_t before = h.clockChanges().size();
+    for (const int64_t bad : {int64_t{0}, int64_t{-1000}, kClockMostMs + 1000}) {
+        SCOPED_TRACE(bad);
+        h.clock(ClockAction::Set, bad);
+        EXPECT_EQ(h.state().durationMs, 60'000);
+        EXPECT_EQ(h.clockChanges().size(), before);
+    }
+    h.clock(ClockAction::Start);
+    const int64_t started = h.now;
+    h.now += 700;
+    h.clock(ClockAction::Start); // the second host, a moment later
+    EXPECT_EQ(h.state().runningSinceMs, started);
+    EXPECT_EQ(h.clockChanges().size(), before + 1);
+    // A paused clock paused again, or reset twice, is one change each time.
+    h.clock(ClockAction::Reset);
+    h.clock(ClockAction::Reset);
+    EXPECT_EQ(h.clockChanges().size(), before + 2);
+}

@@ -229,3 +229,53 @@ TEST_F(Competition, TheScoringSheetIsTypedInItsTableCheckedAndConfirmedMidRound)
 }
 
 } // namespace
+
+namespace {
+
+// The clock's duration and warning are typed as a person says them, and checked as every
+// duration of the clock is: a time refused says why beside the box and stores nothing.
+TEST_F(Competition, TheClocksTimesAreTypedAsMinutesAndSecondsAndABadOneIsRefused) {
+    openSettings();
+    const SettingKey duration = boardSetting(BoardSettingName::ClockDuration).settingKey();
+    const SettingKey warning = boardSetting(BoardSettingName::ClockWarning).settingKey();
+    auto* durationBox = control<QLineEdit>("计时时长");
+    auto* warningBox = control<QLineEdit>("计时提醒");
+    ASSERT_TRUE(durationBox && warningBox);
+    EXPECT_EQ(durationBox->text(), "5:00");
+    EXPECT_EQ(warningBox->text(), "1:00");
+    const struct {
+        QLineEdit* box;
+        const SettingKey& key;
+        const char* typed;
+        const char* stored; // as the file holds it afterwards
+        const char* shown;
+        const char* why; // the box's tip, empty once taken
+    } cases[] = {
+        {durationBox, duration, "4:30", "270", "4:30", ""},
+        {durationBox, duration, "90", "90", "1:30", ""},
+        {durationBox, duration, "0:00", "90", "1:30", "时长不能为零"},
+        {durationBox, duration, "-1:00", "90", "1:30", "时长不能为负"},
+        {durationBox, duration, "100:00", "90", "1:30", "时长最长为 99:59"},
+        {durationBox, duration, "5 min", "90", "1:30", "时长须写作"},
+        {warningBox, warning, "0:30", "30", "0:30", ""},
+        {warningBox, warning, "0", "0", "0:00", ""}, // no warning
+        {warningBox, warning, "abc", "0", "0:00", "时长须写作"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.box->setFocus();
+        c.box->selectAll();
+        QTest::keyClick(c.box, Qt::Key_Delete);
+        QTest::keyClicks(c.box, QString::fromUtf8(c.typed));
+        QTest::keyClick(c.box, Qt::Key_Return);
+        EXPECT_EQ(read(c.key), c.stored);
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.shown));
+        if (*c.why)
+            EXPECT_TRUE(c.box->toolTip().startsWith(QString::fromUtf8(c.why)))
+                << c.box->toolTip().toStdString();
+        else
+            EXPECT_EQ(c.box->toolTip(), QString());
+    }
+}
+
+} // namespace

@@ -858,3 +858,49 @@ TEST(Results, PointsTakenOffAreA扣分ColumnBeforeTheScoreInEveryFile) {
     EXPECT_EQ(first.rows[1][8], "#1.5") << "a number";
     EXPECT_EQ(first.rows[1][9], "#7.7");
 }
+
+// The performance clock's 用时: a column after 观众支持 in every results file once anyone was
+// timed, as text (a spreadsheet must not take "4:37" for a time of day); empty for one never
+// timed, and no column for a round nobody was timed in (the PDF is a page per round).
+TEST(Results, TimeOnTheClockIsA用时ColumnInEveryFile) {
+    QList<RoundResult> rounds = twoRounds();
+    rounds[0].contestants[0].timeUsed = "5:12 (+0:12)";
+    rounds[0].contestants[1].timeUsed = "4:37";
+    rounds[0].contestants[0].deducted = "0.1";
+    QTemporaryDir dir;
+    QString error;
+
+    const QString csv = dir.filePath(QString::fromUtf8("成绩.csv"));
+    ASSERT_TRUE(writeResultsCsv(rounds, csv, &error)) << error.toStdString();
+    const Rows sheet = readSheet(csv);
+    ASSERT_GE(sheet.size(), 4u);
+    EXPECT_EQ(sheet[0], row({"轮次", "序号", "姓名", "单位", "评委1", "评委2", "评委3", "观众支持",
+                             "用时", "扣分", "得分", "名次"}));
+    EXPECT_EQ(sheet[1][8], "5:12 (+0:12)");
+    EXPECT_EQ(sheet[2][8], "4:37");
+    EXPECT_EQ(sheet.back()[8], "") << "round 2 was not timed";
+
+    const QString pdf = dir.filePath(QString::fromUtf8("成绩.pdf"));
+    ASSERT_TRUE(writeResultsPdf(rounds, pdf, &error)) << error.toStdString();
+    if (const std::optional<QStringList> pages = pdfPages(pdf)) {
+        ASSERT_GE(pages->size(), 3);
+        const QString first = pages->front();
+        EXPECT_TRUE(first.contains(QString::fromUtf8("用时"))) << first.toStdString();
+        EXPECT_TRUE(first.contains(QStringLiteral("5:12 (+0:12)"))) << first.toStdString();
+        EXPECT_TRUE(first.contains(QStringLiteral("4:37"))) << first.toStdString();
+        EXPECT_FALSE((*pages)[2].contains(QString::fromUtf8("用时"))) << "round 2 was not timed";
+    }
+
+    if (!haveOpenpyxl())
+        GTEST_SKIP() << "python3 with openpyxl is not installed (Debian package python3-openpyxl)";
+    const QString xlsx = dir.filePath(QString::fromUtf8("成绩.xlsx"));
+    ASSERT_TRUE(writeResultsXlsx(rounds, {}, xlsx, &error)) << error.toStdString();
+    const std::optional<std::vector<ReadSheet>> read = readWorkbook(xlsx);
+    ASSERT_TRUE(read && !read->empty());
+    const ReadSheet& first = read->front();
+    ASSERT_GE(first.rows.size(), 3u);
+    EXPECT_EQ(first.rows[0], row({"轮次", "序号", "姓名", "单位", "甲", "乙", "丙", "观众支持",
+                                  "用时", "扣分", "得分", "名次"}));
+    EXPECT_EQ(first.rows[1][8], "5:12 (+0:12)");
+    EXPECT_EQ(first.rows[2][8], "4:37") << "text, not a time of day";
+}
