@@ -177,7 +177,8 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {},            {.how = "the clock, as the host selects the next contestant or pauses it"}},
     {BoardSettingName::AudienceClock,     "audienceClock",     "0",    BoardSetting::Type::Switch,
      {},            {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Switch,
-                     .name = "观众页显示计时", .caption = "在观众页显示计时器", .line = 2}},
+                     .name = "观众页显示计时", .caption = "在观众页显示计时器", .line = 2},
+     "clock"},
     // clang-format on
 };
 
