@@ -1955,3 +1955,29 @@ TEST_F(Web, AStartFromAConsoleWhoseLinkWasReplacedIsNotTaken) {
 
 } // namespace
 } // namespace sbtest
+
+namespace sbtest {
+namespace {
+
+using namespace sb;
+
+// The clock's script and style, and the pages' catalogs, one a language; nothing else under
+// the catalogs' folder.
+TEST_F(Web, TheClocksScriptAndThePagesCatalogsAreServed) {
+    const quint16 port = board->port();
+    for (const char* path : {"/static/clock.js", "/static/clock.css"})
+        EXPECT_EQ(httpStatus(port, get(QString::fromLatin1(path))), 200) << path;
+    for (const char* language : {"zh_CN", "zh_TW", "en"}) {
+        QByteArray body;
+        const QString path = QStringLiteral("/static/lang/%1.json").arg(language);
+        ASSERT_EQ(httpStatus(port, get(path), &body), 200) << language;
+        const QJsonObject catalog = QJsonDocument::fromJson(body).object();
+        EXPECT_FALSE(catalog.value("clock.start").toString().isEmpty()) << language;
+    }
+    for (const char* path : {"/static/lang/xx.json", "/static/lang/../clock.js",
+                             "/static/lang/zh_CN.js", "/static/lang/", "/static/zh_CN.json"})
+        EXPECT_EQ(httpStatus(port, get(QString::fromLatin1(path))), 404) << path;
+}
+
+} // namespace
+} // namespace sbtest

@@ -149,6 +149,11 @@ const SBClock = (() => {
     if (v.next !== undefined && v.next !== Infinity) timer = setTimeout(update, v.next + 1);
   }
 
+  // A phone that slept may have stopped its page's clock: the estimate starts over.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible' && send) begin(send);
+  });
+
   // The page's displays, marked in its markup.
   for (const el of document.querySelectorAll('.sb-clock')) displays.push(el);
 
