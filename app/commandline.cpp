@@ -71,8 +71,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("Serve the browser terminals (host console, judge pads, audience page) "
                        "on this TCP port instead of 23532."),
         QStringLiteral("port"));
+    const QCommandLineOption soundCheck(
+        QStringLiteral("sound-check"),
+        QStringLiteral("Play the clock's warning tone and its bell at zero, as the settings "
+                       "file chooses them, on this computer's speakers and exit: a check of "
+                       "the hall's sound before the contest."));
     parser.addOptions({help, version, settings, screen, results, history, judges, scoresheets,
-                       import, backup, webPort});
+                       import, backup, webPort, soundCheck});
 
     CommandLine line;
     auto fail = [&line](const QString& message) {
@@ -148,6 +153,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         if (line.exports() || !line.importPath.isEmpty() || parser.isSet(screen) ||
             parser.isSet(webPort))
             return fail(QStringLiteral("--backup goes only with --settings."));
+    }
+    if (parser.isSet(soundCheck)) {
+        if (line.exports() || !line.importPath.isEmpty() || !line.backupFolder.isEmpty() ||
+            parser.isSet(screen) || parser.isSet(webPort))
+            return fail(QStringLiteral("--sound-check goes only with --settings."));
+        line.soundCheck = true;
     }
     if (parser.isSet(screen)) {
         line.screen = parser.value(screen).trimmed();

@@ -25,6 +25,8 @@ struct CommandLine {
     QString importPath;
     // A folder to write a copy of the contest into, instead of running a board.
     QString backupFolder;
+    // Plays the clock's cues as the settings choose them, instead of running a board.
+    bool soundCheck = false;
     bool exports() const {
         return !resultsPath.isEmpty() || !historyPath.isEmpty() || !judgesPath.isEmpty() ||
                !scoresheetsPath.isEmpty();

@@ -4,9 +4,11 @@
 #include "app/exportcommand.h"
 #include "app/importcommand.h"
 #include "app/scoreboardapp.h"
+#include "app/soundcheck.h"
 #include "board/fonts.h"
 #include "core/filelimit.h"
 #include "core/filelock.h"
+#include "sound/sdlcueplayer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -113,6 +115,23 @@ int main(int argc, char* argv[]) {
             say(stdout, outcome.report);
         if (!outcome.problem.isEmpty()) {
             say(stderr, QStringLiteral("scoreboard: ") + outcome.problem);
+            if (!console)
+                showError(outcome.problem);
+        }
+        return outcome.code;
+    }
+
+    if (line.soundCheck) {
+        // Only reads the settings: a board may run on them meanwhile.
+        const QCoreApplication app(argc, argv);
+        sb::SdlCuePlayer player;
+        const sb::SoundCheckOutcome outcome = sb::runSoundCheck(
+            line.settingsPath.isEmpty() ? sb::SettingsStore::defaultPath() : line.settingsPath,
+            player);
+        if (!outcome.report.isEmpty())
+            say(stdout, outcome.report);
+        if (!outcome.problem.isEmpty()) {
+            say(stderr, QStringLiteral("scoreboard: the sound check failed: ") + outcome.problem);
             if (!console)
                 showError(outcome.problem);
         }

@@ -104,6 +104,8 @@ bool ScoreboardApp::chooseScreen(const QString& requested, QString* error) {
 void ScoreboardApp::start(std::optional<quint16> webPort) {
     record_.openExisting();
     engine_.start();
+    // A clock that ran on before the board was started again rings only what is still ahead.
+    cues_.reschedule();
     window_->start();
     terminals_->start();
     if (webPort) {

@@ -1,11 +1,13 @@
 #pragma once
 // The composition root: the engine on the settings store, the board window, the operator's
 // desk and the UDP terminals. Nothing else knows all of them.
+#include "app/clockcuescheduler.h"
 #include "board/mainwindow.h"
 #include "contest/engine.h"
 #include "operator/operatordesk.h"
 #include "operator/terminallinks.h"
 #include "record/contestrecord.h"
+#include "sound/sdlcueplayer.h"
 #include "terminals/udp/udpterminals.h"
 #include "terminals/web/webterminals.h"
 
@@ -44,6 +46,7 @@ class ScoreboardApp : public TerminalLinks, public ContestObserver {
     UdpTerminals& terminals() { return *terminals_; }
     WebTerminals& web() { return *web_; }
     LinkStore& links() { return links_; }
+    ClockCueScheduler& cues() { return cues_; }
 
     // Whether the board found no settings file: the operator is greeted.
     bool firstStart() const { return firstStart_; }
@@ -71,6 +74,9 @@ class ScoreboardApp : public TerminalLinks, public ContestObserver {
     std::unique_ptr<UdpTerminals> terminals_;
     LinkStore links_;
     std::unique_ptr<WebTerminals> web_;
+    // The clock's sounds on the hall's speakers.
+    SdlCuePlayer cuePlayer_;
+    ClockCueScheduler cues_{engine_, cuePlayer_};
     bool webStarted_ = false;
     bool firstStart_ = false;
 };

@@ -39,8 +39,10 @@ sb_layer(sb_udp      FOLDER terminals/udp     USES sb_hallnet sb_contest QT Core
 sb_layer(sb_web      FOLDER terminals/web     USES sb_hallnet sb_contest QT Core Network)
 sb_layer(sb_board    FOLDER board             USES sb_contest QT Core Gui Widgets)
 sb_layer(sb_operator FOLDER operator          USES sb_board sb_export QT Core Gui Widgets)
+sb_layer(sb_sound    FOLDER sound             USES sb_contest QT Core)
 sb_layer(sb_app      FOLDER app
-         USES sb_operator sb_udp sb_web sb_record sb_export QT Core Gui Widgets Network Sql)
+         USES sb_operator sb_udp sb_web sb_record sb_export sb_sound
+         QT Core Gui Widgets Network Sql)
 
 # The links among <items> (a library's link items) that the table refuses <library>, as text,
 # into <out>; empty when every link is allowed. Links to anything other than the board's

@@ -5,9 +5,9 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-# Qt's cache folder, and the spreadsheet libraries' (script/windows).
+# Qt's cache folder, the spreadsheet libraries' and SDL2's (script/windows).
 list(APPEND CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 $ENV{SCOREBOARD_WIN_PREFIX}
-     $ENV{SCOREBOARD_WIN_SHEETLIBS})
+     $ENV{SCOREBOARD_WIN_SHEETLIBS} $ENV{SCOREBOARD_WIN_SOUNDLIBS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -63,6 +63,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # scoreboard_<version>_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The clock's cues link Debian's libsdl2 (sound/): dpkg-shlibdeps names libsdl2-2.0-0, which
+# brings the sound servers' client libraries SDL opens (PulseAudio, PipeWire, ALSA).
 # Loaded by Qt at run time, so not found by dpkg-shlibdeps: the SQLite driver of the record and
 # the platform plugins that show the board (X11, Wayland).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")

@@ -1,5 +1,6 @@
 #include "clocktimes.h"
 
+#include "contest/deductions.h"
 #include "core/convert.h"
 #include "core/gbk.h"
 
@@ -67,9 +68,12 @@ QByteArray contestantTimesText(const ContestantTimes& times) {
     for (size_t n = 1; n <= last; ++n) {
         if (n > 1)
             text += ',';
-        if (times[n])
+        if (times[n]) {
             text += QByteArray::number(times[n]->usedMs) + '/' +
                     QByteArray::number(times[n]->overtimeMs);
+            if (times[n]->deductedHundredths > 0)
+                text += '/' + QByteArray::number(times[n]->deductedHundredths);
+        }
     }
     return text;
 }
@@ -79,12 +83,14 @@ ContestantTimes readContestantTimes(QByteArrayView stored) {
     const QList<QByteArray> entries = stored.toByteArray().split(',');
     for (qsizetype i = 0; i < entries.size() && i + 1 < qsizetype(times.size()); ++i) {
         const QList<QByteArray> parts = entries[i].split('/');
-        if (parts.size() != 2)
+        if (parts.size() != 2 && parts.size() != 3)
             continue;
         const std::optional<int64_t> used = wholeNumber(parts[0]);
         const std::optional<int64_t> over = wholeNumber(parts[1]);
-        if (used && over && *over <= *used)
-            times[static_cast<size_t>(i + 1)] = ContestantTime{*used, *over};
+        const std::optional<int64_t> deducted =
+            parts.size() == 3 ? wholeNumber(parts[2]) : std::optional<int64_t>(0);
+        if (used && over && deducted && *over <= *used)
+            times[static_cast<size_t>(i + 1)] = ContestantTime{*used, *over, *deducted};
     }
     return times;
 }
@@ -96,12 +102,12 @@ QByteArray timeUsedText(const ContestantTime& time) {
     return text;
 }
 
-double overtimeDeduction(int64_t overtimeMs, int32_t hundredths, int32_t stepSeconds) {
+int64_t overtimeHundredths(int64_t overtimeMs, int32_t hundredths, int32_t stepSeconds) {
     if (overtimeMs <= 0 || hundredths <= 0 || stepSeconds <= 0)
-        return 0.0;
+        return 0;
     const int64_t stepMs = int64_t{stepSeconds} * 1000;
     const int64_t steps = (overtimeMs + stepMs - 1) / stepMs;
-    return static_cast<double>(steps * hundredths) / 100.0;
+    return std::min(steps * hundredths, static_cast<int64_t>(kMostDeducted * 100));
 }
 
 QByteArray overtimeReason() {

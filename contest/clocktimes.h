@@ -16,6 +16,9 @@ namespace sb {
 struct ContestantTime {
     int64_t usedMs = 0;
     int64_t overtimeMs = 0;
+    // What the board took off for it as 超时, in hundredths: its own deduction, told apart from
+    // a 超时 the host took off by hand.
+    int64_t deductedHundredths = 0;
     bool operator==(const ContestantTime&) const = default;
 };
 
@@ -28,15 +31,17 @@ using ContestantTimes = std::array<std::optional<ContestantTime>, 25>;
 QByteArray clockRunText(const ClockState& clock);
 std::optional<ClockState> readClockRun(QByteArrayView stored, const ClockState& settings);
 
-// "used/overtime" by contestant from 1, separated by commas, empty for one never timed.
+// "used/overtime" by contestant from 1 ("used/overtime/deducted" once the board took off 超时),
+// separated by commas, empty for one never timed.
 QByteArray contestantTimesText(const ContestantTimes& times);
 ContestantTimes readContestantTimes(QByteArrayView stored);
 
 // 用时 as the results print it: "4:37", or "5:12 (+0:12)" with overtime (whole seconds, down).
 QByteArray timeUsedText(const ContestantTime& time);
 
-// The points taken off for overtime: hundredths for every step of stepSeconds started.
-double overtimeDeduction(int64_t overtimeMs, int32_t hundredths, int32_t stepSeconds);
+// The hundredths of a point taken off for overtime: hundredths for every step of stepSeconds
+// started, at most kMostDeducted.
+int64_t overtimeHundredths(int64_t overtimeMs, int32_t hundredths, int32_t stepSeconds);
 // The reason of the board's own overtime deduction (GBK).
 QByteArray overtimeReason();
 

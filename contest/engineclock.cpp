@@ -37,6 +37,7 @@ QByteArray clockCommandText(const ClockCommand& command) {
 
 void ContestEngine::readClock(bool starting) {
     ClockState& clock = state_.clock;
+    const ClockState before = clock;
     clock.warningMs = int64_t{readBoardNumber(store_, BoardSettingName::ClockWarning)} * 1000;
     clock.atZero = ClockAtZero{readBoardNumber(store_, BoardSettingName::ClockAtZero)};
     const int64_t round = int64_t{readBoardNumber(store_, BoardSettingName::ClockDuration)} * 1000;
@@ -51,12 +52,14 @@ void ContestEngine::readClock(bool starting) {
             clock = ClockState{round, clock.warningMs, clock.atZero};
         return;
     }
-    // A new round's duration reaches a clock not started; one running keeps its own.
-    if (round != roundDurationMs_) {
-        roundDurationMs_ = round;
-        if (!clock.started)
-            clock.durationMs = round;
-    }
+    // A new round's duration reaches a clock not started at the round's; one started, or one
+    // the host set for this contestant, keeps its own (as clockRun keeps it).
+    if (!clock.started && clock.durationMs == roundDurationMs_)
+        clock.durationMs = round;
+    roundDurationMs_ = round;
+    // The screens show the new warning, or what happens at zero, at once.
+    if (!(clock == before))
+        report([](ContestObserver& o) { o.clockChanged(); });
 }
 
 void ContestEngine::keepClock() {
@@ -72,8 +75,10 @@ void ContestEngine::keepClockTime() {
     if (!clock.started || !isContestantRow(contestant))
         return;
     const int64_t now = boardTimeMs();
-    state_.clockTimes[static_cast<size_t>(contestant)] =
-        ContestantTime{clock.usedMs(now), clock.overtimeMs(now)};
+    auto& time = state_.clockTimes[static_cast<size_t>(contestant)];
+    // What the board took off before stays its own until the next compute weighs it again.
+    time = ContestantTime{clock.usedMs(now), clock.overtimeMs(now),
+                          time ? time->deductedHundredths : 0};
     keepClockTimes();
 }
 
@@ -151,35 +156,39 @@ void ContestEngine::deductOvertime() {
         return;
     const QByteArray reason = overtimeReason();
     for (int n = 1; n <= contestantCount(); ++n) {
-        const auto& time = state_.clockTimes[static_cast<size_t>(n)];
+        auto& time = state_.clockTimes[static_cast<size_t>(n)];
         if (!time)
             continue;
-        const double amount =
-            std::min(overtimeDeduction(time->overtimeMs, hundredths, step), kMostDeducted);
-        // The board's own 超时 of this contestant, replaced when the overtime changed.
-        qsizetype own = -1;
-        for (qsizetype i = 0; i < state_.deductions.size(); ++i)
-            if (state_.deductions[i].contestant == n && state_.deductions[i].reason == reason)
-                own = i;
-        const double taken = own >= 0 ? state_.deductions[own].amount : 0.0;
-        if (std::abs(taken - amount) < 0.005)
+        const int64_t due = overtimeHundredths(time->overtimeMs, hundredths, step);
+        const int64_t taken = time->deductedHundredths;
+        if (due == taken)
             continue;
-        const Deduction d{n, amount, reason};
+        // The board's own 超时 is the entry of the amount it took; a host's stays.
+        const double takenAmount = static_cast<double>(taken) / 100.0;
+        qsizetype own = -1;
+        for (qsizetype i = 0; taken > 0 && i < state_.deductions.size(); ++i) {
+            const Deduction& d = state_.deductions[i];
+            if (d.contestant == n && d.reason == reason && std::abs(d.amount - takenAmount) < 0.005)
+                own = i;
+        }
+        const Deduction d{n, static_cast<double>(due) / 100.0, reason};
         Origin origin{QStringLiteral("board"), {}, {}, false};
-        QByteArray command = own >= 0 && amount == 0.0
-                                 ? GBK("计时:取消超时扣分:") + convert::intText(n) + GBK("号选手")
-                                 : deductionCommandText(d);
+        const QByteArray command =
+            due > 0 ? deductionCommandText(d)
+                    : GBK("计时:取消超时扣分:") + convert::intText(n) + GBK("号选手");
         origin.command = command;
         // Only a change that adds an entry is a deduction the history can take back alone.
-        beginChange(amount > 0.0 ? "deduct" : "clock", origin, n);
+        beginChange(due > 0 ? "deduct" : "clock", origin, n);
         if (own >= 0) {
             state_.deductions.removeAt(own);
-            adjustShownScore(n, -taken);
+            adjustShownScore(n, -takenAmount);
         }
-        if (amount > 0.0) {
+        if (due > 0) {
             state_.deductions.append(d);
-            adjustShownScore(n, amount);
+            adjustShownScore(n, d.amount);
         }
+        time->deductedHundredths = due;
+        keepClockTimes();
         keepDeductions();
         endChange();
     }

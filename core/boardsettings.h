@@ -9,7 +9,9 @@
 #include "core/settingwidget.h"
 #include "core/tiebreakrules.h"
 
+#include <QtGlobal>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 namespace sb {
@@ -45,6 +47,9 @@ enum class BoardSettingName {
     ClockTimes,
     // Whether the audience's page shows the performance clock.
     AudienceClock,
+    // The sounds the hall hears at the clock's warning and at zero (0 none).
+    WarningCue,
+    ZeroCue,
 };
 
 struct BoardSetting {
@@ -94,6 +99,13 @@ constexpr SettingRect clockCaptionRect(int32_t y) {
 constexpr SettingRect clockWidgetRect(int32_t y) {
     return {176, y, 106, 24};
 }
+// The clock's sounds, none first; then in the order tools/cuesounds.py numbers them.
+inline constexpr const char* kWarningCueChoices[] = {
+    QT_TRANSLATE_NOOP("BoardSetting", "无"), QT_TRANSLATE_NOOP("BoardSetting", "短音"),
+    QT_TRANSLATE_NOOP("BoardSetting", "双短音"), QT_TRANSLATE_NOOP("BoardSetting", "高音")};
+inline constexpr const char* kZeroCueChoices[] = {
+    QT_TRANSLATE_NOOP("BoardSetting", "无"), QT_TRANSLATE_NOOP("BoardSetting", "铃声"),
+    QT_TRANSLATE_NOOP("BoardSetting", "双响铃"), QT_TRANSLATE_NOOP("BoardSetting", "蜂鸣")};
 
 // In the order they were added to the board.
 inline constexpr BoardSetting kBoardSettings[] = {
@@ -141,7 +153,7 @@ inline constexpr BoardSetting kBoardSettings[] = {
     {BoardSettingName::Language,          "language",          "0",    BoardSetting::Type::Number,
      {{0, 2}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
                      .name = "界面语言", .caption = "界面语言", .choices = kLanguageChoices,
-                     .line = 2}},
+                     .line = 2},   "language"},
     // In seconds, typed as m:ss ("5:00"); a contestant's clock starts from it when selected.
     {BoardSettingName::ClockDuration,     "clockDuration",     "300",  BoardSetting::Type::Number,
      {{1, 5999}},   {.window = SettingWindow::Competition, .kind = SettingWidget::Kind::Duration,
@@ -179,6 +191,16 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {},            {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Switch,
                      .name = "观众页显示计时", .caption = "在观众页显示计时器", .line = 2},
      "clock"},
+    // A short tone when the clock reaches its warning and a bell at zero, on the hall's
+    // computer; each rings once a run (contest/clockcues.h).
+    {BoardSettingName::WarningCue,        "warningCue",        "1",    BoardSetting::Type::Number,
+     {{0, std::ssize(kWarningCueChoices) - 1}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
+                     .name = "警告提示音", .caption = "计时警告提示音",
+                     .choices = kWarningCueChoices, .line = 3}},
+    {BoardSettingName::ZeroCue,           "zeroCue",           "1",    BoardSetting::Type::Number,
+     {{0, std::ssize(kZeroCueChoices) - 1}},      {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Choice,
+                     .name = "归零铃声", .caption = "计时归零铃声", .choices = kZeroCueChoices,
+                     .line = 3}},
     // clang-format on
 };
 

@@ -168,12 +168,14 @@ TEST(Clock, APerformanceRunsThroughWarningZeroAndOvertimeAndLeavesItsTimeInTheRe
     EXPECT_EQ(h.result(1).timeUsed, "1:12 (+0:12)");
     EXPECT_EQ(h.result(2).timeUsed, "");
 
-    // At the compute the overtime is 超时, once: 12.5 s started one step of 30 s.
+    // At the compute the overtime is 超时, once: 12.5 s started one step of 30 s. The host's
+    // own 超时 of 0.5, taken off by hand, stays beside it.
+    h.engine->apply(Deduct{1, 0.5, g("超时")});
     h.engine->apply(Compute{});
     h.engine->apply(Compute{});
-    ASSERT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.1, g("超时")}}));
-    EXPECT_EQ(h.result(1).score, "7.9000");
-    EXPECT_EQ(h.result(1).deducted, "0.1");
+    ASSERT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.5, g("超时")}, {1, 0.1, g("超时")}}));
+    EXPECT_EQ(h.result(1).score, "7.4000");
+    EXPECT_EQ(h.result(1).deducted, "0.6");
     EXPECT_EQ(h.record->changesNewestFirst().front().kind, QLatin1String("compute"));
 
     // Contestant 1 again, longer: 35 s over is two steps, the board's own 超时 replaced.
@@ -183,8 +185,12 @@ TEST(Clock, APerformanceRunsThroughWarningZeroAndOvertimeAndLeavesItsTimeInTheRe
     h.engine->apply(SelectContestant{3});
     EXPECT_EQ(h.result(1).timeUsed, "1:35 (+0:35)");
     h.engine->apply(Compute{});
-    EXPECT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.2, g("超时")}}));
-    EXPECT_EQ(h.result(1).score, "7.8000");
+    EXPECT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.5, g("超时")}, {1, 0.2, g("超时")}}));
+    EXPECT_EQ(h.result(1).score, "7.3000");
+    // A board started again knows which 超时 is its own.
+    h.open();
+    h.engine->apply(Compute{});
+    EXPECT_EQ(h.overtimeOf(1), (QList<Deduction>{{1, 0.5, g("超时")}, {1, 0.2, g("超时")}}));
 
     // The round closes: its results keep the times, read back from the record.
     h.engine->initialiseAnswers();
@@ -239,4 +245,32 @@ TEST(Clock, ARefusedDurationRecordsNothingAndTwoStartsStartItOnce) {
     h.clock(ClockAction::Reset);
     h.clock(ClockAction::Reset);
     EXPECT_EQ(h.clockChanges().size(), before + 2);
+}
+
+// The competition settings take effect at a layout: a clock waiting at the round's duration
+// takes the new one, while a duration the host set for this contestant, or a clock that
+// started, keeps its own; the warning and what happens at zero count at once.
+TEST(Clock, NewSettingsReachTheClockAtTheLayoutWithoutCuttingAPerformanceShort) {
+    TimedHall h;
+    h.engine->apply(SelectContestant{1});
+    const auto settle = [&h](int32_t seconds) {
+        h.engine->storeBoardValue(BoardSettingName::ClockDuration, seconds);
+        h.engine->storeBoardValue(BoardSettingName::ClockWarning, 10);
+        h.engine->storeBoardValue(BoardSettingName::ClockAtZero, 1);
+        h.engine->layout();
+    };
+    settle(120);
+    EXPECT_EQ(h.state().durationMs, 120'000);
+    EXPECT_EQ(h.state().warningMs, 10'000);
+    EXPECT_EQ(h.state().atZero, ClockAtZero::Stop);
+    h.clock(ClockAction::Set, 45'000);
+    settle(150);
+    EXPECT_EQ(h.state().durationMs, 45'000) << "the host's duration for this contestant";
+    h.clock(ClockAction::Start);
+    h.now += 50'000;
+    EXPECT_EQ(h.shown(), "0:00") << "stopped at zero";
+    EXPECT_EQ(h.state().phase(h.now), ClockPhase::Zero);
+    h.engine->apply(SelectContestant{2});
+    EXPECT_EQ(h.state().durationMs, 150'000) << "the next contestant has the round's";
+    EXPECT_EQ(h.result(1).timeUsed, "0:45") << "a clock stopped at zero used the duration";
 }

@@ -62,6 +62,10 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         {{"--backup", file}, Action::Error, {}, {}, "folder that exists"},
         {{"--backup", dir.dir(), "--results", "r.csv"}, Action::Error, {}, {}, "only with"},
         {{"--backup", dir.dir(), "--import", "a.csv"}, Action::Error, {}, {}, "only with"},
+        {{"--settings", file, "--sound-check"}, Action::Run, file, {}, ""},
+        {{"--sound-check", "--results", "r.csv"}, Action::Error, {}, {}, "only with --settings"},
+        {{"--sound-check", "--screen", "1"}, Action::Error, {}, {}, "only with --settings"},
+        {{"--sound-check", "--backup", dir.dir()}, Action::Error, {}, {}, "only with"},
         // The last value would win silently: one file left unwritten, or another contest.
         {{"--results", "a.csv", "--results", "b.csv"}, Action::Error, {}, {}, "more than once"},
         {{"--scoresheets", "s.csv"}, Action::Run, {}, {}, ""},
@@ -86,6 +90,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         QString::fromUtf8("名单.CSV"));
     EXPECT_EQ(parseCommandLine({"scoreboard"}).importPath, QString());
     EXPECT_EQ(parseCommandLine({"scoreboard"}).webPort, 23532);
+    EXPECT_FALSE(parseCommandLine({"scoreboard"}).soundCheck);
+    EXPECT_TRUE(parseCommandLine({"scoreboard", "--sound-check"}).soundCheck);
     EXPECT_EQ(parseCommandLine({"scoreboard", "--web-port", "8080"}).webPort, 8080);
 }
 

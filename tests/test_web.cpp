@@ -248,6 +248,31 @@ TEST_F(Web, PagesOnlyForTheirPathsAndTokens) {
     EXPECT_EQ(httpStatus(port, "GET / HTTP/1.1\r\nX: " + QByteArray(9000, 'a') + "\r\n\r\n"), 431);
 }
 
+// The pages' catalogs are served beside their scripts, one per language, each a flat object
+// of the same keys; no other path under lang/ serves anything.
+TEST_F(Web, EachLanguagesCatalogIsServedBesideThePages) {
+    const quint16 port = board->port();
+    QStringList keys;
+    for (const char* code : {"zh_CN", "zh_TW", "en"}) {
+        QByteArray body;
+        ASSERT_EQ(httpStatus(port, get(QStringLiteral("/static/lang/%1.json").arg(code)), &body),
+                  200)
+            << code;
+        const QJsonDocument catalog = QJsonDocument::fromJson(body);
+        ASSERT_TRUE(catalog.isObject()) << code;
+        for (const QJsonValue& text : catalog.object())
+            EXPECT_TRUE(text.isString()) << code;
+        if (keys.isEmpty())
+            keys = catalog.object().keys();
+        EXPECT_EQ(catalog.object().keys(), keys) << code << " holds other keys";
+        EXPECT_TRUE(catalog.object().contains(QStringLiteral("audience.vote"))) << code;
+    }
+    for (const char* path : {"/static/lang/fr.json", "/static/lang/zh_CN.js", "/static/zh_CN.json",
+                             "/static/lang/../common.js", "/static/lang/%2e%2e/common.js",
+                             "/static/lang/", "/static/lang/zh_CN.json/", "/lang/en.json"})
+        EXPECT_EQ(httpStatus(port, get(QString::fromLatin1(path))), 404) << path;
+}
+
 TEST_F(Web, SlowAndHalfOpenConnectionsAreCutOff) {
     board->app.web().front().setTimeout(300);
     // A head that never ends, and a connection that never sends.
@@ -1961,9 +1986,8 @@ namespace {
 
 using namespace sb;
 
-// The clock's script and style, and the pages' catalogs, one a language; nothing else under
-// the catalogs' folder.
-TEST_F(Web, TheClocksScriptAndThePagesCatalogsAreServed) {
+// The clock's script and style are served, and every catalog has the clock's texts.
+TEST_F(Web, TheClocksScriptAndItsTextsAreServed) {
     const quint16 port = board->port();
     for (const char* path : {"/static/clock.js", "/static/clock.css"})
         EXPECT_EQ(httpStatus(port, get(QString::fromLatin1(path))), 200) << path;
@@ -1972,11 +1996,10 @@ TEST_F(Web, TheClocksScriptAndThePagesCatalogsAreServed) {
         const QString path = QStringLiteral("/static/lang/%1.json").arg(language);
         ASSERT_EQ(httpStatus(port, get(path), &body), 200) << language;
         const QJsonObject catalog = QJsonDocument::fromJson(body).object();
-        EXPECT_FALSE(catalog.value("clock.start").toString().isEmpty()) << language;
+        for (const char* key : {"clock.title", "clock.start", "clock.done.set"})
+            EXPECT_FALSE(catalog.value(QLatin1String(key)).toString().isEmpty())
+                << language << " " << key;
     }
-    for (const char* path : {"/static/lang/xx.json", "/static/lang/../clock.js",
-                             "/static/lang/zh_CN.js", "/static/lang/", "/static/zh_CN.json"})
-        EXPECT_EQ(httpStatus(port, get(QString::fromLatin1(path))), 404) << path;
 }
 
 } // namespace

@@ -149,6 +149,10 @@ void addJudgeSheet(QJsonObject& snapshot, const CriteriaSheet& sheet,
     snapshot.insert(QStringLiteral("marks"), marks);
 }
 
+void addPageLanguage(QJsonObject& snapshot, int32_t language) {
+    snapshot.insert(QStringLiteral("language"), static_cast<int>(language));
+}
+
 QJsonObject hostSnapshot(const ContestState& state, const BoardHeading& heading,
                          const QList<TerminalSeen>& terminals) {
     QJsonObject o = common(state, heading);

@@ -39,6 +39,9 @@ void addJudgeSheet(QJsonObject& snapshot, const CriteriaSheet& sheet,
 // {"dur", "warn", "zero", "run", "started", "since", "used"}, in milliseconds and the board's
 // time. Sent when the clock changes; a page counts the seconds itself.
 QJsonObject clockSnapshot(const ClockState& clock);
+// The board's language (a BoardLanguage) on any page's snapshot: a page whose browser asks
+// for none of the board's languages shows this one.
+void addPageLanguage(QJsonObject& snapshot, int32_t language);
 
 // Whether the contest has the judge (from 1).
 // The points taken off contestant n in all ("1.5"), empty for none: the pages' 扣分.

@@ -61,20 +61,20 @@ WebTerminals::WebTerminals(ContestEngine& engine, LinkStore& links, AddressListe
       publisher_([this](PageRole role, int judge) { return snapshot(role, judge); }) {
     // The pages' bytes where the program holds them, not copies: nothing is read until a
     // page is asked for, and the board starts sooner and smaller.
-    const QDir pages(QStringLiteral(":/pages"));
-    QStringList names = pages.entryList(QDir::Files);
-    // The pages' texts, a catalog a language.
-    for (const QString& name : QDir(QStringLiteral(":/pages/lang")).entryList(QDir::Files))
-        names.append(QStringLiteral("lang/") + name);
-    for (const QString& name : names) {
-        const QResource resource(pages.filePath(name));
-        if (!resource.isValid())
-            continue;
-        resources_.insert(name.toUtf8(), resource.compressionAlgorithm() == QResource::NoCompression
-                                             ? QByteArray::fromRawData(
-                                                   reinterpret_cast<const char*>(resource.data()),
-                                                   static_cast<qsizetype>(resource.size()))
-                                             : resource.uncompressedData());
+    // The pages' catalogs, one per language, are served as lang/<code>.json.
+    for (const QString& folder : {QString(), QStringLiteral("lang/")}) {
+        const QDir pages(QStringLiteral(":/pages/") + folder);
+        for (const QString& name : pages.entryList(QDir::Files)) {
+            const QResource resource(pages.filePath(name));
+            if (!resource.isValid())
+                continue;
+            resources_.insert(
+                (folder + name).toUtf8(),
+                resource.compressionAlgorithm() == QResource::NoCompression
+                    ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                              static_cast<qsizetype>(resource.size()))
+                    : resource.uncompressedData());
+        }
     }
     // A page links another by its file, as plain HTML beside it would; it is served with the
     // other's path from the table, so no page knows another's path. Only those pages are copied.
@@ -148,6 +148,8 @@ void WebTerminals::boardSettingStored(BoardSettingName name) {
         setVoteInterval(engine_.boardValue(name));
     if (name == BoardSettingName::AudienceClock)
         publisher_.changed();
+    else if (name == BoardSettingName::Language)
+        publisher_.changed(); // a page that follows the board's language changes with it
 }
 
 void WebTerminals::setVoteInterval(int ms) {
@@ -171,9 +173,9 @@ void WebTerminals::handle(QTcpSocket* socket, const HttpRequest& request) {
         {"Content-Security-Policy", "default-src 'self'; connect-src 'self' ws: wss:; "
                                     "img-src 'self' data:; style-src 'self' 'unsafe-inline'"}};
     if (request.path.startsWith("/static/")) {
-        // The pages' scripts and style, shared by them all.
+        // The pages' scripts and style, shared by them all, and their catalogs.
         static const QRegularExpression asset(QRegularExpression::anchoredPattern(
-            QStringLiteral("[a-z0-9-]+\\.(js|css)|lang/[A-Za-z_]+\\.json")));
+            QStringLiteral("[a-z0-9-]+\\.(js|css)|lang/[a-zA-Z_]+\\.json")));
         const QByteArray name = request.path.mid(8);
         if (!asset.match(QString::fromLatin1(name)).hasMatch() || !resources_.contains(name)) {
             front_->respond(socket, {404, "text/plain", "not found\n", {}});
@@ -352,6 +354,7 @@ QJsonObject WebTerminals::snapshot(PageRole role, int judge) const {
     // The clock on every page, on the audience's only while its setting says so.
     if (role != PageRole::Audience || engine_.boardValue(BoardSettingName::AudienceClock) == 1)
         o.insert(QStringLiteral("clock"), clockSnapshot(engine_.state().clock));
+    addPageLanguage(o, engine_.boardValue(BoardSettingName::Language));
     return o;
 }
 

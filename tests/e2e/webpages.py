@@ -116,12 +116,14 @@ class Board:
             return list(csv.DictReader(io.StringIO(f.read())))
 
 
-def chrome(width=360, height=740):
-    """A headless Chromium showing pages as a phone of this size would."""
+def chrome(width=360, height=740, lang='zh-CN'):
+    """A headless Chromium showing pages as a phone of this size would, its browser set to
+    `lang` (the pages follow it): a Simplified Chinese phone unless a test says otherwise."""
     options = webdriver.ChromeOptions()
     for arg in ('--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--no-proxy-server',
-                '--disable-gpu', '--no-first-run', '--disable-extensions'):
+                '--disable-gpu', '--no-first-run', '--disable-extensions', f'--lang={lang}'):
         options.add_argument(arg)
+    options.add_experimental_option('prefs', {'intl.accept_languages': lang})
     options.add_experimental_option(
         'mobileEmulation', {'deviceMetrics': {'width': width, 'height': height, 'pixelRatio': 1}})
     options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'

@@ -18,6 +18,8 @@ dpkg-deb -f "$deb" Depends | grep -q xlsxwriter \
   || fail "the package does not depend on the spreadsheet writer it loads: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q libfreexl \
   || fail "the package does not depend on the .xls reader it links: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q libsdl2-2.0-0 \
+  || fail "the package does not depend on the sound library it links: $(dpkg-deb -f "$deb" Depends)"
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq "$deb" >/dev/null
@@ -67,6 +69,13 @@ scoreboard --settings "$work/名单.ini" --import "$work/名单.xls" >"$work/imp
   || fail "scoreboard --import 名单.xls: $(cat "$work/import.log")"
 grep -q "$(printf '\xcf\xd4\xca\xbe\xca\xfd\xd6\xb52OOXX1=\xd5\xc5\xce\xb0')" "$work/名单.ini" \
   || fail "the .xls list did not give 张伟 as contestant 1"
+# The clock's cues through the installed SDL, into a file by SDL's disk driver (no sound card
+# needed): both sounds are played and the file holds them.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/cues.raw" SDL_DISKAUDIODELAY=1 \
+  scoreboard --settings "$work/名单.ini" --sound-check >"$work/cues.log" 2>&1 \
+  || fail "scoreboard --sound-check: $(cat "$work/cues.log")"
+grep -q '^zero: sound 1$' "$work/cues.log" || fail "scoreboard --sound-check: $(cat "$work/cues.log")"
+[ "$(stat -c %s "$work/cues.raw")" -gt 100000 ] || fail "--sound-check played too little"
 ls /usr/bin | grep -q '写配置项' && fail "the board wrote beside the program in /usr/bin"
 
 apt-get remove -y -qq scoreboard >/dev/null

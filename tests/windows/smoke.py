@@ -371,6 +371,35 @@ if run.returncode != 0 or len(copies) != 1 or \
         not os.path.exists(os.path.join(stick, copies[0], "写配置项.record.db")):
     fail("scoreboard.exe --backup: code %d, %r, %r" % (run.returncode, copies, run.stderr[-300:]))
 
+# The clock's cues through the zip's SDL2.dll, while the board runs: --sound-check plays the
+# warning's tone and the bell as the settings choose them (a new board's: sound 1 each), into
+# a file through SDL's disk driver, since Wine here has no sound card. The file holds the
+# samples the project's generator makes. The disk driver writes in real time here: SDL 2.26's
+# getenv on Windows keeps one buffer, so SDL_DISKAUDIODELAY would overwrite the file's name.
+played = os.path.join(folder, "cues.raw")
+try:
+    run = subprocess.run([wine, os.path.join(folder, "scoreboard.exe"), "--sound-check"],
+                         cwd=folder, capture_output=True, timeout=90,
+                         env=dict(env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="cues.raw"))
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                    "tools"))
+    import cuesounds
+    sounds = os.path.join(folder, "sounds")
+    sys.argv = ["cuesounds.py", sounds]
+    cuesounds.main()
+    raw = open(played, "rb").read() if os.path.exists(played) else b""
+    for name in ("warning-1", "zero-1"):
+        with open(os.path.join(sounds, name + ".wav"), "rb") as f:
+            samples = f.read()[44:]
+        if samples not in raw:
+            fail("scoreboard.exe --sound-check did not play %s.wav whole (%d bytes played)"
+                 % (name, len(raw)))
+    if run.returncode != 0 or b"zero: sound 1" not in run.stdout:
+        fail("scoreboard.exe --sound-check: code %d, %r, %r"
+             % (run.returncode, run.stdout[-200:], run.stderr[-300:]))
+except subprocess.TimeoutExpired:
+    fail("scoreboard.exe --sound-check did not end in 90 s")
+
 # Closed by the operator with Ctrl+Q, the board ends with code 0.
 window = ""
 for _ in range(100):

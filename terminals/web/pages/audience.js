@@ -3,7 +3,7 @@
 'use strict';
 
 (() => {
-  const { $, str, int, list, text } = SB;
+  const { $, str, int, text, t } = SB;
   const LAST_VOTE = 'sb.audience.lastVote';
   const SUPPORTED = 'sb.audience.supported';
   let state = { contestant: 0, voteIntervalMs: 0 };
@@ -24,7 +24,7 @@
         outcome('', '');
       },
       refused(cmd, reason) {
-        outcome(cmd ? `未被接受：${reason}` : reason, 'error');
+        outcome(cmd ? t('audience.refused', { reason }) : reason, 'error');
       },
       change: render,
       connection: render,
@@ -74,28 +74,28 @@
     SB.setTitle(s);
     const n = int(s.contestant);
     text('contestant', n > 0 ? String(n) : '—');
-    text('name', n > 0 ? str(s.name) : '请等待下一位选手');
+    text('name', n > 0 ? str(s.name) : t('audience.waitForNext'));
 
     const waiting = link.pending()[0];
     const left = waitLeft();
     const button = $('vote');
-    button.textContent = n > 0 ? `支持 ${n} 号选手` : '暂无选手';
+    button.textContent = n > 0 ? t('audience.voteFor', { n }) : t('audience.noContestant');
     button.disabled = n <= 0 || !!waiting || left > 0 || link.isDead();
 
     const supported = recall(SUPPORTED);
     const status = $('status');
     if (document.body.dataset.conn === 'full') {
       // Turned away by a full hall: the page tries again by itself in a while.
-      status.textContent = '人数已满，请稍候，页面会自动重试';
+      status.textContent = t('audience.full');
       status.className = 'status error';
     } else if (waiting) {
-      status.textContent = `待确认：支持 ${waiting.n} 号选手`;
+      status.textContent = t('audience.pending', { n: waiting.n });
       status.className = 'status pending';
     } else if (message.text) {
       status.textContent = message.text;
       status.className = 'status ' + message.kind;
     } else if (supported && n > 0 && supported.n === n && supported.round === int(s.round)) {
-      status.textContent = `已支持 ${n} 号选手`;
+      status.textContent = t('audience.supported', { n });
       status.className = 'status ok';
     } else {
       status.textContent = '';
@@ -107,7 +107,7 @@
 
     clearTimeout(waitTimer);
     if (left > 0 && n > 0 && !waiting) {
-      text('wait', `${Math.ceil(left / 1000)} 秒后可再次支持`);
+      text('wait', t('audience.wait', { s: Math.ceil(left / 1000) }));
       waitTimer = setTimeout(render, Math.min(left, 250));
     } else {
       text('wait', '');
@@ -115,5 +115,7 @@
   }
 
   $('vote').addEventListener('click', vote);
+  // A new language: the last outcome, said in the old one, goes.
+  SB.onLanguage(() => outcome('', ''));
   render();
 })();

@@ -1,13 +1,11 @@
-// Shared by every page: the one WebSocket to the board, reconnecting with backoff, the
-// connection banner, and the commands the board has not confirmed yet.
+// Shared by every page: the page's language and its texts, the one WebSocket to the board,
+// reconnecting with backoff, the connection banner, and the commands the board has not
+// confirmed yet.
 'use strict';
 
 const SB = (() => {
-  const LOST = '连接已断开，正在重连…';
-  const RENEWED = '此链接已失效，请向工作人员索取新链接';
   // The board serves a limited number of audience pages; past it, it closes with this code.
   const FULL_CODE = 1013;
-  const FULL = '人数已满';
   const MIN_DELAY = 500;
   const MAX_DELAY = 8000;
   // A socket that neither opens nor fails (a Wi-Fi that dropped its packets) is given up on.
@@ -57,6 +55,183 @@ const SB = (() => {
     return Array.isArray(v) ? v : [];
   }
 
+  // -- The page's language ------------------------------------------------------------------
+  // Every text a page shows is in its catalog, /static/lang/<code>.json (key → text). The
+  // codes are in the order of the board's language setting.
+  const LANGUAGES = ['zh_CN', 'zh_TW', 'en'];
+  const HTML_LANG = { zh_CN: 'zh-CN', zh_TW: 'zh-TW', en: 'en' };
+  const LANGUAGE_KEY = 'sb.lang';
+  const catalogs = {};
+  let language = '';
+  let boardLanguage = '';
+  const languageListeners = [];
+
+  // Read at once, before the page's first paint, so that no text shows in another language
+  // first; the catalogs are small and served by the board on the hall's network.
+  function catalog(code) {
+    if (!(code in catalogs)) {
+      catalogs[code] = {};
+      try {
+        const request = new XMLHttpRequest();
+        request.open('GET', `/static/lang/${code}.json`, false);
+        request.send();
+        const texts = request.status === 200 ? JSON.parse(request.responseText) : null;
+        if (texts && typeof texts === 'object') catalogs[code] = texts;
+      } catch (e) {
+        // Without its catalog the page shows the keys rather than nothing.
+      }
+    }
+    return catalogs[code];
+  }
+
+  // The first of the browser's languages the board speaks: Traditional for Taiwan, Hong Kong,
+  // Macau or the Hant script, Simplified for any other Chinese, English for any English.
+  function browserLanguage() {
+    const tags = navigator.languages && navigator.languages.length ? navigator.languages
+      : [navigator.language || ''];
+    for (const tag of tags) {
+      const lower = String(tag).toLowerCase();
+      if (/^zh-(tw|hk|mo|hant)\b/.test(lower)) return 'zh_TW';
+      if (/^zh\b/.test(lower)) return 'zh_CN';
+      if (/^en\b/.test(lower)) return 'en';
+    }
+    return '';
+  }
+
+  function storedLanguage() {
+    try {
+      const code = localStorage.getItem(LANGUAGE_KEY);
+      return LANGUAGES.includes(code) ? code : '';
+    } catch (e) {
+      return '';
+    }
+  }
+
+  // A screen's address may name it (?lang=en, for /board and /overlay, which show no
+  // switch); then the phone's own choice; then its browser's; then the board's setting.
+  function chosenLanguage() {
+    const asked = new URLSearchParams(location.search).get('lang');
+    if (LANGUAGES.includes(asked)) return asked;
+    return storedLanguage() || browserLanguage() || boardLanguage || 'zh_CN';
+  }
+
+  // The text of `key` in the page's language, its {name}s filled from `args`. A key missing
+  // from a catalog shows in the source language rather than not at all.
+  function t(key, args) {
+    let s = catalog(language)[key];
+    if (typeof s !== 'string') s = catalog('zh_CN')[key];
+    if (typeof s !== 'string') return key;
+    if (!args) return s;
+    return s.replace(/\{(\w+)\}/g, (whole, name) => (name in args ? String(args[name]) : whole));
+  }
+
+  // The board's own texts a page is sent (its refusals, its tie-break rules) are written in
+  // the source language; the catalog's `wire.` keys are their patterns, {name} for a part
+  // that varies, and give them in the page's language. Unknown texts show as they came.
+  let wirePatterns = null;
+  function patterns() {
+    if (wirePatterns) return wirePatterns;
+    const source = catalog('zh_CN');
+    wirePatterns = [];
+    for (const key of Object.keys(source)) {
+      if (!key.startsWith('wire.') || typeof source[key] !== 'string') continue;
+      const names = [];
+      const expr = source[key].split(/(\{\w+\})/).map((part) => {
+        const m = /^\{(\w+)\}$/.exec(part);
+        if (m) {
+          names.push(m[1]);
+          return '(.+?)';
+        }
+        return part.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+      }).join('');
+      wirePatterns.push({ key, names, re: new RegExp('^' + expr + '$', 's') });
+    }
+    return wirePatterns;
+  }
+
+  function boardText(value, nested) {
+    const s = str(value);
+    for (const p of patterns()) {
+      const m = p.re.exec(s);
+      if (!m) continue;
+      const args = {};
+      // A part may be one of the board's texts too (a criterion's default name).
+      p.names.forEach((name, i) => {
+        args[name] = nested ? m[i + 1] : boardText(m[i + 1], true);
+      });
+      return t(p.key, args);
+    }
+    return s;
+  }
+
+  // The page's fixed texts: data-i18n for an element's text, data-i18n-placeholder,
+  // -title and -aria-label for those attributes.
+  function translatePage() {
+    for (const el of document.querySelectorAll('[data-i18n]')) el.textContent = t(el.dataset.i18n);
+    for (const attr of ['placeholder', 'title', 'aria-label']) {
+      const data = 'data-i18n-' + attr;
+      for (const el of document.querySelectorAll(`[${data}]`)) el.setAttribute(attr, t(el.getAttribute(data)));
+    }
+    const picker = document.querySelector('.lang-switch');
+    if (picker) {
+      picker.setAttribute('aria-label', t('lang.switch'));
+      for (const b of picker.querySelectorAll('button')) {
+        b.setAttribute('aria-pressed', String(b.dataset.lang === language));
+      }
+    }
+  }
+
+  function applyLanguage() {
+    const next = chosenLanguage();
+    if (next === language) return;
+    language = next;
+    catalog(next);
+    document.documentElement.lang = HTML_LANG[next];
+    translatePage();
+    for (const listener of languageListeners) listener();
+  }
+
+  // The page shows its own texts again when the language changes.
+  function onLanguage(listener) {
+    languageListeners.push(listener);
+  }
+
+  // 简 / 繁 / EN in the page's bar; the phone remembers the choice.
+  function languageSwitch() {
+    const bar = document.querySelector('header.bar');
+    if (!bar) return;
+    const picker = document.createElement('div');
+    picker.className = 'lang-switch';
+    picker.setAttribute('role', 'group');
+    for (const code of LANGUAGES) {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.dataset.lang = code;
+      b.lang = HTML_LANG[code];
+      b.textContent = t('lang.' + code);
+      b.addEventListener('click', () => {
+        try {
+          localStorage.setItem(LANGUAGE_KEY, code);
+        } catch (e) {
+          // Private mode: the choice holds until the page is left.
+        }
+        applyLanguage();
+      });
+      picker.appendChild(b);
+    }
+    bar.appendChild(picker);
+  }
+
+  function setBoardLanguage(setting) {
+    if (setting === undefined) return;
+    boardLanguage = LANGUAGES[int(setting)] || '';
+    applyLanguage();
+  }
+
+  function currentLanguage() {
+    return language;
+  }
+
   function clock(ms) {
     const d = new Date(ms);
     const two = (n) => String(n).padStart(2, '0');
@@ -69,12 +244,16 @@ const SB = (() => {
     if (title) document.title = title;
   }
 
-  function banner(message) {
+  // The banner holds a catalog key, so that it follows a change of language.
+  let bannerKey = '';
+  function banner(key) {
+    bannerKey = key;
     const el = $('banner');
     if (!el) return;
-    el.textContent = message;
-    el.hidden = message === '';
+    el.textContent = key ? t(key) : '';
+    el.hidden = key === '';
   }
+  onLanguage(() => banner(bannerKey));
 
   // Commands sent but not yet confirmed. With a storage key they survive a reload (kept in
   // localStorage); with `latestOnly` a new command replaces the one waiting.
@@ -176,7 +355,7 @@ const SB = (() => {
       clearTimeout(confirmTimer);
       document.body.dataset.conn = 'closed';
       if (on.connection) on.connection(false);
-      banner(LOST);
+      banner('common.lost');
       scheduleRetry();
     }
 
@@ -195,6 +374,7 @@ const SB = (() => {
         attempt = 0;
         document.body.dataset.conn = 'open';
         banner('');
+        setBoardLanguage(msg.language);
         // Every page that shows the clock has it from its state, and counts it itself.
         if (typeof SBClock !== 'undefined') SBClock.show(msg.clock);
         on.state(msg);
@@ -211,7 +391,7 @@ const SB = (() => {
       } else if (msg.t === 'refused') {
         const cmd = msg.id ? outbox.take(str(msg.id)) : null;
         armConfirmTimer();
-        if ((cmd || !msg.id) && on.refused) on.refused(cmd, str(msg.reason) || '未被接受');
+        if ((cmd || !msg.id) && on.refused) on.refused(cmd, msg.reason ? boardText(msg.reason) : t('common.notAccepted'));
         if (cmd && on.change) on.change();
       }
     }
@@ -249,7 +429,7 @@ const SB = (() => {
           dead = true;
           clearTimeout(confirmTimer);
           document.body.dataset.conn = 'renewed';
-          banner(RENEWED);
+          banner('common.renewed');
           if (on.renewed) on.renewed();
           return;
         }
@@ -268,7 +448,7 @@ const SB = (() => {
       clearTimeout(confirmTimer);
       clearTimeout(retryTimer);
       document.body.dataset.conn = 'full';
-      banner(FULL);
+      banner('common.full');
       if (on.connection) on.connection(false);
       const delay = 10000 + Math.random() * 20000;
       fullUntil = Date.now() + delay;
@@ -287,7 +467,7 @@ const SB = (() => {
     });
     window.addEventListener('online', wake);
 
-    banner('正在连接…');
+    banner('common.connecting');
     document.body.dataset.conn = 'connecting';
     // Deferred so the page has its link in hand before any handler runs.
     setTimeout(open, 0);
@@ -324,7 +504,7 @@ const SB = (() => {
     $('standings-later').hidden = !!lines || !s.standingsLater;
     // Who has no mark yet follows below the ranked, with neither rank nor score.
     const waiting = lines ? list(s.pending) : [];
-    const key = JSON.stringify([lines, waiting, mine]);
+    const key = JSON.stringify([lines, waiting, mine, language]);
     if (!lines || key === shownStandings) return;
     shownStandings = key;
     $('standings-empty').hidden = lines.length > 0;
@@ -342,8 +522,8 @@ const SB = (() => {
       const who = cell('who', '');
       who.append(cell('name', str(line.name)));
       if (line.unit !== undefined) who.append(cell('unit', str(line.unit)));
-      if (n === mine) who.append(cell('mine-note', '我支持的选手'));
-      li.append(cell('rank', ranked ? str(line.rank) : ''), cell('num', `${n}号`), who,
+      if (n === mine) who.append(cell('mine-note', t('common.mine')));
+      li.append(cell('rank', ranked ? str(line.rank) : ''), cell('num', t('common.numberN', { n })), who,
                 cell('score', ranked ? str(line.score) : ''));
       return li;
     };
@@ -353,20 +533,11 @@ const SB = (() => {
     $('standings-pending-title').hidden = waiting.length === 0;
   }
 
-  // A text a page shows, by its key in the catalog; the key itself until the catalog is in.
-  let catalog = null;
-  function t(key) {
-    return catalog && typeof catalog[key] === 'string' ? catalog[key] : key;
-  }
-  // The page's own texts marked with data-t are put in once the catalog is in.
-  fetch('/static/lang/zh_CN.json')
-    .then((r) => (r.ok ? r.json() : null))
-    .then((c) => {
-      if (!c || typeof c !== 'object') return;
-      catalog = c;
-      for (const el of document.querySelectorAll('[data-t]')) el.textContent = t(el.dataset.t);
-    })
-    .catch(() => {});
+  language = chosenLanguage();
+  document.documentElement.lang = HTML_LANG[language];
+  languageSwitch();
+  translatePage();
 
-  return { $, token, socket, newId, text, str, int, list, clock, setTitle, connect, renderStandings, t };
+  return { $, token, socket, newId, text, str, int, list, clock, setTitle, connect, renderStandings,
+           t, boardText, onLanguage, language: currentLanguage };
 })();

@@ -3,21 +3,20 @@
 'use strict';
 
 (() => {
-  const { $, str, int, list, text } = SB;
+  const { $, str, int, list, text, t } = SB;
   let state = { contestant: 0, judges: [], rows: [], terminals: [] };
   let asking = null; // the action the confirm panel waits for
   let message = { text: '', kind: '' };
   let shownTable = '';
-  const STANDINGS = ['不显示', '每次计算得分后', '仅在本轮结束时'];
 
   const link = SB.connect(SB.socket(), {
     handlers: {
       state: onState,
       confirmed(cmd) {
-        outcome('已完成：' + describe(cmd), 'ok');
+        outcome(t('host.done', { what: describe(cmd) }), 'ok');
       },
       refused(cmd, reason) {
-        outcome(cmd ? `未被接受（${describe(cmd)}）：${reason}` : reason, 'error');
+        outcome(cmd ? t('host.refused', { what: describe(cmd), reason }) : reason, 'error');
       },
       change: renderStatus,
       connection: render,
@@ -33,19 +32,19 @@
   function describe(cmd) {
     switch (cmd.t) {
       case 'select':
-        return `选择 ${cmd.n} 号选手`;
+        return t('host.doSelect', { n: cmd.n });
       case 'drop':
-        return `去掉${cmd.kind === 'highest' ? '最高分' : '最低分'} ${cmd.mark}`;
+        return t(cmd.kind === 'highest' ? 'host.doDropHighest' : 'host.doDropLowest', { mark: cmd.mark });
       case 'compute':
-        return '计算得分';
+        return t('host.compute');
       case 'initialise':
-        return '答题初始化';
+        return t('host.initialise');
       case 'standings':
-        return '观众端显示排名：' + STANDINGS[int(cmd.mode)];
+        return t('host.doStandings', { mode: t('host.standings' + int(cmd.mode)) });
       case 'deduct':
-        return `${int(cmd.n)} 号选手扣 ${str(cmd.amount)} 分（${str(cmd.reason)}）`;
+        return t('host.doDeduct', { n: int(cmd.n), amount: str(cmd.amount), reason: SB.boardText(cmd.reason) });
       case 'clock':
-        return SB.t('clock.done.' + str(cmd.do)).replace('%1', str(cmd.dur));
+        return t('clock.done.' + str(cmd.do), { dur: str(cmd.dur) });
       default:
         return cmd.t;
     }
@@ -82,16 +81,16 @@
   function askDrop(judge, mark) {
     const s = state;
     const name = str((list(s.judges).find((j) => int(j.j) === judge) || {}).name);
-    const who = `${int(s.contestant)} 号选手${name ? '「' + name + '」' : ''}的 ${mark} 分`;
+    const who = t(name ? 'host.markOfNamed' : 'host.markOf', { n: int(s.contestant), name, mark });
     // The contestant goes along so that a drop never lands on the next one, should the
     // current contestant change while the panel is open.
     const drop = (kind) => send({ t: 'drop', n: int(s.contestant), kind, mark });
     if (s.dropHighest && s.dropLowest) {
-      ask(`去掉${who}：作为最高分还是最低分？`, ['drop-highest', 'drop-lowest'],
+      ask(t('host.askDropEither', { who }), ['drop-highest', 'drop-lowest'],
           (id) => drop(id === 'drop-highest' ? 'highest' : 'lowest'), int(s.contestant));
     } else {
       const kind = s.dropHighest ? 'highest' : 'lowest';
-      ask(`作为${kind === 'highest' ? '最高分' : '最低分'}去掉${who}？`, ['confirm-yes'],
+      ask(t(kind === 'highest' ? 'host.askDropHighest' : 'host.askDropLowest', { who }), ['confirm-yes'],
           () => drop(kind), int(s.contestant));
     }
   }
@@ -106,10 +105,10 @@
   function render() {
     const s = state;
     SB.setTitle(s);
-    text('round', int(s.round) > 0 ? `第 ${int(s.round)} 轮` : '');
+    text('round', int(s.round) > 0 ? t('host.round', { n: int(s.round) }) : '');
     const n = int(s.contestant);
     text('contestant', n > 0 ? String(n) : '—');
-    text('name', n > 0 ? str(s.name) : '请点选手的号码，选为当前选手');
+    text('name', n > 0 ? str(s.name) : t('host.pickContestant'));
     const off = link.isDead();
     $('compute').disabled = off;
     $('initialise').disabled = off;
@@ -123,15 +122,15 @@
     if (!link.pending().some((c) => c.t === 'standings')) mode.value = String(int(s.audienceStandings));
     // The table is rebuilt only when it changed: a row rebuilt under a finger loses the tap.
     const table = JSON.stringify([s.judges, s.rows, n, s.dropHighest, s.dropLowest, s.dropMode,
-                                  off]);
+                                  off, SB.language()]);
     if (table !== shownTable) {
       shownTable = table;
       renderHead();
       renderRows();
     }
     text('drop-mode', int(s.dropMode) === 1
-      ? `自动：每位选手去掉最高、最低分各 ${int(s.dropCount)} 个`
-      : '主持人指定：点当前选手的评分去掉');
+      ? t('host.dropAuto', { count: int(s.dropCount) })
+      : t('host.dropByHost'));
     renderClock(off);
     renderTieBreaks();
     renderJudgeWarning();
@@ -158,10 +157,10 @@
 
   // The rules the board breaks a tie of equal scores by, set in its competition settings.
   function renderTieBreaks() {
-    const rules = list(state.tieBreaks).map(str);
+    const rules = list(state.tieBreaks).map((rule) => SB.boardText(rule));
     text('tie-breaks', rules.length
-      ? `同分时依次比较：${rules.join(' → ')}，仍相同则名次并列`
-      : '同分时名次并列（未设名次依据）');
+      ? t('host.tieBreaks', { rules: rules.join(' → ') })
+      : t('host.noTieBreaks'));
   }
 
   // A UDP judge terminal finds its column by the heading: an empty or repeated one reaches
@@ -169,12 +168,12 @@
   function renderJudgeWarning() {
     const names = list(state.indistinctJudges).map((j) => {
       const heading = str((list(state.judges).find((x) => int(x.j) === int(j)) || {}).heading);
-      return heading ? `评委${int(j)}「${heading}」` : `评委${int(j)}（无名称）`;
+      return t(heading ? 'host.judgeNamed' : 'host.judgeUnnamed', { j: int(j), heading });
     });
     const el = $('judge-warning');
     el.hidden = names.length === 0;
     el.textContent = names.length
-      ? `评委名称为空或重复：${names.join('、')}。UDP 评分终端无法区分这些评委，请在记分板的表头填写各不相同的评委名称。`
+      ? t('host.judgeWarning', { judges: names.join(t('host.listSeparator')) })
       : '';
   }
 
@@ -182,10 +181,10 @@
     const el = $('status');
     const waiting = link.pending();
     if (waiting.length) {
-      el.textContent = '等待确认：' + waiting.map(describe).join('，');
+      el.textContent = t('host.waiting', { what: waiting.map(describe).join(t('host.commaSeparator')) });
       el.className = 'status pending';
     } else {
-      el.textContent = message.text || (state.computed ? '本选手已计算得分' : '');
+      el.textContent = message.text || (state.computed ? t('host.computed') : '');
       el.className = 'status ' + (message.text ? message.kind : '');
     }
   }
@@ -207,9 +206,10 @@
   // Score and rank come right after the contestant, so a phone shows them without a sideways
   // swipe; the judges' marks may scroll.
   function renderHead() {
-    const cells = [th('号'), th('选手'), th('得分'), th('名次'), th('单位', 'unit')];
+    const cells = [th(t('host.colNumber')), th(t('host.colName')), th(t('host.colScore')),
+                   th(t('host.colRank')), th(t('host.colUnit'), 'unit')];
     for (const j of list(state.judges)) cells.push(th(str(j.name)));
-    for (const h of ['支持', '最高', '最低', '扣分']) cells.push(th(h));
+    for (const h of ['colSupport', 'colHighest', 'colLowest', 'colDeducted']) cells.push(th(t('host.' + h)));
     $('head').replaceChildren(...cells);
   }
 
@@ -246,13 +246,13 @@
       pick.dataset.n = String(n);
       pick.textContent = String(n);
       pick.disabled = link.isDead();
-      pick.setAttribute('aria-label', `选择 ${n} 号选手`);
+      pick.setAttribute('aria-label', t('host.doSelect', { n }));
       numCell.appendChild(pick);
       // A rank a rule of the chain decided says which, beside it.
       const rank = td(str(r.rank), 'rank');
       if (str(r.rankBasis)) {
         rank.dataset.basis = str(r.rankBasis);
-        rank.title = `名次依据：${str(r.rankBasis)}`;
+        rank.title = t('host.rankBasis', { rule: SB.boardText(r.rankBasis) });
       }
       tr.append(numCell, td(str(r.name), 'name'), td(str(r.score), 'score'),
                 rank, td(str(r.unit), 'unit'));
@@ -286,26 +286,27 @@
 
   function renderTerminals() {
     const items = [];
-    for (const t of list(state.terminals)) {
+    for (const terminal of list(state.terminals)) {
       const li = document.createElement('li');
-      const online = !!t.connected;
+      const online = !!terminal.connected;
       li.className = online ? 'online' : 'offline';
-      li.dataset.who = str(t.who);
-      const heard = Number(t.lastHeardMs) > 0 ? '最后联系 ' + SB.clock(Number(t.lastHeardMs)) : '从未联系';
-      const kind = t.kind === 'pad' ? '网页' : 'UDP';
+      li.dataset.who = str(terminal.who);
+      const heardMs = Number(terminal.lastHeardMs);
+      const heard = heardMs > 0 ? t('host.lastHeard', { time: SB.clock(heardMs) }) : t('host.neverHeard');
+      const kind = t(terminal.kind === 'pad' ? 'host.kindPad' : 'host.kindUdp');
       const who = document.createElement('span');
       who.className = 'who-name';
-      who.textContent = str(t.who);
+      who.textContent = str(terminal.who);
       const rest = document.createElement('span');
       rest.className = 'meta';
-      rest.textContent = `${kind} · ${online ? '在线' : '离线'} · ${heard}`;
+      rest.textContent = `${kind} · ${t(online ? 'host.online' : 'host.offline')} · ${heard}`;
       li.append(who, rest);
       items.push(li);
     }
     if (!items.length) {
       const li = document.createElement('li');
       li.className = 'none';
-      li.textContent = '还没有评分终端';
+      li.textContent = t('host.noTerminals');
       items.push(li);
     }
     $('terminals').replaceChildren(...items);
@@ -321,17 +322,16 @@
   // keep: the host is told which before the compute goes ahead.
   function computeQuestion() {
     const unnamed = list(state.unnamedDrops).map(int);
-    const plain = '计算得分？计算后评委不能再修改本选手的评分。';
+    const plain = t('host.askCompute');
     if (int(state.dropMode) !== 0 || !unnamed.length) return plain;
-    return `${unnamed.join('、')} 号选手还没有指定去掉的最高分或最低分：` +
-      '照样计算，这些选手的得分不减去分，却按去分后的人数平均。仍然计算得分？';
+    return t('host.askComputeUnnamed', { numbers: unnamed.join(t('host.listSeparator')) });
   }
   $('compute').addEventListener('click', () =>
     ask(computeQuestion(), ['confirm-yes'], () => send({ t: 'compute' }), 0));
   $('standings-mode').addEventListener('change', (ev) =>
     send({ t: 'standings', mode: int(ev.target.value) }));
   $('initialise').addEventListener('click', () =>
-    ask('答题初始化：清除所有评分、支持、得分和名次，开始新的一轮？选手和评委名称保留。',
+    ask(t('host.askInitialise'),
         ['confirm-yes'], () => send({ t: 'initialise' }), 0));
   // The board checks the amount and the reason and says why it refuses one; the console
   // asks first, as points taken off are seen by the hall.
@@ -348,7 +348,7 @@
     const chosen = $('deduct-reason').value;
     const reason = chosen !== '' ? chosen : $('deduct-other').value.trim();
     const cmd = { t: 'deduct', n, amount, reason };
-    ask(`${describe(cmd)}？`, ['confirm-yes'], () => {
+    ask(t('host.askDeduct', { what: describe(cmd) }), ['confirm-yes'], () => {
       send(cmd);
       $('deduct-amount').value = '';
     }, 0);
@@ -374,6 +374,12 @@
   });
   document.addEventListener('keydown', (ev) => {
     if (ev.key === 'Escape' && asking) answer('confirm-no');
+  });
+  // A new language: the last outcome, said in the old one, goes, and so does a question.
+  SB.onLanguage(() => {
+    message = { text: '', kind: '' };
+    closePanel();
+    render();
   });
   render();
 })();

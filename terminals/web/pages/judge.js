@@ -3,7 +3,7 @@
 'use strict';
 
 (() => {
-  const { $, str, int, list, text } = SB;
+  const { $, str, int, list, text, t } = SB;
   const token = SB.token();
   let state = { contestant: 0, maxMark: 10, computed: false, marks: [] };
   let entry = '';
@@ -14,10 +14,10 @@
     handlers: {
       state: onState,
       confirmed(cmd) {
-        outcome(`已确认：${cmd.n} 号 ${shown(cmd)} 分${given(cmd)}`, 'ok');
+        outcome(t('judge.confirmed', { n: cmd.n, mark: shown(cmd), given: given(cmd) }), 'ok');
       },
       refused(cmd, reason) {
-        outcome(cmd ? `未被接受（${cmd.n} 号 ${shown(cmd)} 分）：${reason}` : reason, 'error');
+        outcome(cmd ? t('judge.refused', { n: cmd.n, mark: shown(cmd), reason }) : reason, 'error');
       },
       change: render,
       connection: render,
@@ -68,11 +68,11 @@
   // Why a criterion's value cannot be sent, naming it; '' when it can.
   function valueRefusal(c, value) {
     const name = str(c.name);
-    if (value === '') return `${name}：没有评分`;
+    if (value === '') return t('judge.noValue', { name });
     const h = hundredths(value);
-    if (h === null) return `${name}：不是分数`;
-    if (h > hundredths(str(c.max))) return `${name}：超过最高分 ${c.max}`;
-    if (h % hundredths(str(c.step)) !== 0) return `${name}：须按 ${c.step} 分一档`;
+    if (h === null) return t('judge.notAMark', { name });
+    if (h > hundredths(str(c.max))) return t('judge.overMax', { name, max: c.max });
+    if (h % hundredths(str(c.step)) !== 0) return t('judge.offStep', { name, step: c.step });
     return '';
   }
 
@@ -90,15 +90,16 @@
 
   function shown(cmd) {
     if (!Array.isArray(cmd.values)) return cmd.mark;
-    const t = sheetTotal(cmd.values);
-    return t === null ? '—' : markText(t);
+    const total = sheetTotal(cmd.values);
+    return total === null ? '—' : markText(total);
   }
 
   // The sheet a command gave, as the pad shows it after the board's answer.
   function given(cmd) {
     if (!Array.isArray(cmd.values)) return '';
     const sheet = criteria();
-    return '（' + cmd.values.map((v, i) => `${str((sheet[i] || {}).name)} ${v}`).join('，') + '）';
+    const values = cmd.values.map((v, i) => `${str((sheet[i] || {}).name)} ${v}`);
+    return t('judge.given', { values: values.join(t('judge.commaSeparator')) });
   }
 
   function sheetValues() {
@@ -108,7 +109,7 @@
   // One field per criterion, built again only when the sheet changes, so what is typed stays.
   let builtFor = '';
   function buildSheet() {
-    const key = JSON.stringify(criteria());
+    const key = JSON.stringify([criteria(), SB.language()]);
     if (key === builtFor) return;
     builtFor = key;
     const rows = criteria().map((c, i) => {
@@ -125,7 +126,8 @@
       input.dataset.index = String(i);
       const hint = document.createElement('span');
       hint.className = 'hint';
-      hint.textContent = `最高 ${c.max}，每档 ${c.step}` + (str(c.weight) !== '1' ? `，权重 ${c.weight}` : '');
+      hint.textContent = t(str(c.weight) !== '1' ? 'judge.criterionWeighted' : 'judge.criterion',
+        { max: c.max, step: c.step, weight: c.weight });
       label.append(name, input, hint);
       return label;
     });
@@ -211,7 +213,7 @@
     text('heading', str(s.judgeName));
     const n = int(s.contestant);
     text('contestant', n > 0 ? String(n) : '—');
-    text('name', n > 0 ? str(s.name) : '请等待主持人选择选手');
+    text('name', n > 0 ? str(s.name) : t('judge.waitForHost'));
 
     const onSheet = criteria().length > 0;
     buildSheet();
@@ -225,10 +227,10 @@
 
     const entryEl = $('entry');
     entryEl.textContent = entry;
-    entryEl.dataset.placeholder = canMark() ? '输入评分' : '';
+    entryEl.dataset.placeholder = canMark() ? t('judge.enterMark') : '';
     if (link.isDead()) text('range', '');
-    else if (s.computed) text('range', '主持人已计算得分，本选手的评分已锁定');
-    else text('range', `评分范围 0 – ${maxMark()}，最多两位小数`);
+    else if (s.computed) text('range', t('judge.locked'));
+    else text('range', t('judge.range', { max: maxMark() }));
 
     const enabled = canMark();
     for (const b of $('keypad').querySelectorAll('button')) b.disabled = !enabled;
@@ -237,7 +239,7 @@
     const waiting = link.pending()[0];
     const pendingEl = $('pending');
     pendingEl.hidden = !waiting;
-    pendingEl.textContent = waiting ? `待确认：${waiting.n} 号 ${shown(waiting)} 分` : '';
+    pendingEl.textContent = waiting ? t('judge.pending', { n: waiting.n, mark: shown(waiting) }) : '';
 
     renderMarks(n, waiting);
   }
@@ -256,7 +258,7 @@
         mark.textContent = shown(waiting);
         const tag = document.createElement('span');
         tag.className = 'tag pending-tag';
-        tag.textContent = '待确认';
+        tag.textContent = t('judge.pendingTag');
         mark.appendChild(tag);
       } else {
         mark.textContent = str(m.mark);
@@ -307,6 +309,11 @@
     else if (ev.key === 'Enter') submit();
     else return;
     ev.preventDefault();
+  });
+  // A new language: the last outcome, said in the old one, goes.
+  SB.onLanguage(() => {
+    outcome('', '');
+    render();
   });
   render();
 })();

@@ -47,7 +47,8 @@
     if (withDrops) {
       const why = document.createElement('span');
       why.className = 'why';
-      why.textContent = dropped === 'highest' ? '去掉最高分' : dropped === 'lowest' ? '去掉最低分' : '';
+      why.textContent = dropped === 'highest' ? SB.t('overlay.droppedHighest')
+        : dropped === 'lowest' ? SB.t('overlay.droppedLowest') : '';
       el.append(why);
     }
     return el;
@@ -66,7 +67,7 @@
 
   function reveal(c, ms) {
     endReveal();
-    text('reveal-who', `${int(c.n)}号 ${str(c.name)}`);
+    text('reveal-who', SB.t('overlay.revealWho', { n: int(c.n), name: str(c.name) }));
     const marks = $('reveal-marks');
     marks.textContent = '';
     list(c.marks).forEach((m) => marks.appendChild(chip(m, true)));

@@ -22,5 +22,6 @@
     $('standings-closed').hidden = Array.isArray(state.standings) || !!state.standingsLater;
   }
 
+  SB.onLanguage(render);
   render();
 })();
