@@ -22,6 +22,11 @@
 //   webload soak BASE CONNS SECONDS BOARD_PID JUDGE
 //       waves of CONNS pages that connect, vote and go, while a judge's pad marks; the
 //       board's memory and open files after a first wave and at the end
+//   webload clock BASE CONNS SECONDS HOST
+//       CONNS audience pages showing the clock as the pages' script does, each on a clock of
+//       its own up to 5 s off; the host starts the clock, and every page's shown remaining
+//       time is sampled against the board's clock for SECONDS (clockpages.cpp)
+//   webload clock-start HOST                  the clock set to 99:59 and started
 // Results are printed as name=value pairs.
 #include <QCoreApplication>
 #include <QDateTime>
@@ -38,6 +43,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include "clockpages.h"
 #include "rawflood.h"
 #include <algorithm>
 #include <cmath>
@@ -586,6 +592,10 @@ int main(int argc, char* argv[]) {
         return storm(a[2], a[3].toInt(), a[4].toLongLong(), a[5].toInt());
     if (mode == QLatin1String("soak") && a.size() == 7)
         return soak(a[2], a[3].toInt(), a[4].toInt(), a[5].toLongLong(), QUrl(a[6]));
+    if (mode == QLatin1String("clock") && a.size() == 6)
+        return clockPages(a[2], a[3].toInt(), a[4].toInt(), QUrl(a[5]));
+    if (mode == QLatin1String("clock-start") && a.size() == 3)
+        return clockStart(QUrl(a[2]));
     std::fprintf(stderr, "usage: see the top of webload.cpp\n");
     return 2;
 }

@@ -57,11 +57,12 @@ std::variant<QByteArray, QString> readDeductionReason(QStringView typed) {
         return cell.refusal;
     if (cell.text.isEmpty())
         return QStringLiteral("请填写扣分原因");
-    if (cell.text.size() > kMaxDeductionReasonBytes)
-        return QStringLiteral("扣分原因太长（最多 %1 个汉字）").arg(kMaxDeductionReasonBytes / 2);
-    // The list's own separator becomes the full-width comma, as the colon does.
+    // The list's own separator becomes the full-width comma, as the colon does; the length is
+    // the one kept, or a reason taken would be dropped when the list is read again.
     QByteArray reason = cell.text;
     reason.replace(',', GBK("，"));
+    if (reason.size() > kMaxDeductionReasonBytes)
+        return QStringLiteral("扣分原因太长（最多 %1 个汉字）").arg(kMaxDeductionReasonBytes / 2);
     return reason;
 }
 

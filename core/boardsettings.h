@@ -196,7 +196,8 @@ inline constexpr BoardSetting kBoardSettings[] = {
      {},            {.how = "the clock, as the host selects the next contestant or pauses it"}},
     {BoardSettingName::AudienceClock,     "audienceClock",     "0",    BoardSetting::Type::Switch,
      {},            {.window = SettingWindow::Terminals, .kind = SettingWidget::Kind::Switch,
-                     .name = "观众页显示计时", .caption = QT_TRANSLATE_NOOP("SettingRows", "在观众页显示计时器"), .line = 2}},
+                     .name = "观众页显示计时", .caption = QT_TRANSLATE_NOOP("SettingRows", "在观众页显示计时器"), .line = 2},
+     "clock"},
     // A short tone when the clock reaches its warning and a bell at zero, on the hall's
     // computer; each rings once a run (contest/clockcues.h).
     {BoardSettingName::WarningCue,        "warningCue",        "1",    BoardSetting::Type::Number,

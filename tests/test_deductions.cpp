@@ -126,6 +126,15 @@ TEST(Deductions, AReasonFollowsTheRulesOfTextFromOutside) {
     for (const QString& bad :
          {QString(), QStringLiteral("   "), QStringLiteral("a\x01"), QString(40, u'长')})
         EXPECT_TRUE(std::holds_alternative<QString>(readDeductionReason(bad))) << bad.size();
+    // A reason taken is one the list keeps when it is read again: its commas become two bytes
+    // each, and the longest reason is counted as it is kept.
+    for (const QString& typed : {QString(30, u','), QString(58, u'a') + QStringLiteral(",,"),
+                                 QString(29, u'长') + QStringLiteral(",")}) {
+        const auto reason = readDeductionReason(typed);
+        if (const auto* kept = std::get_if<QByteArray>(&reason)) {
+            EXPECT_TRUE(keepableReason(*kept)) << kept->size();
+        }
+    }
 }
 
 TEST(Deductions, TheScoreAndItsKeysAreNetOfEveryDeductionAndOneComesBackAlone) {

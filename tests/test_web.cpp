@@ -2123,3 +2123,27 @@ TEST_F(Web, AStartFromAConsoleWhoseLinkWasReplacedIsNotTaken) {
 
 } // namespace
 } // namespace sbtest
+
+namespace sbtest {
+namespace {
+
+using namespace sb;
+
+// The clock's script and style are served, and every catalog has the clock's texts.
+TEST_F(Web, TheClocksScriptAndItsTextsAreServed) {
+    const quint16 port = board->port();
+    for (const char* path : {"/static/clock.js", "/static/clock.css"})
+        EXPECT_EQ(httpStatus(port, get(QString::fromLatin1(path))), 200) << path;
+    for (const char* language : {"zh_CN", "zh_TW", "en"}) {
+        QByteArray body;
+        const QString path = QStringLiteral("/static/lang/%1.json").arg(language);
+        ASSERT_EQ(httpStatus(port, get(path), &body), 200) << language;
+        const QJsonObject catalog = QJsonDocument::fromJson(body).object();
+        for (const char* key : {"clock.title", "clock.start", "clock.done.set"})
+            EXPECT_FALSE(catalog.value(QLatin1String(key)).toString().isEmpty())
+                << language << " " << key;
+    }
+}
+
+} // namespace
+} // namespace sbtest

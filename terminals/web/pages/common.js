@@ -367,12 +367,16 @@ const SB = (() => {
         return;
       }
       if (!msg || typeof msg !== 'object') return;
-      if (msg.t === 'state') {
+      if (msg.t === 'time') {
+        if (typeof SBClock !== 'undefined') SBClock.heard(msg);
+      } else if (msg.t === 'state') {
         const first = document.body.dataset.conn !== 'open';
         attempt = 0;
         document.body.dataset.conn = 'open';
         banner('');
         setBoardLanguage(msg.language);
+        // Every page that shows the clock has it from its state, and counts it itself.
+        if (typeof SBClock !== 'undefined') SBClock.show(msg.clock);
         on.state(msg);
         if (first) {
           if (on.connection) on.connection(true);
@@ -406,13 +410,21 @@ const SB = (() => {
       connectTimer = setTimeout(() => {
         if (sock.readyState === WebSocket.CONNECTING) sock.close();
       }, CONNECT_TIMEOUT);
-      sock.onopen = () => clearTimeout(connectTimer);
+      sock.onopen = () => {
+        clearTimeout(connectTimer);
+        // The board's time, asked over this socket, for the clock.
+        if (typeof SBClock !== 'undefined')
+          SBClock.begin((o) => {
+            if (sock === ws && sock.readyState === WebSocket.OPEN) sock.send(JSON.stringify(o));
+          });
+      };
       sock.onmessage = (ev) => {
         if (sock === ws) message(ev);
       };
       sock.onclose = (ev) => {
         if (sock !== ws) return;
         ws = null;
+        if (typeof SBClock !== 'undefined') SBClock.end();
         if (ev.code === 4001) {
           dead = true;
           clearTimeout(confirmTimer);

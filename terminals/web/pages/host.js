@@ -43,6 +43,8 @@
         return t('host.doStandings', { mode: t('host.standings' + int(cmd.mode)) });
       case 'deduct':
         return t('host.doDeduct', { n: int(cmd.n), amount: str(cmd.amount), reason: SB.boardText(cmd.reason) });
+      case 'clock':
+        return t('clock.done.' + str(cmd.do), { dur: str(cmd.dur) });
       default:
         return cmd.t;
     }
@@ -129,10 +131,28 @@
     text('drop-mode', int(s.dropMode) === 1
       ? t('host.dropAuto', { count: int(s.dropCount) })
       : t('host.dropByHost'));
+    renderClock(off);
     renderTieBreaks();
     renderJudgeWarning();
     renderTerminals();
     renderStatus();
+  }
+
+  // The clock's buttons: only what can be done now. The duration follows the board's until the
+  // host types another.
+  function renderClock(off) {
+    const c = state.clock && typeof state.clock === 'object' ? state.clock : null;
+    const dur = $('clock-dur');
+    if (c && document.activeElement !== dur && dur.dataset.typed !== '1')
+      dur.value = SBClock.text(int(c.dur));
+    const run = !!(c && c.run);
+    const started = !!(c && c.started);
+    const atZero = !!(c && started && SBClock.view(c, run ? SBClock.boardNow() || 0 : 0).phase === 'zero');
+    $('clock-set').disabled = off || !c;
+    $('clock-start').disabled = off || !c || started;
+    $('clock-pause').disabled = off || !run;
+    $('clock-resume').disabled = off || !started || run || atZero;
+    $('clock-reset').disabled = off || !c;
   }
 
   // The rules the board breaks a tie of equal scores by, set in its competition settings.
@@ -333,6 +353,19 @@
       $('deduct-amount').value = '';
     }, 0);
   });
+  $('clock-dur').addEventListener('input', (ev) => {
+    ev.target.dataset.typed = '1';
+  });
+  $('clock-form').addEventListener('submit', (ev) => {
+    ev.preventDefault();
+    const dur = $('clock-dur');
+    send({ t: 'clock', do: 'set', dur: dur.value.trim() });
+    dur.dataset.typed = '';
+    dur.blur();
+  });
+  for (const action of ['start', 'pause', 'resume', 'reset']) {
+    $('clock-' + action).addEventListener('click', () => send({ t: 'clock', do: action }));
+  }
   for (const id of ['confirm-yes', 'drop-highest', 'drop-lowest', 'confirm-no']) {
     $(id).addEventListener('click', () => answer(id));
   }
