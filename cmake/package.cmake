@@ -63,8 +63,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # scoreboard_<version>_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The clock's cues link Debian's libsdl2 (sound/): dpkg-shlibdeps names libsdl2-2.0-0, which
-# brings the sound servers' client libraries SDL opens (PulseAudio, PipeWire, ALSA).
 # Loaded by Qt at run time, so not found by dpkg-shlibdeps: the SQLite driver of the record and
 # the platform plugins that show the board (X11, Wayland).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
@@ -78,6 +76,18 @@ if(SB_XLSXWRITER_LOADED)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${xlsxwriter_package}")
   else()
     message(WARNING "package: no Debian package holds ${SB_XLSXWRITER_LOADED}: the package will not name it")
+  endif()
+endif()
+# The clock's cues load Debian's libsdl2 at the first cue (sound/), which brings the sound
+# servers' client libraries SDL opens (PulseAudio, PipeWire, ALSA): the package that holds it.
+if(SB_SDL2_LOADED)
+  execute_process(COMMAND dpkg-query -S "${SB_SDL2_LOADED}" OUTPUT_VARIABLE owner ERROR_QUIET
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX MATCH "^[^:]+" sdl2_package "${owner}")
+  if(sdl2_package)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${sdl2_package}")
+  else()
+    message(WARNING "package: no Debian package holds ${SB_SDL2_LOADED}: the package will not name it")
   endif()
 endif()
 # The faces the board's Chinese texts are drawn in, and Qt's own dialogs in 繁體中文 (the
