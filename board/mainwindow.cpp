@@ -258,7 +258,7 @@ void MainWindow::layoutBoard() {
     label_->setGeometry(g.label.left, g.label.top, g.label.width, g.label.height);
     label_->setFont(toQFont(styles().style(11).font));
     setTextColour(label_, styles().style(11).colour);
-    label_->setText(QString::fromUtf8("1#选手"));
+    label_->setText(tr("1#选手"));
     layoutHeaderBoxes(g);
     // 14. Final table size, clear of the audience's code.
     layout_ = g;

@@ -211,8 +211,10 @@ void AudienceQrBadge::changeEvent(QEvent* event) {
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         warning_->setText(tr("设置未能保存到文件 (settings are not being saved)"));
+        label_->setText(tr("1#选手"));
+    }
     QWidget::changeEvent(event);
 }
 

@@ -1448,6 +1448,10 @@ Import?</translation>
         <source>没有保存：%1 (not saved)</source>
         <translation>Not saved: %1</translation>
     </message>
+    <message>
+        <source>1#选手</source>
+        <translation>Contestant #1</translation>
+    </message>
 </context>
 <context>
     <name>sb::OperatorDesk</name>

@@ -1446,6 +1446,10 @@
         <source>没有保存：%1 (not saved)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>1#选手</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sb::OperatorDesk</name>

@@ -1448,6 +1448,10 @@
         <source>没有保存：%1 (not saved)</source>
         <translation>沒有儲存：%1</translation>
     </message>
+    <message>
+        <source>1#选手</source>
+        <translation>1#選手</translation>
+    </message>
 </context>
 <context>
     <name>sb::OperatorDesk</name>

@@ -14,7 +14,8 @@ record="$WORK/写配置项.record.db"
 hex() { printf '%s' "$1" | iconv -f UTF-8 -t GBK | od -An -tx1 | tr -d ' \n'; }
 # The last value the record holds for a key of the settings file.
 recorded() {
-  sqlite3 "$record" "SELECT CAST(after AS TEXT) FROM effects WHERE name = X'$(hex "$1")' \
+  # A read waits out the board's own write rather than reading nothing.
+  sqlite3 -cmd '.timeout 5000' "$record" "SELECT CAST(after AS TEXT) FROM effects WHERE name = X'$(hex "$1")' \
     ORDER BY change DESC, seq DESC LIMIT 1" 2>/dev/null || true
 }
 in_file() {
@@ -36,7 +37,8 @@ readers() {
   while :; do
     QT_QPA_PLATFORM=offscreen "$WORK/scoreboard" --results "$WORK/live.csv" \
       --history "$WORK/live-history.csv" >/dev/null 2>&1 && echo export >> "$WORK/readers.log"
-    sqlite3 "$record" "SELECT count(*) FROM changes" >/dev/null 2>&1 \
+    # A read waits out the board's own write rather than reading nothing.
+  sqlite3 -cmd '.timeout 5000' "$record" "SELECT count(*) FROM changes" >/dev/null 2>&1 \
       && echo sqlite3 >> "$WORK/readers.log"
   done
 }
