@@ -6,7 +6,8 @@
 #   - the browser pages and the judges' report of the results PDF (tools/web-screenshots.sh);
 #   - the board page and the stream's lower third (tools/web-board-screenshots.sh);
 #   - a judge's pad with a scoring sheet (tools/web-sheet-screenshot.sh);
-#   - the host console's clock at its warning (tools/web-clock-screenshot.sh).
+#   - the host console's clock at its warning (tools/web-clock-screenshot.sh);
+#   - the board and a judge's pad in English (the board's and the pages' makers, --english).
 # The makers run side by side, each in a private network namespace of its own. The pictures
 # are made into a scratch folder, each is checked to be a PNG, and then copied to OUT (default
 # docs/); a picture that was not made fails the run and names it.
@@ -28,6 +29,8 @@ declare -A maker=(
   [web-board.png]=web-board [web-overlay.png]=web-board
   [web-judge-sheet.png]=web-sheet
   [web-host-clock.png]=web-clock
+  [board-en.png]=board-en
+  [web-judge-en.png]=web-en
 )
 mapfile -t all < <(printf '%s\n' "${!maker[@]}" | sort)
 
@@ -80,6 +83,8 @@ for picture in "${pictures[@]}"; do
       web-board) "$here/web-board-screenshots.sh" "$build" "$work" ;;
       web-sheet) "$here/web-sheet-screenshot.sh" "$build" "$work" ;;
       web-clock) "$here/web-clock-screenshot.sh" "$build" "$work" ;;
+      board-en) "$here/screenshot.sh" --english "$build" "$work/board-en.png" ;;
+      web-en) "$here/web-screenshots.sh" --english "$build" "$work" ;;
     esac >"$log" 2>&1 || { echo "$run failed:" >&2; tail -n 20 "$log" >&2; }
     echo "$run: $((SECONDS - started)) s" >&2
   ) &

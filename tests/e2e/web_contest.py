@@ -26,6 +26,7 @@ def parse_args():
     p.add_argument('--sbterm', required=True)
     p.add_argument('--heard', help='what a UDP listener beside the pages prints')
     p.add_argument('--screenshots', help='take the README pictures into this folder')
+    p.add_argument('--lang', default='zh-CN', help="the phones' language, for the pictures")
     return p.parse_args()
 
 
@@ -66,10 +67,10 @@ class Hall:
     def heard_so_far(self):
         return os.path.getsize(self.args.heard)
 
-    def open_pages(self, urls):
-        """Opens each (name, url) in its own browser, all at once."""
+    def open_pages(self, urls, lang='zh-CN'):
+        """Opens each (name, url) in its own browser set to `lang`, all at once."""
         with concurrent.futures.ThreadPoolExecutor(len(urls)) as pool:
-            drivers = list(pool.map(lambda _: chrome(), urls))
+            drivers = list(pool.map(lambda _: chrome(lang=lang), urls))
         pages = [Page(name, d).open(url) for (name, url), d in zip(urls, drivers)]
         self.pages += pages
         for p in pages:
