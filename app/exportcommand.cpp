@@ -22,31 +22,41 @@
 namespace sb {
 namespace {
 
+constexpr const char* kContext = "CommandLine";
+
 enum class Stage { Reading, Results, History, Judges, Scoresheets };
 std::atomic<Stage> stage{Stage::Reading};
 
 // A path the command line should have refused.
 bool unknownFormat(QString* error, const QString& path) {
-    *error = QStringLiteral("no export writes a file like %1").arg(path);
+    *error = translateIn(commandLineLanguage(), kContext,
+                         QT_TRANSLATE_NOOP("CommandLine", "没有一种导出写入 %1 这样的文件"))
+                 .arg(path);
     return false;
 }
 
 } // namespace
 
-QString exportStage() {
+QString exportStage(BoardLanguage language) {
+    const char* source = nullptr;
     switch (stage.load()) {
     case Stage::Reading:
-        return QStringLiteral("reading the settings file and the contest record");
+        source = QT_TRANSLATE_NOOP("CommandLine", "读取配置文件和比赛记录");
+        break;
     case Stage::Results:
-        return QStringLiteral("writing the results");
+        source = QT_TRANSLATE_NOOP("CommandLine", "写入成绩");
+        break;
     case Stage::History:
-        return QStringLiteral("writing the history");
+        source = QT_TRANSLATE_NOOP("CommandLine", "写入历史记录");
+        break;
     case Stage::Judges:
-        return QStringLiteral("writing the judges' report");
+        source = QT_TRANSLATE_NOOP("CommandLine", "写入评委报告");
+        break;
     case Stage::Scoresheets:
-        return QStringLiteral("writing the scoring sheets' breakdown");
+        source = QT_TRANSLATE_NOOP("CommandLine", "写入评分表明细");
+        break;
     }
-    return {};
+    return source ? translateIn(language, kContext, source) : QString();
 }
 
 ExportWatchdog::ExportWatchdog(std::chrono::milliseconds limit,
@@ -54,7 +64,7 @@ ExportWatchdog::ExportWatchdog(std::chrono::milliseconds limit,
     : thread_([this, limit, expired = std::move(expired)] {
           std::unique_lock lock(mutex_);
           if (!finished_.wait_for(lock, limit, [this] { return done_; }))
-              expired(exportStage());
+              expired(exportStage(commandLineLanguage()));
       }) {}
 
 ExportWatchdog::~ExportWatchdog() {
@@ -72,9 +82,11 @@ std::optional<QList<RoundResult>> everyRound(const QString& settingsPath,
     // The round in progress is worked out on a copy of the settings file, brought up to date
     // from the record as a board would do at its start; the file itself is only read. A copy
     // cut short would be read as another board (a new one's blank rows): it must be whole.
-    const auto fail = [why](const QString& what) -> std::optional<QList<RoundResult>> {
-        *why = QStringLiteral("the copy of the settings file in the temporary folder %1 could "
-                              "not be written: %2")
+    const BoardLanguage says = commandLineLanguage();
+    const auto fail = [why, says](const QString& what) -> std::optional<QList<RoundResult>> {
+        *why = translateIn(
+                   says, kContext,
+                   QT_TRANSLATE_NOOP("CommandLine", "临时文件夹 %1 中的配置文件副本无法写入：%2"))
                    .arg(QDir::toNativeSeparators(QDir::tempPath()), what);
         return std::nullopt;
     };
@@ -90,7 +102,8 @@ std::optional<QList<RoundResult>> everyRound(const QString& settingsPath,
         return fail(out.errorString());
     SettingsStore store(copy);
     if (!store.load() || store.fingerprint() != SettingsStore::fingerprintOf(settings))
-        return fail(QStringLiteral("it reads back otherwise"));
+        return fail(translateIn(says, kContext,
+                                QT_TRANSLATE_NOOP("CommandLine", "读回的内容与写入的不同")));
     ContestEngine engine(store);
     engine.setJournal(&record, {});
     engine.start();
@@ -102,23 +115,31 @@ std::optional<QList<RoundResult>> everyRound(const QString& settingsPath,
     }
     // The record's newer changes are saved into the copy as the board saves them.
     if (store.failing())
-        return fail(QStringLiteral("the record's newer changes could not be saved into it"));
+        return fail(translateIn(
+            says, kContext, QT_TRANSLATE_NOOP("CommandLine", "比赛记录中较新的更改无法存入副本")));
     QList<RoundResult> rounds = record.closedRounds();
     rounds.append(engine.currentRound());
     return rounds;
 }
 
-QString refusedExportPaths(const QString& settingsPath, const QStringList& paths) {
+QString refusedExportPaths(const QString& settingsPath, const QStringList& paths,
+                           BoardLanguage language) {
+    const auto say = [language](const char* source) {
+        return translateIn(language, kContext, source);
+    };
     // Each of the contest's files, by the names the record, the links and the lock give them.
     struct ContestFile {
         QString path;
         QString what;
     };
-    QList<ContestFile> contest{{settingsPath, QStringLiteral("the contest's settings file")}};
+    QList<ContestFile> contest{
+        {settingsPath, say(QT_TRANSLATE_NOOP("CommandLine", "比赛的配置文件"))}};
     for (const QString& file : ContestRecord::filesFor(settingsPath))
-        contest.append({file, QStringLiteral("a file of the contest record")});
-    contest.append({LinkStore::pathFor(settingsPath), QStringLiteral("the terminals' links")});
-    contest.append({SettingsLock::lockPathFor(settingsPath), QStringLiteral("the contest's lock")});
+        contest.append({file, say(QT_TRANSLATE_NOOP("CommandLine", "比赛记录的一个文件"))});
+    contest.append(
+        {LinkStore::pathFor(settingsPath), say(QT_TRANSLATE_NOOP("CommandLine", "终端的链接"))});
+    contest.append({SettingsLock::lockPathFor(settingsPath),
+                    say(QT_TRANSLATE_NOOP("CommandLine", "比赛的锁"))});
     const auto shown = [](const QString& path) { return QDir::toNativeSeparators(path); };
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString& path = paths[i];
@@ -126,14 +147,16 @@ QString refusedExportPaths(const QString& settingsPath, const QStringList& paths
             continue;
         for (const ContestFile& file : contest)
             if (durable::sameFile(path, file.path))
-                return QStringLiteral("%1 is %2 (%3): an export never writes over the contest")
+                return say(QT_TRANSLATE_NOOP("CommandLine", "%1 是%2(%3)：导出从不覆盖比赛"))
                     .arg(shown(path), file.what, shown(file.path));
         for (qsizetype j = 0; j < i; ++j)
             if (!paths[j].isEmpty() && durable::sameFile(path, paths[j]))
-                return QStringLiteral("%1 and %2 are one file: each export needs a file of its own")
+                return say(QT_TRANSLATE_NOOP("CommandLine",
+                                             "%1 和 %2 是同一个文件：每项导出需要各自的文件"))
                     .arg(shown(paths[j]), shown(path));
         if (durable::writeProtected(path))
-            return QStringLiteral("%1 is write-protected: it is not replaced").arg(shown(path));
+            return say(QT_TRANSLATE_NOOP("CommandLine", "%1 受写保护：不会被替换"))
+                .arg(shown(path));
     }
     return {};
 }
@@ -142,7 +165,8 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
                 QString* error, const QString& judgesPath, const QString& scoresheetsPath) {
     // Every path is judged before anything is read or written.
     const QString refused =
-        refusedExportPaths(settingsPath, {resultsPath, historyPath, judgesPath, scoresheetsPath});
+        refusedExportPaths(settingsPath, {resultsPath, historyPath, judgesPath, scoresheetsPath},
+                           commandLineLanguage());
     if (!refused.isEmpty()) {
         *error = refused;
         return false;
@@ -168,7 +192,8 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
         }
     }
     if (!read || !rounds) {
-        *error = QStringLiteral("the contest could not be read");
+        *error = translateIn(commandLineLanguage(), kContext,
+                             QT_TRANSLATE_NOOP("CommandLine", "无法读取比赛"));
         return false;
     }
     // The files' sheet and column names in the board's language, as the board writes them.

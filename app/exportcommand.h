@@ -28,17 +28,20 @@ std::optional<QList<RoundResult>> everyRound(const QString& settingsPath,
 // Why an export may not write these files, or empty when it may. Refused: any of the
 // contest's own files (the settings file, every file of its record, its links, its lock),
 // whatever name, link or folder spelling leads there; one file asked for twice; an existing
-// file that is write-protected, as `cp` refuses it.
-QString refusedExportPaths(const QString& settingsPath, const QStringList& paths);
+// file that is write-protected, as `cp` refuses it. Said in `language`: the command line's, or
+// the board's where its history window exports.
+QString refusedExportPaths(const QString& settingsPath, const QStringList& paths,
+                           BoardLanguage language);
 
 // Writes the files asked for, each in the kind of its table (export/exportformats.h) that its
-// suffix names. Returns false with what went wrong; nothing is written when a path is refused.
+// suffix names. Returns false with what went wrong, in the command line's language (a reason
+// from the system as it came); nothing is written when a path is refused.
 bool runExports(const QString& settingsPath, const QString& resultsPath, const QString& historyPath,
                 QString* error, const QString& judgesPath = {},
                 const QString& scoresheetsPath = {});
 
-// What runExports is doing now, for a report when it takes too long.
-QString exportStage();
+// What runExports is doing now, in a language, for a report when it takes too long.
+QString exportStage(BoardLanguage language);
 
 // An export must end: past the limit, `expired` is called (from another thread) with what the
 // export was doing, and is expected to end the process.

@@ -8,6 +8,7 @@
 #include "board/fonts.h"
 #include "core/filelimit.h"
 #include "core/filelock.h"
+#include "core/language.h"
 #include "core/xlssheet.h"
 #include "sound/sdlcueplayer.h"
 
@@ -135,7 +136,10 @@ int main(int argc, char* argv[]) {
         if (!outcome.report.isEmpty())
             say(stdout, outcome.report);
         if (!outcome.problem.isEmpty()) {
-            say(stderr, QStringLiteral("scoreboard: the sound check failed: ") + outcome.problem);
+            say(stderr, QStringLiteral("scoreboard: ") +
+                            sb::translateIn(sb::commandLineLanguage(), "CommandLine",
+                                            QT_TRANSLATE_NOOP("CommandLine", "声音检查失败：%1"))
+                                .arg(outcome.problem));
             if (!console)
                 showError(outcome.problem);
         }
@@ -150,7 +154,10 @@ int main(int argc, char* argv[]) {
             line.settingsPath.isEmpty() ? sb::SettingsStore::defaultPath() : line.settingsPath,
             line.backupFolder, &error);
         if (written.isEmpty()) {
-            say(stderr, QStringLiteral("scoreboard: the backup failed: ") + error);
+            say(stderr, QStringLiteral("scoreboard: ") +
+                            sb::translateIn(sb::commandLineLanguage(), "CommandLine",
+                                            QT_TRANSLATE_NOOP("CommandLine", "备份失败：%1"))
+                                .arg(error));
             if (!console)
                 showError(error);
             return 1;
@@ -182,7 +189,9 @@ int main(int argc, char* argv[]) {
         const QString settingsPath =
             line.settingsPath.isEmpty() ? sb::SettingsStore::defaultPath() : line.settingsPath;
         const sb::ExportWatchdog watchdog(kExportLimit, [&report](const QString& stage) {
-            report(QStringLiteral("the export did not finish in %1 s, while %2: stopped")
+            report(sb::translateIn(
+                       sb::commandLineLanguage(), "CommandLine",
+                       QT_TRANSLATE_NOOP("CommandLine", "导出未在 %1 秒内完成(当时正在%2)：已停止"))
                        .arg(kExportLimit.count() / 1000)
                        .arg(stage));
             std::fflush(stderr);

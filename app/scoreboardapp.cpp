@@ -57,19 +57,20 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
     store_.setNewFileValues(newBoardValues());
     desk_->setTerminalLinks(this);
     engine_.addObserver(this);
-    desk_->setHistory(
-        {[this] { return record_.changesNewestFirst(); },
-         [this](qint64 id) { return engine_.undo(id); },
-         [this] {
-             QList<RoundResult> rounds = record_.closedRounds();
-             rounds.append(engine_.currentRound());
-             const QList<RecordedChange> changes = record_.changesNewestFirst();
-             addClosedSheets(rounds, changes);
-             addClosedDeductions(rounds, changes);
-             addClosedClockTimes(rounds, changes);
-             return rounds;
-         },
-         [this](const QString& path) { return refusedExportPaths(store_.filePath(), {path}); }});
+    desk_->setHistory({[this] { return record_.changesNewestFirst(); },
+                       [this](qint64 id) { return engine_.undo(id); },
+                       [this] {
+                           QList<RoundResult> rounds = record_.closedRounds();
+                           rounds.append(engine_.currentRound());
+                           const QList<RecordedChange> changes = record_.changesNewestFirst();
+                           addClosedSheets(rounds, changes);
+                           addClosedDeductions(rounds, changes);
+                           addClosedClockTimes(rounds, changes);
+                           return rounds;
+                       },
+                       [this](const QString& path) {
+                           return refusedExportPaths(store_.filePath(), {path}, currentLanguage());
+                       }});
     desk_->setBackup([this](const QString& folder, QString* error) {
         // The file is brought up to the record first, so the copy needs no replay.
         engine_.flushMirror();

@@ -281,10 +281,11 @@ TEST_F(History, AnExportNeverWritesOverTheContestOrAReadOnlyFile) {
         const char* name;
         const char* reason;
     } cases[] = {
-        {"按钮_导出成绩", "contest.csv", "settings file"},
-        {"按钮_导出历史", "contest.csv", "settings file"},
-        {"按钮_导出成绩", "kept.csv", "write-protected"},
-        {"按钮_导出历史", "./kept.csv", "write-protected"},
+        // In the board's language, as the rest of the window.
+        {"按钮_导出成绩", "contest.csv", "比赛的配置文件"},
+        {"按钮_导出历史", "contest.csv", "比赛的配置文件"},
+        {"按钮_导出成绩", "kept.csv", "受写保护"},
+        {"按钮_导出历史", "./kept.csv", "受写保护"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + c.name);

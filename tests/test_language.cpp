@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -195,6 +196,42 @@ TEST(Language, TheProgramsCommandLineFollowsLang) {
         EXPECT_TRUE(help.startsWith(c.helpStarts)) << help.toStdString();
         EXPECT_TRUE(help.contains(c.helpHas)) << help.toStdString();
         EXPECT_EQ(run({QStringLiteral("--screen"), QString()}).second, QByteArray(c.errorIs));
+    }
+}
+
+TEST(Language, TheProgramsRefusalOfAnExportFollowsLang) {
+    // An export onto the settings file itself, refused before anything is read: the reason in
+    // the shell's language, the path as it was given.
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("决赛.csv"));
+    sbtest::writeFile(settings, "");
+    const struct {
+        const char* lang;
+        const char* says; // %1: the settings file
+    } cases[] = {
+        {"C", "scoreboard: %1 is the contest's settings file (%1): an export never writes over "
+              "the contest\n"},
+        {"en_GB.UTF-8", "scoreboard: %1 is the contest's settings file (%1): an export never "
+                        "writes over the contest\n"},
+        {"zh_CN.UTF-8", "scoreboard: %1 是比赛的配置文件(%1)：导出从不覆盖比赛\n"},
+        {"zh_TW.UTF-8", "scoreboard: %1 是比賽的設定檔(%1)：匯出絕不覆寫比賽\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LC_ALL"));
+        environment.remove(QStringLiteral("LC_MESSAGES"));
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(
+            QStringLiteral(SB_BINARY_DIR "/scoreboard"),
+            {QStringLiteral("--settings"), settings, QStringLiteral("--results"), settings});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardError().toStdString(),
+                  QString::fromUtf8(c.says).arg(settings).toStdString());
     }
 }
 

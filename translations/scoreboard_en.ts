@@ -216,6 +216,86 @@
         <source>按配置文件的选择,在本机的扬声器上播放计时警告提示音和归零铃声后退出:赛前检查赛场的声音。</source>
         <translation>Play the clock&apos;s warning tone and its bell at zero, as the settings file chooses them, on this computer&apos;s speakers and exit: a check of the hall&apos;s sound before the contest.</translation>
     </message>
+    <message>
+        <source>没有一种导出写入 %1 这样的文件</source>
+        <translation>no export writes a file like %1</translation>
+    </message>
+    <message>
+        <source>读取配置文件和比赛记录</source>
+        <translation>reading the settings file and the contest record</translation>
+    </message>
+    <message>
+        <source>写入成绩</source>
+        <translation>writing the results</translation>
+    </message>
+    <message>
+        <source>写入历史记录</source>
+        <translation>writing the history</translation>
+    </message>
+    <message>
+        <source>写入评委报告</source>
+        <translation>writing the judges&apos; report</translation>
+    </message>
+    <message>
+        <source>写入评分表明细</source>
+        <translation>writing the scoring sheets&apos; breakdown</translation>
+    </message>
+    <message>
+        <source>临时文件夹 %1 中的配置文件副本无法写入：%2</source>
+        <translation>the copy of the settings file in the temporary folder %1 could not be written: %2</translation>
+    </message>
+    <message>
+        <source>读回的内容与写入的不同</source>
+        <translation>it reads back otherwise</translation>
+    </message>
+    <message>
+        <source>比赛记录中较新的更改无法存入副本</source>
+        <translation>the record&apos;s newer changes could not be saved into it</translation>
+    </message>
+    <message>
+        <source>比赛的配置文件</source>
+        <translation>the contest&apos;s settings file</translation>
+    </message>
+    <message>
+        <source>比赛记录的一个文件</source>
+        <translation>a file of the contest record</translation>
+    </message>
+    <message>
+        <source>终端的链接</source>
+        <translation>the terminals&apos; links</translation>
+    </message>
+    <message>
+        <source>比赛的锁</source>
+        <translation>the contest&apos;s lock</translation>
+    </message>
+    <message>
+        <source>%1 是%2(%3)：导出从不覆盖比赛</source>
+        <translation>%1 is %2 (%3): an export never writes over the contest</translation>
+    </message>
+    <message>
+        <source>%1 和 %2 是同一个文件：每项导出需要各自的文件</source>
+        <translation>%1 and %2 are one file: each export needs a file of its own</translation>
+    </message>
+    <message>
+        <source>%1 受写保护：不会被替换</source>
+        <translation>%1 is write-protected: it is not replaced</translation>
+    </message>
+    <message>
+        <source>无法读取比赛</source>
+        <translation>the contest could not be read</translation>
+    </message>
+    <message>
+        <source>声音检查失败：%1</source>
+        <translation>the sound check failed: %1</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>the backup failed: %1</translation>
+    </message>
+    <message>
+        <source>导出未在 %1 秒内完成(当时正在%2)：已停止</source>
+        <translation>the export did not finish in %1 s, while %2: stopped</translation>
+    </message>
 </context>
 <context>
     <name>Exports</name>

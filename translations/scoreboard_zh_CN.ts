@@ -216,6 +216,86 @@
         <source>按配置文件的选择,在本机的扬声器上播放计时警告提示音和归零铃声后退出:赛前检查赛场的声音。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>没有一种导出写入 %1 这样的文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取配置文件和比赛记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入成绩</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入评委报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入评分表明细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>临时文件夹 %1 中的配置文件副本无法写入：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读回的内容与写入的不同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比赛记录中较新的更改无法存入副本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比赛的配置文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比赛记录的一个文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>终端的链接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比赛的锁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 是%2(%3)：导出从不覆盖比赛</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 和 %2 是同一个文件：每项导出需要各自的文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 受写保护：不会被替换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取比赛</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>声音检查失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出未在 %1 秒内完成(当时正在%2)：已停止</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Exports</name>

@@ -216,6 +216,86 @@
         <source>按配置文件的选择,在本机的扬声器上播放计时警告提示音和归零铃声后退出:赛前检查赛场的声音。</source>
         <translation>依設定檔的選擇,在本機的喇叭上播放計時警告提示音和歸零鈴聲後結束:賽前檢查會場的聲音。</translation>
     </message>
+    <message>
+        <source>没有一种导出写入 %1 这样的文件</source>
+        <translation>沒有一種匯出寫入 %1 這樣的檔案</translation>
+    </message>
+    <message>
+        <source>读取配置文件和比赛记录</source>
+        <translation>讀取設定檔和比賽紀錄</translation>
+    </message>
+    <message>
+        <source>写入成绩</source>
+        <translation>寫入成績</translation>
+    </message>
+    <message>
+        <source>写入历史记录</source>
+        <translation>寫入歷史紀錄</translation>
+    </message>
+    <message>
+        <source>写入评委报告</source>
+        <translation>寫入評審報告</translation>
+    </message>
+    <message>
+        <source>写入评分表明细</source>
+        <translation>寫入評分表明細</translation>
+    </message>
+    <message>
+        <source>临时文件夹 %1 中的配置文件副本无法写入：%2</source>
+        <translation>暫存資料夾 %1 中的設定檔副本無法寫入：%2</translation>
+    </message>
+    <message>
+        <source>读回的内容与写入的不同</source>
+        <translation>讀回的內容與寫入的不同</translation>
+    </message>
+    <message>
+        <source>比赛记录中较新的更改无法存入副本</source>
+        <translation>比賽紀錄中較新的變更無法存入副本</translation>
+    </message>
+    <message>
+        <source>比赛的配置文件</source>
+        <translation>比賽的設定檔</translation>
+    </message>
+    <message>
+        <source>比赛记录的一个文件</source>
+        <translation>比賽紀錄的一個檔案</translation>
+    </message>
+    <message>
+        <source>终端的链接</source>
+        <translation>終端的連結</translation>
+    </message>
+    <message>
+        <source>比赛的锁</source>
+        <translation>比賽的鎖</translation>
+    </message>
+    <message>
+        <source>%1 是%2(%3)：导出从不覆盖比赛</source>
+        <translation>%1 是%2(%3)：匯出絕不覆寫比賽</translation>
+    </message>
+    <message>
+        <source>%1 和 %2 是同一个文件：每项导出需要各自的文件</source>
+        <translation>%1 和 %2 是同一個檔案：每項匯出需要各自的檔案</translation>
+    </message>
+    <message>
+        <source>%1 受写保护：不会被替换</source>
+        <translation>%1 受寫入保護：不會被取代</translation>
+    </message>
+    <message>
+        <source>无法读取比赛</source>
+        <translation>無法讀取比賽</translation>
+    </message>
+    <message>
+        <source>声音检查失败：%1</source>
+        <translation>聲音檢查失敗：%1</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>備份失敗：%1</translation>
+    </message>
+    <message>
+        <source>导出未在 %1 秒内完成(当时正在%2)：已停止</source>
+        <translation>匯出未在 %1 秒內完成(當時正在%2)：已停止</translation>
+    </message>
 </context>
 <context>
     <name>Exports</name>
