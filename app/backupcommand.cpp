@@ -2,6 +2,7 @@
 
 #include "core/durablefile.h"
 #include "core/filelock.h"
+#include "core/language.h"
 #include "core/settingsstore.h"
 #include "record/contestrecord.h"
 #include "terminals/web/linkstore.h"
@@ -54,10 +55,12 @@ struct NewCopy {
 };
 
 std::optional<NewCopy> newFolderIn(const QString& folder, const QString& settingsPath,
-                                   QString* error) {
+                                   QString* error, BoardLanguage language) {
     const QDir into(folder);
     if (folder.isEmpty() || !into.exists()) {
-        *error = QStringLiteral("no such folder: %1").arg(QDir::toNativeSeparators(folder));
+        *error = translateIn(language, "CommandLine",
+                             QT_TRANSLATE_NOOP("CommandLine", "没有这个文件夹：%1"))
+                     .arg(QDir::toNativeSeparators(folder));
         return std::nullopt;
     }
     const QString contest = QFileInfo(settingsPath).completeBaseName() + QStringLiteral("-备份-");
@@ -77,14 +80,20 @@ std::optional<NewCopy> newFolderIn(const QString& folder, const QString& setting
         QFile::remove(SettingsLock::lockPathFor(copy.writing));
         break;
     }
-    *error = QStringLiteral("cannot make a folder in %1").arg(QDir::toNativeSeparators(folder));
+    *error = translateIn(language, "CommandLine",
+                         QT_TRANSLATE_NOOP("CommandLine", "无法在 %1 中新建文件夹"))
+                 .arg(QDir::toNativeSeparators(folder));
     return std::nullopt;
 }
 
 } // namespace
 
-QString writeBackup(const QString& settingsPath, const QString& folder, QString* error) {
-    std::optional<NewCopy> copy = newFolderIn(folder, settingsPath, error);
+QString writeBackup(const QString& settingsPath, const QString& folder, QString* error,
+                    BoardLanguage language) {
+    const auto say = [language](const char* source) {
+        return translateIn(language, "CommandLine", source);
+    };
+    std::optional<NewCopy> copy = newFolderIn(folder, settingsPath, error, language);
     if (!copy)
         return {};
     const QString settingsCopy = QDir(copy->writing).filePath(QFileInfo(settingsPath).fileName());
@@ -111,30 +120,31 @@ QString writeBackup(const QString& settingsPath, const QString& folder, QString*
     if (!read)
         return fail(why);
     if (!recordCopied)
-        return fail(QStringLiteral("the contest record could not be copied: ") + why);
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "无法复制比赛记录：%1")).arg(why));
     if (settingsExist && !durable::replace(settingsCopy, settings, &why))
-        return fail(QStringLiteral("the settings file could not be copied: ") + why);
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "无法复制配置文件：%1")).arg(why));
 
     // The links hold the host's and the judges' secrets: the copy is its owner's alone too.
     const FileBytes links =
         readWholeFile(LinkStore::pathFor(settingsPath), LinkStore::kMaxFileBytes);
     const bool linksExist = links.exists;
     if (!links.unreadable.isEmpty())
-        return fail(QStringLiteral("the terminals' links could not be read: ") + links.unreadable);
+        return fail(
+            say(QT_TRANSLATE_NOOP("CommandLine", "无法读取终端的链接：%1")).arg(links.unreadable));
     if (linksExist && !durable::replacePrivate(LinkStore::pathFor(settingsCopy), links.bytes, &why))
-        return fail(QStringLiteral("the terminals' links could not be copied: ") + why);
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "无法复制终端的链接：%1")).arg(why));
     if (!settingsExist && !linksExist && !QFile::exists(ContestRecord::pathFor(settingsCopy)))
-        return fail(QStringLiteral("nothing to back up yet: %1 does not exist")
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "还没有可备份的内容：%1 不存在"))
                         .arg(QDir::toNativeSeparators(settingsPath)));
     if (!durable::publishFolder(copy->writing, copy->path, &why)) {
         // Renamed, but the rename may not survive a power cut: said as a failure, the copy kept.
         if (QFileInfo::exists(copy->path)) {
             QFile::remove(SettingsLock::lockPathFor(copy->writing));
-            *error = QStringLiteral("the copy %1 may not survive a power cut: %2")
+            *error = say(QT_TRANSLATE_NOOP("CommandLine", "副本 %1 可能经不起断电：%2"))
                          .arg(QDir::toNativeSeparators(copy->path), why);
             return {};
         }
-        return fail(QStringLiteral("the copy could not be finished: ") + why);
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "无法完成副本：%1")).arg(why));
     }
     QFile::remove(SettingsLock::lockPathFor(copy->writing));
     return copy->path;

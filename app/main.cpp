@@ -152,7 +152,7 @@ int main(int argc, char* argv[]) {
         QString error;
         const QString written = sb::writeBackup(
             line.settingsPath.isEmpty() ? sb::SettingsStore::defaultPath() : line.settingsPath,
-            line.backupFolder, &error);
+            line.backupFolder, &error, sb::commandLineLanguage());
         if (written.isEmpty()) {
             say(stderr, QStringLiteral("scoreboard: ") +
                             sb::translateIn(sb::commandLineLanguage(), "CommandLine",

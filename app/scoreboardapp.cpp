@@ -74,7 +74,7 @@ ScoreboardApp::ScoreboardApp(SettingsStore& store, Transport* transport)
     desk_->setBackup([this](const QString& folder, QString* error) {
         // The file is brought up to the record first, so the copy needs no replay.
         engine_.flushMirror();
-        return writeBackup(store_.filePath(), folder, error);
+        return writeBackup(store_.filePath(), folder, error, currentLanguage());
     });
 }
 

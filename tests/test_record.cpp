@@ -753,7 +753,7 @@ TEST(Record, ABackupKilledMidWriteLeavesNoCopyThatLooksFinishedAndTheNextCleansU
                     return ::fsync(fd);
                 });
                 QString error;
-                writeBackup(h.dir.path(), stick.path(), &error);
+                writeBackup(h.dir.path(), stick.path(), &error, BoardLanguage::English);
                 ::_exit(0);
             }
             int status = 0;
@@ -765,7 +765,8 @@ TEST(Record, ABackupKilledMidWriteLeavesNoCopyThatLooksFinishedAndTheNextCleansU
                     << name.toStdString() << " looks like a finished copy";
 
             QString error;
-            const QString next = writeBackup(h.dir.path(), stick.path(), &error);
+            const QString next =
+                writeBackup(h.dir.path(), stick.path(), &error, BoardLanguage::English);
             ASSERT_FALSE(next.isEmpty()) << error.toStdString();
             EXPECT_EQ(files(next), whole);
             const QStringList all =
@@ -784,10 +785,12 @@ TEST(Record, ABackupKilledMidWriteLeavesNoCopyThatLooksFinishedAndTheNextCleansU
     std::optional<SettingsLock> writer = SettingsLock::acquire(writing);
     ASSERT_TRUE(writer);
     QString error;
-    EXPECT_FALSE(writeBackup(dir.path(), stick.path(), &error).isEmpty()) << error.toStdString();
+    EXPECT_FALSE(writeBackup(dir.path(), stick.path(), &error, BoardLanguage::English).isEmpty())
+        << error.toStdString();
     EXPECT_TRUE(QFileInfo::exists(writing));
     writer.reset();
-    EXPECT_FALSE(writeBackup(dir.path(), stick.path(), &error).isEmpty()) << error.toStdString();
+    EXPECT_FALSE(writeBackup(dir.path(), stick.path(), &error, BoardLanguage::English).isEmpty())
+        << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(writing)) << "removed once its writer is gone";
     EXPECT_FALSE(QFileInfo::exists(writing + ".lock"));
 }
@@ -806,7 +809,7 @@ TEST(Record, ABackupIsTheContestAtOneMomentAndABoardGoesOnFromIt) {
 
     QTemporaryDir stick;
     QString error;
-    const QString copy = writeBackup(h.dir.path(), stick.path(), &error);
+    const QString copy = writeBackup(h.dir.path(), stick.path(), &error, BoardLanguage::English);
     ASSERT_FALSE(copy.isEmpty()) << error.toStdString();
     EXPECT_EQ(h.dir.read(), settings) << "the original is only read";
     EXPECT_EQ(sbtest::readFile(h.record->path() + "-wal"), log);
@@ -819,7 +822,7 @@ TEST(Record, ABackupIsTheContestAtOneMomentAndABoardGoesOnFromIt) {
     LinkStore copiedLinks(copiedSettings);
     ASSERT_TRUE(copiedLinks.load());
     EXPECT_EQ(copiedLinks.token(LinkId{1}), links.token(LinkId{1}));
-    const QString second = writeBackup(h.dir.path(), stick.path(), &error);
+    const QString second = writeBackup(h.dir.path(), stick.path(), &error, BoardLanguage::English);
     EXPECT_NE(second, copy) << "a second copy never overwrites the first";
 
     // The board goes on; a board started on the copy resumes where the contest stood.
@@ -842,6 +845,7 @@ TEST(Record, ABackupIsTheContestAtOneMomentAndABoardGoesOnFromIt) {
         EXPECT_EQ(record.changesNewestFirst().size(), 4);
     }
 
-    EXPECT_EQ(writeBackup(h.dir.path(), stick.path() + "/gone", &error), QString());
+    EXPECT_EQ(writeBackup(h.dir.path(), stick.path() + "/gone", &error, BoardLanguage::English),
+              QString());
     EXPECT_TRUE(error.contains("no such folder")) << error.toStdString();
 }

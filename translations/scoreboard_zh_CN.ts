@@ -296,6 +296,42 @@
         <source>导出未在 %1 秒内完成(当时正在%2)：已停止</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>没有这个文件夹：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法在 %1 中新建文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法复制比赛记录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法复制配置文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取终端的链接：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法复制终端的链接：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有可备份的内容：%1 不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>副本 %1 可能经不起断电：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法完成副本：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Exports</name>

@@ -296,6 +296,42 @@
         <source>导出未在 %1 秒内完成(当时正在%2)：已停止</source>
         <translation>匯出未在 %1 秒內完成(當時正在%2)：已停止</translation>
     </message>
+    <message>
+        <source>没有这个文件夹：%1</source>
+        <translation>沒有這個資料夾：%1</translation>
+    </message>
+    <message>
+        <source>无法在 %1 中新建文件夹</source>
+        <translation>無法在 %1 中建立資料夾</translation>
+    </message>
+    <message>
+        <source>无法复制比赛记录：%1</source>
+        <translation>無法複製比賽紀錄：%1</translation>
+    </message>
+    <message>
+        <source>无法复制配置文件：%1</source>
+        <translation>無法複製設定檔：%1</translation>
+    </message>
+    <message>
+        <source>无法读取终端的链接：%1</source>
+        <translation>無法讀取終端的連結：%1</translation>
+    </message>
+    <message>
+        <source>无法复制终端的链接：%1</source>
+        <translation>無法複製終端的連結：%1</translation>
+    </message>
+    <message>
+        <source>还没有可备份的内容：%1 不存在</source>
+        <translation>還沒有可備份的內容：%1 不存在</translation>
+    </message>
+    <message>
+        <source>副本 %1 可能经不起断电：%2</source>
+        <translation>副本 %1 可能經不起斷電：%2</translation>
+    </message>
+    <message>
+        <source>无法完成副本：%1</source>
+        <translation>無法完成副本：%1</translation>
+    </message>
 </context>
 <context>
     <name>Exports</name>
