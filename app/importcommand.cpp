@@ -4,6 +4,7 @@
 #include "contest/engine.h"
 #include "core/filelock.h"
 #include "core/gbk.h"
+#include "core/language.h"
 #include "core/sheettext.h"
 #include "record/contestrecord.h"
 
@@ -40,8 +41,11 @@ ImportOutcome runImport(const QString& settingsPath, const QString& listPath) {
     engine.importContestants(plan, Origin{QStringLiteral("command line"), command, {}, false});
     engine.flushMirror();
     if (store.pending() || store.failing())
-        return {
-            1, {}, QStringLiteral("the settings file %1 could not be written").arg(settingsPath)};
+        return {1,
+                {},
+                translateIn(commandLineLanguage(), "CommandLine",
+                            QT_TRANSLATE_NOOP("CommandLine", "无法写入配置文件 %1"))
+                    .arg(settingsPath)};
     ImportOutcome done;
     // Nobody is asked: what the import cleared is said instead.
     done.report = QStringLiteral("%1 → %2\n").arg(listPath, settingsPath) + describeColumns(*list) +

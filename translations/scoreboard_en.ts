@@ -332,6 +332,10 @@
         <source>无法完成副本：%1</source>
         <translation>the copy could not be finished: %1</translation>
     </message>
+    <message>
+        <source>无法写入配置文件 %1</source>
+        <translation>the settings file %1 could not be written</translation>
+    </message>
 </context>
 <context>
     <name>Exports</name>

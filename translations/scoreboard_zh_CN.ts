@@ -332,6 +332,10 @@
         <source>无法完成副本：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>无法写入配置文件 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Exports</name>
