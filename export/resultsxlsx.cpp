@@ -108,7 +108,8 @@ class Sheet {
     Sheet(Workbook& book, const QString& name) : book_(book), name_(name) {
         sheet_ = book.lxw.workbook_add_worksheet(book.book, name.toUtf8().constData());
         if (!sheet_ && book.ok())
-            book.failure = QStringLiteral("libxlsxwriter could not add the sheet %1").arg(name);
+            book.failure =
+                QCoreApplication::translate("Exports", "libxlsxwriter 无法添加工作表 %1").arg(name);
         book.numbers.append(SheetNumbers{});
     }
 
@@ -300,7 +301,7 @@ bool writeResultsXlsx(const QList<RoundResult>& rounds, const QList<RecordedChan
             writeScoresheets(workbook, rounds, bold);
         writeHistory(workbook, changes, bold);
     } else {
-        workbook.failure = QStringLiteral("libxlsxwriter could not add a format");
+        workbook.failure = QCoreApplication::translate("Exports", "libxlsxwriter 无法添加格式");
     }
     // Closed even after a failure, which frees it; the file is then not used.
     const lxw_error closed = lxw->workbook_close(book);

@@ -571,6 +571,30 @@
         <source>用时</source>
         <translation>Time</translation>
     </message>
+    <message>
+        <source>无法读取写好的工作簿</source>
+        <translation>cannot read the workbook written</translation>
+    </message>
+    <message>
+        <source>无法写入工作簿</source>
+        <translation>cannot write the workbook</translation>
+    </message>
+    <message>
+        <source>第 %1 张工作表的数字不在 libxlsxwriter 放置的位置</source>
+        <translation>the numbers of sheet %1 are not where libxlsxwriter puts them</translation>
+    </message>
+    <message>
+        <source>工作簿缺少一张工作表</source>
+        <translation>the workbook lacks a sheet</translation>
+    </message>
+    <message>
+        <source>libxlsxwriter 无法添加工作表 %1</source>
+        <translation>libxlsxwriter could not add the sheet %1</translation>
+    </message>
+    <message>
+        <source>libxlsxwriter 无法添加格式</source>
+        <translation>libxlsxwriter could not add a format</translation>
+    </message>
 </context>
 <context>
     <name>PageRoutes</name>

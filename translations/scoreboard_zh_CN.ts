@@ -571,6 +571,30 @@
         <source>用时</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>无法读取写好的工作簿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入工作簿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 张工作表的数字不在 libxlsxwriter 放置的位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作簿缺少一张工作表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>libxlsxwriter 无法添加工作表 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>libxlsxwriter 无法添加格式</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PageRoutes</name>

@@ -571,6 +571,30 @@
         <source>用时</source>
         <translation>用時</translation>
     </message>
+    <message>
+        <source>无法读取写好的工作簿</source>
+        <translation>無法讀取寫好的活頁簿</translation>
+    </message>
+    <message>
+        <source>无法写入工作簿</source>
+        <translation>無法寫入活頁簿</translation>
+    </message>
+    <message>
+        <source>第 %1 张工作表的数字不在 libxlsxwriter 放置的位置</source>
+        <translation>第 %1 張工作表的數字不在 libxlsxwriter 放置的位置</translation>
+    </message>
+    <message>
+        <source>工作簿缺少一张工作表</source>
+        <translation>活頁簿缺少一張工作表</translation>
+    </message>
+    <message>
+        <source>libxlsxwriter 无法添加工作表 %1</source>
+        <translation>libxlsxwriter 無法新增工作表 %1</translation>
+    </message>
+    <message>
+        <source>libxlsxwriter 无法添加格式</source>
+        <translation>libxlsxwriter 無法新增格式</translation>
+    </message>
 </context>
 <context>
     <name>PageRoutes</name>
