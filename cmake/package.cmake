@@ -66,30 +66,20 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded by Qt at run time, so not found by dpkg-shlibdeps: the SQLite driver of the record and
 # the platform plugins that show the board (X11, Wayland).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
-# Loaded by the board itself when it writes its first workbook (export/xlsxwriterlibrary.h):
-# the package that holds that library, as dpkg knows it.
-if(SB_XLSXWRITER_LOADED)
-  execute_process(COMMAND dpkg-query -S "${SB_XLSXWRITER_LOADED}" OUTPUT_VARIABLE owner
-                  ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-  string(REGEX MATCH "^[^:]+" xlsxwriter_package "${owner}")
-  if(xlsxwriter_package)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${xlsxwriter_package}")
-  else()
-    message(WARNING "package: no Debian package holds ${SB_XLSXWRITER_LOADED}: the package will not name it")
-  endif()
-endif()
-# The clock's cues load Debian's libsdl2 at the first cue (sound/), which brings the sound
-# servers' client libraries SDL opens (PulseAudio, PipeWire, ALSA): the package that holds it.
-if(SB_SDL2_LOADED)
-  execute_process(COMMAND dpkg-query -S "${SB_SDL2_LOADED}" OUTPUT_VARIABLE owner ERROR_QUIET
+# Loaded by the board itself when it first needs them (cmake/loadedlibrary.cmake): libxlsxwriter
+# at the first workbook, libsdl2 at the clock's first cue (which brings the sound servers'
+# client libraries SDL opens); the packages that hold them, as dpkg knows them.
+get_property(loaded_libraries GLOBAL PROPERTY SB_LOADED_LIBRARIES)
+foreach(library IN LISTS loaded_libraries)
+  execute_process(COMMAND dpkg-query -S "${library}" OUTPUT_VARIABLE owner ERROR_QUIET
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
-  string(REGEX MATCH "^[^:]+" sdl2_package "${owner}")
-  if(sdl2_package)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${sdl2_package}")
+  string(REGEX MATCH "^[^:]+" owner_package "${owner}")
+  if(owner_package)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${owner_package}")
   else()
-    message(WARNING "package: no Debian package holds ${SB_SDL2_LOADED}: the package will not name it")
+    message(WARNING "package: no Debian package holds ${library}: the package will not name it")
   endif()
-endif()
+endforeach()
 # The faces the board's Chinese texts are drawn in, and Qt's own dialogs in 繁體中文 (the
 # board's own translations are inside the program).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk, qt6-translations-l10n")

@@ -3,6 +3,7 @@
 // each settings key it changed with the value before and after.
 #include "contest/columnmap.h"
 #include "contest/judgenames.h"
+#include "core/settingkeys.h"
 
 #include <QByteArray>
 #include <QList>
@@ -57,6 +58,19 @@ inline const RecordedChange* closingChange(const QList<RecordedChange>& changesN
         if (c.round == round && c.kind == QLatin1String("initialise"))
             closing = &c;
     return closing;
+}
+
+// What the initialisation that closed the round cleared of a key (its value before), or null
+// for a round not closed or a key its initialisation did not clear.
+inline const QByteArray* clearedAtClose(const QList<RecordedChange>& changesNewestFirst, int round,
+                                        const SettingKey& key) {
+    const RecordedChange* closing = closingChange(changesNewestFirst, round);
+    if (!closing)
+        return nullptr;
+    for (const KeyEffect& e : closing->effects)
+        if (e.section == key.section && e.name == key.name && e.before)
+            return &*e.before;
+    return nullptr;
 }
 
 // The judge of a mark as people read it: the heading it was given under, or the judge's place

@@ -11,17 +11,13 @@ void addClosedDeductions(QList<RoundResult>& rounds,
     const SettingKey key = keys::deductions();
     for (RoundResult& round : rounds) {
         // The round in progress has no initialisation, and its own 扣分 already.
-        const RecordedChange* closing = closingChange(changesNewestFirst, round.round);
-        if (!closing)
+        const QByteArray* cleared = clearedAtClose(changesNewestFirst, round.round, key);
+        if (!cleared)
             continue;
-        for (const KeyEffect& e : closing->effects) {
-            if (e.section != key.section || e.name != key.name || !e.before)
-                continue;
-            const QList<Deduction> taken = readDeductions(*e.before);
-            for (ContestantResult& c : round.contestants)
-                if (const double total = deductedFrom(taken, c.number); total > 0)
-                    c.deducted = deductionAmountText(total);
-        }
+        const QList<Deduction> taken = readDeductions(*cleared);
+        for (ContestantResult& c : round.contestants)
+            if (const double total = deductedFrom(taken, c.number); total > 0)
+                c.deducted = deductionAmountText(total);
     }
 }
 

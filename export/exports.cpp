@@ -62,6 +62,56 @@ bool anyRankBasis(const QList<RoundResult>& rounds) {
     return false;
 }
 
+QList<ResultColumn> resultColumnsAfterJudges(const QList<RoundResult>& rounds, bool withRank) {
+    QList<ResultColumn> columns{ResultColumn::Votes};
+    if (anyTimeUsed(rounds))
+        columns << ResultColumn::TimeUsed;
+    if (anyDeduction(rounds))
+        columns << ResultColumn::Deducted;
+    columns << ResultColumn::Score;
+    if (withRank)
+        columns << ResultColumn::Rank;
+    if (anyRankBasis(rounds))
+        columns << ResultColumn::RankBasis;
+    return columns;
+}
+
+QString resultHeading(ResultColumn column) {
+    switch (column) {
+    case ResultColumn::Votes:
+        return QCoreApplication::translate("Exports", "观众支持");
+    case ResultColumn::TimeUsed:
+        return QCoreApplication::translate("Exports", "用时");
+    case ResultColumn::Deducted:
+        return QCoreApplication::translate("Exports", "扣分");
+    case ResultColumn::Score:
+        return QCoreApplication::translate("Exports", "得分");
+    case ResultColumn::Rank:
+        return QCoreApplication::translate("Exports", "名次");
+    case ResultColumn::RankBasis:
+        return QCoreApplication::translate("Exports", "名次依据");
+    }
+    return {};
+}
+
+QString resultText(ResultColumn column, const RoundResult& round, const ContestantResult& c) {
+    switch (column) {
+    case ResultColumn::Votes:
+        return shown(c.votes);
+    case ResultColumn::TimeUsed:
+        return shown(c.timeUsed);
+    case ResultColumn::Deducted:
+        return shown(c.deducted);
+    case ResultColumn::Score:
+        return shownScore(round, c);
+    case ResultColumn::Rank:
+        return shownRank(round, c);
+    case ResultColumn::RankBasis:
+        return shownRankBasis(round, c);
+    }
+    return {};
+}
+
 bool failed(QString* error, const QString& why) {
     if (error)
         *error = why;
@@ -209,8 +259,7 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
         for (const ContestantResult& c : r.contestants)
             judges = std::max(judges, c.marks.size());
     }
-    // Only results with points taken off have the column: those without stay as they were.
-    const bool deductions = anyDeduction(rounds);
+    const QList<ResultColumn> columns = resultColumnsAfterJudges(rounds, true);
     QString csv;
     QStringList header{QCoreApplication::translate("Exports", "轮次"),
                        QCoreApplication::translate("Exports", "序号"),
@@ -218,17 +267,8 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
                        QCoreApplication::translate("Exports", "单位")};
     for (qsizetype j = 0; j < judges; ++j)
         header << QCoreApplication::translate("Exports", "评委%1").arg(j + 1);
-    header << QCoreApplication::translate("Exports", "观众支持");
-    const bool timed = anyTimeUsed(rounds);
-    if (timed)
-        header << QCoreApplication::translate("Exports", "用时");
-    if (deductions)
-        header << QCoreApplication::translate("Exports", "扣分");
-    header << QCoreApplication::translate("Exports", "得分")
-           << QCoreApplication::translate("Exports", "名次");
-    const bool basis = anyRankBasis(rounds);
-    if (basis)
-        header << QCoreApplication::translate("Exports", "名次依据");
+    for (const ResultColumn column : columns)
+        header << resultHeading(column);
     appendCsvRow(csv, header);
 
     for (const RoundResult& r : rounds) {
@@ -249,14 +289,8 @@ bool writeResultsCsv(const QList<RoundResult>& rounds, const QString& path, QStr
                                    : shown(names[j]) + QString::fromUtf8("：");
                 row << cell + shown(mark.text) + dropNote(mark);
             }
-            row << shown(c.votes);
-            if (timed)
-                row << shown(c.timeUsed);
-            if (deductions)
-                row << shown(c.deducted);
-            row << shownScore(r, c) << shownRank(r, c);
-            if (basis)
-                row << shownRankBasis(r, c);
+            for (const ResultColumn column : columns)
+                row << resultText(column, r, c);
             appendCsvRow(csv, row);
         }
     }

@@ -27,6 +27,13 @@ QString shownRankBasis(const RoundResult& round, const ContestantResult& c);
 // Whether a rule decided any rank of these rounds: only then do the results have a 名次依据
 // column, so that a contest without a tie-break chain exports the files it always did.
 bool anyRankBasis(const QList<RoundResult>& rounds);
+// The results' columns after the judges', in their order; a column that only some results need
+// (用时, 扣分, 名次依据) is there only when one of these rounds needs it, and 名次 only when asked
+// for (the printed sheet has it first). Every results file reads its columns from here.
+enum class ResultColumn { Votes, TimeUsed, Deducted, Score, Rank, RankBasis };
+QList<ResultColumn> resultColumnsAfterJudges(const QList<RoundResult>& rounds, bool withRank);
+QString resultHeading(ResultColumn column);
+QString resultText(ResultColumn column, const RoundResult& round, const ContestantResult& c);
 // The history's columns, and one change's cells under them (the time in UTC with milliseconds).
 QStringList historyHeadings();
 QStringList historyFields(const RecordedChange& change);

@@ -54,17 +54,10 @@ Table tableOf(const RoundResult& round) {
     for (const QByteArray& judge : judgeNames(round.judges, judges))
         t.headings << shown(judge);
     t.marksEnd = Table::kFirstMark + judges;
-    const bool deductions = anyDeduction(round);
-    t.headings << QCoreApplication::translate("Exports", "观众支持");
-    const bool timed = anyTimeUsed({round});
-    if (timed)
-        t.headings << QCoreApplication::translate("Exports", "用时");
-    if (deductions)
-        t.headings << QCoreApplication::translate("Exports", "扣分");
-    t.headings << QCoreApplication::translate("Exports", "得分");
-    const bool basis = anyRankBasis({round});
-    if (basis)
-        t.headings << QCoreApplication::translate("Exports", "名次依据");
+    // The rank leads the printed row.
+    const QList<ResultColumn> columns = resultColumnsAfterJudges({round}, false);
+    for (const ResultColumn column : columns)
+        t.headings << resultHeading(column);
 
     QList<ContestantResult> sorted = round.contestants;
     std::stable_sort(sorted.begin(), sorted.end(), [&round](const auto& a, const auto& b) {
@@ -84,14 +77,8 @@ Table tableOf(const RoundResult& round) {
             t.anyDropped = t.anyDropped || dropped;
             row.append({text, dropped});
         }
-        row.append({shown(c.votes)});
-        if (timed)
-            row.append({shown(c.timeUsed)});
-        if (deductions)
-            row.append({shown(c.deducted)});
-        row.append({shownScore(round, c)});
-        if (basis)
-            row.append({shownRankBasis(round, c)});
+        for (const ResultColumn column : columns)
+            row.append({resultText(column, round, c)});
         t.rows.append(row);
     }
     return t;

@@ -182,18 +182,9 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
                          QCoreApplication::translate("Exports", "单位")};
     for (const QByteArray& judge : judgeNames(r.judges, judges))
         headings << shown(judge);
-    const bool deductions = anyDeduction(r);
-    headings << QCoreApplication::translate("Exports", "观众支持");
-    const bool timed = anyTimeUsed({r});
-    if (timed)
-        headings << QCoreApplication::translate("Exports", "用时");
-    if (deductions)
-        headings << QCoreApplication::translate("Exports", "扣分");
-    headings << QCoreApplication::translate("Exports", "得分")
-             << QCoreApplication::translate("Exports", "名次");
-    const bool basis = anyRankBasis({r});
-    if (basis)
-        headings << QCoreApplication::translate("Exports", "名次依据");
+    const QList<ResultColumn> columns = resultColumnsAfterJudges({r}, true);
+    for (const ResultColumn column : columns)
+        headings << resultHeading(column);
     sheet.headings(headings, bold);
     sheet.width(2, 3, 16);
 
@@ -213,15 +204,15 @@ void writeRound(Workbook& book, const RoundResult& r, lxw_format* bold, lxw_form
             else if (mark.droppedLowest)
                 sheet.note(row, column, QCoreApplication::translate("Exports", "去掉最低分"));
         }
-        sheet.value(row, column++, shown(c.votes));
-        if (timed)
-            sheet.text(row, column++, shown(c.timeUsed));
-        if (deductions)
-            sheet.value(row, column++, shown(c.deducted));
-        sheet.value(row, column++, shownScore(r, c));
-        sheet.value(row, column++, shownRank(r, c));
-        if (basis)
-            sheet.text(row, column, shownRankBasis(r, c));
+        // A time ("4:37") and a rule's name are text: a spreadsheet must not take the time for a
+        // time of day. The rest are numbers where they read as numbers.
+        for (const ResultColumn shownColumn : columns) {
+            const QString text = resultText(shownColumn, r, c);
+            if (shownColumn == ResultColumn::TimeUsed || shownColumn == ResultColumn::RankBasis)
+                sheet.text(row, column++, text);
+            else
+                sheet.value(row, column++, text);
+        }
         ++row;
     }
 }

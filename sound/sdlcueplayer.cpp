@@ -125,15 +125,15 @@ bool SdlCuePlayer::play(ClockCue cue, int32_t choice) {
     const QByteArray bytes = file.readAll();
     if (!open())
         return false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec sound{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
     if (!sdl().SDL_LoadWAV_RW(
-            sdl().SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1, &spec,
+            sdl().SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1, &sound,
             &samples, &length))
         return fail(file.fileName());
     bool queued = false;
-    if (spec.freq != kRate || spec.format != kFormat || spec.channels != kChannels) {
+    if (sound.freq != kRate || sound.format != kFormat || sound.channels != kChannels) {
         sdl().SDL_SetError("not %d Hz 16-bit mono", kRate);
     } else {
         // A new cue cuts off the one before: the hall hears what the clock says now.

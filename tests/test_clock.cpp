@@ -18,7 +18,7 @@ namespace {
 // Three contestants, three judges, averages without drops or votes; a minute each with a
 // warning at 0:20, and 0.1 off for every 30 s of overtime started. The board's time is the
 // test's own.
-struct TimedHall {
+struct TimedHall : sbtest::RecordedEngine {
     TimedHall() {
         dir.write(g("[表头参数]\r\n全参赛队数=4\r\n全评委数=3\r\n全去最高分=0\r\n全去最低分=0\r\n"
                     "全是否观众支持计入分=0\r\n全显示平均分=1\r\n显示数值1OOXX3=甲\r\n"
@@ -29,17 +29,7 @@ struct TimedHall {
     }
     // A new run of the board on the same file and record, as after a crash: nothing is flushed.
     void open() {
-        engine.reset();
-        record.reset();
-        store = std::make_unique<SettingsStore>(dir.path());
-        store->load();
-        record = std::make_unique<ContestRecord>(dir.path());
-        engine = std::make_unique<ContestEngine>(*store);
-        engine->setTimeSource([this] { return now; });
-        engine->setJournal(record.get(), [] {});
-        record->openExisting();
-        engine->start();
-        engine->layout();
+        openRecorded([this] { engine->setTimeSource([this] { return now; }); });
     }
     void clock(ClockAction action, int64_t durationMs = 0) {
         engine->apply(ClockCommand{action, durationMs});
@@ -72,10 +62,6 @@ struct TimedHall {
     }
 
     int64_t now = 1'800'000'000'000;
-    TempSettings dir;
-    std::unique_ptr<SettingsStore> store;
-    std::unique_ptr<ContestRecord> record;
-    std::unique_ptr<ContestEngine> engine;
 };
 
 using Changes = std::vector<std::pair<QByteArray, qint64>>;

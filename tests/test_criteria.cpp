@@ -121,7 +121,7 @@ TEST(CriteriaSheet, TheKeptTextReadsBackAndADamagedOneIsNoSheet) {
 
 // A board on a settings file and its record, with judges 甲 乙 丙 and contestants A to D;
 // contestant 1 is current.
-struct SheetHall {
+struct SheetHall : sbtest::RecordedEngine {
     SheetHall() {
         dir.write(g("[表头参数]\r\n全参赛队数=5\r\n全评委数=3\r\n显示数值1OOXX3=甲\r\n"
                     "显示数值1OOXX4=乙\r\n显示数值1OOXX5=丙\r\n显示数值2OOXX1=A\r\n"
@@ -130,17 +130,7 @@ struct SheetHall {
     }
     void open() {
         terminals.reset();
-        engine.reset();
-        record.reset();
-        store = std::make_unique<SettingsStore>(dir.path());
-        store->load();
-        record = std::make_unique<ContestRecord>(dir.path());
-        engine = std::make_unique<ContestEngine>(*store);
-        engine->setJournal(record.get(), [] {});
-        terminals = std::make_unique<UdpTerminals>(*engine, &net);
-        record->openExisting();
-        engine->start();
-        engine->layout();
+        openRecorded([this] { terminals = std::make_unique<UdpTerminals>(*engine, &net); });
         receive("主持人:序号:1");
     }
     void receive(const char* utf8) {
@@ -162,10 +152,6 @@ struct SheetHall {
     }
     size_t changes() { return record->changesNewestFirst().size(); }
 
-    sbtest::TempSettings dir;
-    std::unique_ptr<SettingsStore> store;
-    std::unique_ptr<ContestRecord> record;
-    std::unique_ptr<ContestEngine> engine;
     sbtest::RecordingTransport net;
     std::unique_ptr<UdpTerminals> terminals;
 };

@@ -21,7 +21,7 @@ namespace {
 
 // Three contestants, three judges, averages without drops or votes: contestant 1 gets 8, 2
 // gets 7, 3 is never marked.
-struct Hall {
+struct Hall : sbtest::RecordedEngine {
     Hall() {
         dir.write(g("[表头参数]\r\n全参赛队数=4\r\n全评委数=3\r\n全去最高分=0\r\n全去最低分=0\r\n"
                     "全是否观众支持计入分=0\r\n全显示平均分=1\r\n显示数值1OOXX3=甲\r\n"
@@ -31,18 +31,7 @@ struct Hall {
         mark(2, {"7", "7", "7"});
         engine->apply(Compute{});
     }
-    void open() {
-        engine.reset();
-        record.reset();
-        store = std::make_unique<SettingsStore>(dir.path());
-        store->load();
-        record = std::make_unique<ContestRecord>(dir.path());
-        engine = std::make_unique<ContestEngine>(*store);
-        engine->setJournal(record.get(), [] {});
-        record->openExisting();
-        engine->start();
-        engine->layout();
-    }
+    void open() { openRecorded(); }
     void mark(int contestant, std::initializer_list<const char*> marks) {
         engine->apply(SelectContestant{contestant});
         const char* judges[] = {"甲", "乙", "丙"};
@@ -76,11 +65,6 @@ struct Hall {
         const qsizetype from = file.indexOf(heading);
         return from < 0 ? QByteArray() : file.mid(from, file.indexOf("\r\n[", from) - from);
     }
-
-    TempSettings dir;
-    std::unique_ptr<SettingsStore> store;
-    std::unique_ptr<ContestRecord> record;
-    std::unique_ptr<ContestEngine> engine;
 };
 
 using Table = std::vector<std::pair<QByteArray, QByteArray>>;

@@ -32,7 +32,7 @@ namespace {
 
 // A board without widgets on a settings file and its record; restart() is a new run on the
 // same files, as after a crash (nothing is flushed on the way down).
-struct Hall {
+struct Hall : sbtest::RecordedEngine {
     explicit Hall(const QByteArray& file = {}) {
         dir.write(file.isEmpty() ? g("[表头参数]\r\n全参赛队数=4\r\n全评委数=2\r\n"
                                      "显示数值1OOXX3=甲\r\n显示数值1OOXX4=乙\r\n"
@@ -45,17 +45,8 @@ struct Hall {
     explicit Hall(NoFile) { open(); }
     void open() {
         terminals.reset();
-        engine.reset();
-        record.reset();
-        store = std::make_unique<SettingsStore>(dir.path());
-        store->load();
-        record = std::make_unique<ContestRecord>(dir.path());
-        engine = std::make_unique<ContestEngine>(*store);
-        engine->setJournal(record.get(), [this] { ++scheduled; });
-        terminals = std::make_unique<UdpTerminals>(*engine, &net);
-        record->openExisting();
-        engine->start();
-        engine->layout();
+        openRecorded([this] { terminals = std::make_unique<UdpTerminals>(*engine, &net); },
+                     [this] { ++scheduled; });
         net.clear();
     }
     void restart() { open(); }
@@ -78,10 +69,6 @@ struct Hall {
         return out;
     }
 
-    TempSettings dir;
-    std::unique_ptr<SettingsStore> store;
-    std::unique_ptr<ContestRecord> record;
-    std::unique_ptr<ContestEngine> engine;
     sbtest::RecordingTransport net;
     std::unique_ptr<UdpTerminals> terminals;
     int scheduled = 0;

@@ -80,4 +80,20 @@ bool lockedForOthers(const QString& path, long long start, long long length) {
 #endif
 }
 
+void RecordedEngine::openRecorded(const std::function<void()>& wire,
+                                  std::function<void()> schedule) {
+    engine.reset();
+    record.reset();
+    store = std::make_unique<sb::SettingsStore>(dir.path());
+    store->load();
+    record = std::make_unique<sb::ContestRecord>(dir.path());
+    engine = std::make_unique<sb::ContestEngine>(*store);
+    engine->setJournal(record.get(), std::move(schedule));
+    if (wire)
+        wire();
+    record->openExisting();
+    engine->start();
+    engine->layout();
+}
+
 } // namespace sbtest

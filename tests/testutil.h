@@ -2,7 +2,9 @@
 // Shared fixtures: a temporary folder for the settings file, a recording transport, and a wait
 // that keeps the event loop turning.
 #include "app/scoreboardapp.h"
+#include "contest/engine.h"
 #include "core/gbk.h"
+#include "record/contestrecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -56,6 +58,20 @@ class TempSettings {
 
   private:
     QTemporaryDir dir_;
+};
+
+// The engine on a settings file and its contest record, opened as a board opens them, and
+// opened again as after a crash (nothing flushed). `wire` attaches what the board attaches to
+// the new engine before the record is read (a time source, terminals); `schedule` is the
+// record's request for the settings file to be brought up to date.
+struct RecordedEngine {
+    void openRecorded(
+        const std::function<void()>& wire = {}, std::function<void()> schedule = [] {});
+
+    TempSettings dir;
+    std::unique_ptr<sb::SettingsStore> store;
+    std::unique_ptr<sb::ContestRecord> record;
+    std::unique_ptr<sb::ContestEngine> engine;
 };
 
 // A started board on a settings file, with a recording transport instead of a socket.

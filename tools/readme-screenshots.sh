@@ -5,8 +5,8 @@
 #   - the board with a sample contest played through sbterm (tools/screenshot.sh);
 #   - the browser pages and the judges' report of the results PDF (tools/web-screenshots.sh);
 #   - the board page and the stream's lower third (tools/web-board-screenshots.sh);
-#   - a judge's pad with a scoring sheet (tools/web-sheet-screenshot.sh);
-#   - the host console's clock at its warning (tools/web-clock-screenshot.sh);
+#   - a judge's pad with a scoring sheet and the host console's clock at its warning
+#     (tools/e2e-picture.sh);
 #   - the board and a judge's pad in English (the board's and the pages' makers, --english).
 # The makers run side by side, each in a private network namespace of its own. The pictures
 # are made into a scratch folder, each is checked to be a PNG, and then copied to OUT (default
@@ -81,8 +81,8 @@ for picture in "${pictures[@]}"; do
       board) "$here/screenshot.sh" "$build" "$work/board.png" ;;
       web) "$here/web-screenshots.sh" "$build" "$work" ;;
       web-board) "$here/web-board-screenshots.sh" "$build" "$work" ;;
-      web-sheet) "$here/web-sheet-screenshot.sh" "$build" "$work" ;;
-      web-clock) "$here/web-clock-screenshot.sh" "$build" "$work" ;;
+      web-sheet) "$here/e2e-picture.sh" "$build" "$work" sheet ;;
+      web-clock) "$here/e2e-picture.sh" "$build" "$work" clock ;;
       board-en) "$here/screenshot.sh" --english "$build" "$work/board-en.png" ;;
       web-en) "$here/web-screenshots.sh" --english "$build" "$work" ;;
     esac >"$log" 2>&1 || { echo "$run failed:" >&2; tail -n 20 "$log" >&2; }

@@ -151,14 +151,19 @@ except subprocess.TimeoutExpired:
     fail("scoreboard.exe --import 名单.xlsx did not end in 90 s")
 print("smoke: the workbook was imported in %.1f s" % (time.time() - started))
 
+def copy_xls_corpus(name, target):
+    """Puts a file of the .xls fuzz corpus into the unpacked zip's folder as target."""
+    corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz", "corpus",
+                          "xls", name)
+    with open(corpus, "rb") as source, open(os.path.join(folder, target), "wb") as copy:
+        copy.write(source.read())
+
+
 # A crafted .xls on which FreeXL writes past a buffer of its own (fuzz/corpus/xls/freexl-overflow):
 # FreeXL reads it in a process of its own, so the board refuses or reads it and ends as it means
 # to, never in the fault; a good .xls is read after it.
 started = time.time()
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz", "corpus",
-                       "xls", "freexl-overflow"), "rb") as seed, \
-        open(os.path.join(folder, "坏名单.xls"), "wb") as copy:
-    copy.write(seed.read())
+copy_xls_corpus("freexl-overflow", "坏名单.xls")
 try:
     run = subprocess.run([wine, os.path.join(folder, "scoreboard.exe"), "--settings",
                           "名单试3.ini", "--import", "坏名单.xls"],
@@ -176,10 +181,7 @@ print("smoke: the crafted .xls ended the import with code %d in %.1f s: %s"
 
 # The same list as an Excel 97-2003 workbook, as tests/xls_corpus.cpp writes it: FreeXL, built for Windows with the project's iconv, reads its UTF-16 text.
 started = time.time()
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz", "corpus",
-                       "xls", "list"), "rb") as seed, \
-        open(os.path.join(folder, "名单.xls"), "wb") as copy:
-    copy.write(seed.read())
+copy_xls_corpus("list", "名单.xls")
 try:
     run = subprocess.run([wine, os.path.join(folder, "scoreboard.exe"), "--settings",
                           "名单试2.ini", "--import", "名单.xls"],
