@@ -11,7 +11,6 @@ import ctypes
 import datetime
 import os
 import re
-import shutil
 import socket
 import struct
 import sys
@@ -21,9 +20,8 @@ import zlib
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from selenium import webdriver  # noqa: E402
-from selenium.webdriver.chrome.service import Service  # noqa: E402
 from web_contest import Hall, parse_args, run  # noqa: E402
-from webpages import SETTINGS, Failed, Page  # noqa: E402
+from webpages import SETTINGS, Failed, Page, start_chrome  # noqa: E402
 
 MARKUP = '<img src=x onerror="document.title=\'XSS\'">'
 JUDGES = ['甲', '乙', '丙']
@@ -37,10 +35,7 @@ def desktop(width, height, transparent=False):
                 '--disable-gpu', '--no-first-run', '--disable-extensions', '--hide-scrollbars',
                 '--force-device-scale-factor=1', f'--window-size={width},{height}'):
         options.add_argument(arg)
-    options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
-    driver = webdriver.Chrome(service=Service(shutil.which('chromedriver') or '/usr/bin/chromedriver'),
-                              options=options)
-    driver.set_page_load_timeout(20)
+    driver = start_chrome(options)
     driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
                            {'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
     if transparent:

@@ -10,6 +10,7 @@ import signal
 import socket
 import struct
 import subprocess
+import tempfile
 import threading
 import time
 import urllib.error
@@ -17,7 +18,7 @@ import urllib.request
 
 from selenium import webdriver
 from selenium.common.exceptions import (NoSuchElementException, StaleElementReferenceException,
-                                        TimeoutException)
+                                        TimeoutException, WebDriverException)
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
@@ -126,9 +127,28 @@ def chrome(width=360, height=740, lang='zh-CN'):
     options.add_experimental_option('prefs', {'intl.accept_languages': lang})
     options.add_experimental_option(
         'mobileEmulation', {'deviceMetrics': {'width': width, 'height': height, 'pixelRatio': 1}})
+    return start_chrome(options)
+
+
+def start_chrome(options):
+    """Chromium with these options under chromedriver, pages given 20 s to load."""
     options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
-    service = Service(shutil.which('chromedriver') or '/usr/bin/chromedriver')
-    driver = webdriver.Chrome(service=service, options=options)
+    # Selenium gives chromedriver a port that was free a moment before; a browser starting
+    # beside it may take that port first (its debugging port, or a connection's), and
+    # chromedriver then exits at once (or Selenium finds the other one listening there).
+    # Another port is the cure; what chromedriver said goes with the last refusal.
+    for attempt in range(4):
+        with tempfile.TemporaryFile() as said:
+            service = Service(shutil.which('chromedriver') or '/usr/bin/chromedriver',
+                              log_file=said)
+            try:
+                driver = webdriver.Chrome(service=service, options=options)
+                break
+            except WebDriverException as e:
+                if attempt == 3:
+                    said.seek(0)
+                    raise Failed(f'chromedriver did not start: {e.msg}; it said: '
+                                 f'{said.read().decode("utf-8", "replace")[-2000:]}') from e
     driver.set_page_load_timeout(20)
     return driver
 
