@@ -240,6 +240,8 @@ void ContestEngine::run(const Command& command, const Origin& origin) {
                        endChange();
                    },
                    [&](const Initialise&) {
+                       // The closing round keeps a performance's time up to now.
+                       recordClockTime();
                        beginChange("initialise", origin);
                        initialise();
                        endChange(true);
@@ -548,6 +550,8 @@ void ContestEngine::resetAnswers() {
         clearEntries(r);
     keepDeductions();
     keepClockTimes();
+    // A clock left running would count the old round's performance into the new one.
+    clockToRoundStart();
     closeMarking(false);
     keepScores();
     keepBoardDrops();
@@ -830,6 +834,7 @@ void ContestEngine::storeBoardText(BoardSettingName name, const QByteArray& text
 
 void ContestEngine::initialiseAnswers() {
     Transaction transaction(*this);
+    recordClockTime();
     beginChange("initialise", Origin{});
     resetAnswers();
     endChange(true);

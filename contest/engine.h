@@ -210,6 +210,10 @@ class ContestEngine {
     // The current contestant's time used and overtime as the clock stands, when it started.
     void keepClockTime();
     void keepClockTimes();
+    // keepClockTime as a change of its own, the board's, before a change that counts the time.
+    void recordClockTime();
+    // Stopped, not started, at the round's duration.
+    void clockToRoundStart();
     // Before another contestant becomes current: the one leaving keeps their time, and the
     // clock is ready at the round's duration.
     void clockToNextContestant();

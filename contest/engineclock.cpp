@@ -86,9 +86,20 @@ void ContestEngine::keepClockTimes() {
     set(keyOf(BoardSettingName::ClockTimes), contestantTimesText(state_.clockTimes));
 }
 
+void ContestEngine::recordClockTime() {
+    beginChange("clock", Origin{QStringLiteral("board"), GBK("计时:计算用时"), {}, false},
+                state_.currentRow);
+    keepClockTime();
+    endChange();
+}
+
 void ContestEngine::clockToNextContestant() {
     // The one leaving keeps the time they used; the next starts from the round's duration.
     keepClockTime();
+    clockToRoundStart();
+}
+
+void ContestEngine::clockToRoundStart() {
     const ClockState before = state_.clock;
     state_.clock = ClockState{roundDurationMs_, before.warningMs, before.atZero};
     keepClock();
@@ -145,10 +156,7 @@ void ContestEngine::runClock(const ClockCommand& command, const Origin& origin) 
 
 void ContestEngine::deductOvertime() {
     // The current contestant's time as it stands now counts.
-    beginChange("clock", Origin{QStringLiteral("board"), GBK("计时:计算用时"), {}, false},
-                state_.currentRow);
-    keepClockTime();
-    endChange();
+    recordClockTime();
     const int32_t hundredths = readBoardNumber(store_, BoardSettingName::OvertimeDeduction);
     const int32_t step = readBoardNumber(store_, BoardSettingName::OvertimeStep);
     // With the rule off, or for a contestant never timed, every deduction stays as it is.

@@ -260,3 +260,31 @@ TEST(Clock, NewSettingsReachTheClockAtTheLayoutWithoutCuttingAPerformanceShort) 
     EXPECT_EQ(h.state().durationMs, 150'000) << "the next contestant has the round's";
     EXPECT_EQ(h.result(1).timeUsed, "0:45") << "a clock stopped at zero used the duration";
 }
+
+// 初始化 in the middle of a performance: the closing round keeps the time it ran, and the new
+// round's first contestant starts from the round's duration, not from the old clock.
+TEST(Clock, AnInitialiseMidPerformanceClosesItsTimeAndStartsTheNewRoundReady) {
+    for (const bool fromHost : {true, false}) {
+        SCOPED_TRACE(fromHost ? "the host's command" : "the operator's");
+        TimedHall h;
+        h.engine->apply(SelectContestant{1});
+        h.clock(ClockAction::Start);
+        h.now += 30'000;
+        if (fromHost)
+            h.engine->apply(Initialise{});
+        else
+            h.engine->initialiseAnswers();
+        EXPECT_EQ(h.state().phase(h.now), ClockPhase::Ready);
+        EXPECT_EQ(h.shown(), "1:00");
+        QList<RoundResult> closed = h.record->closedRounds();
+        ASSERT_EQ(closed.size(), 1);
+        addClosedClockTimes(closed, h.record->changesNewestFirst());
+        EXPECT_EQ(closed[0].contestants.value(0).timeUsed, "0:30");
+        // A board started again finds the new round's clock as it was left.
+        h.now += 40'000;
+        h.open();
+        EXPECT_EQ(h.state().phase(h.now), ClockPhase::Ready);
+        h.engine->apply(SelectContestant{2});
+        EXPECT_EQ(h.result(1).timeUsed, "") << "no performance yet in the new round";
+    }
+}
