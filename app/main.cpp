@@ -132,7 +132,7 @@ int main(int argc, char* argv[]) {
         sb::SdlCuePlayer player;
         const sb::SoundCheckOutcome outcome = sb::runSoundCheck(
             line.settingsPath.isEmpty() ? sb::SettingsStore::defaultPath() : line.settingsPath,
-            player);
+            player, sb::commandLineLanguage());
         if (!outcome.report.isEmpty())
             say(stdout, outcome.report);
         if (!outcome.problem.isEmpty()) {

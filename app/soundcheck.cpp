@@ -9,7 +9,8 @@
 
 namespace sb {
 
-SoundCheckOutcome runSoundCheck(const QString& settingsPath, CuePlayer& player) {
+SoundCheckOutcome runSoundCheck(const QString& settingsPath, CuePlayer& player,
+                                BoardLanguage language) {
     SoundCheckOutcome outcome;
     SettingsStore store(settingsPath);
     QString why;
@@ -21,14 +22,21 @@ SoundCheckOutcome runSoundCheck(const QString& settingsPath, CuePlayer& player) 
     const struct {
         ClockCue cue;
         BoardSettingName setting;
-        const char* what;
-    } cues[] = {{ClockCue::Warning, BoardSettingName::WarningCue, "warning"},
-                {ClockCue::Zero, BoardSettingName::ZeroCue, "zero"}};
+    } cues[] = {{ClockCue::Warning, BoardSettingName::WarningCue},
+                {ClockCue::Zero, BoardSettingName::ZeroCue}};
     QStringList lines;
     for (const auto& c : cues) {
+        const SettingWidget& widget = boardSetting(c.setting).widget;
+        const auto text = [language](const char* source) {
+            return translateIn(language, "SettingRows", source);
+        };
         const int32_t choice = readBoardNumber(store, c.setting);
+        // The window's caption and its choice, as the operator chose it there.
+        const QString line =
+            translateIn(language, "CommandLine", QT_TRANSLATE_NOOP("CommandLine", "%1：%2"))
+                .arg(text(widget.caption), text(widget.choices[static_cast<size_t>(choice)]));
         if (choice == 0) {
-            lines << QStringLiteral("%1: none").arg(QLatin1String(c.what));
+            lines << line;
             continue;
         }
         if (!player.play(c.cue, choice)) {
@@ -36,7 +44,7 @@ SoundCheckOutcome runSoundCheck(const QString& settingsPath, CuePlayer& player) 
             outcome.code = 1;
             break;
         }
-        lines << QStringLiteral("%1: sound %2").arg(QLatin1String(c.what)).arg(choice);
+        lines << line;
         // Each sound whole before the next; a device that never drains is given up on.
         const QDeadlineTimer deadline(10000);
         while (player.playing() && !deadline.hasExpired())

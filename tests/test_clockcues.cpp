@@ -264,6 +264,7 @@ TEST(SoundCheck, PlaysTheChosenCuesInOrder) {
     const struct {
         std::optional<int32_t> warning, zero; // none: not in the file
         bool refuse;
+        BoardLanguage language;
         std::vector<std::pair<ClockCue, int32_t>> asked;
         const char* report;
         int code;
@@ -271,13 +272,32 @@ TEST(SoundCheck, PlaysTheChosenCuesInOrder) {
         {{},
          {},
          false,
+         BoardLanguage::SimplifiedChinese,
          {{ClockCue::Warning, 1}, {ClockCue::Zero, 1}},
-         "warning: sound 1\nzero: sound 1",
+         "计时警告提示音：短音\n计时归零铃声：铃声",
          0},
-        {0, 3, false, {{ClockCue::Zero, 3}}, "warning: none\nzero: sound 3", 0},
-        {2, 0, false, {{ClockCue::Warning, 2}}, "warning: sound 2\nzero: none", 0},
-        {0, 0, false, {}, "warning: none\nzero: none", 0},
-        {{}, {}, true, {{ClockCue::Warning, 1}}, "", 1},
+        {0,
+         3,
+         false,
+         BoardLanguage::SimplifiedChinese,
+         {{ClockCue::Zero, 3}},
+         "计时警告提示音：无\n计时归零铃声：蜂鸣",
+         0},
+        {2,
+         0,
+         false,
+         BoardLanguage::English,
+         {{ClockCue::Warning, 2}},
+         "Clock warning tone: Two short tones\nClock bell at zero: None",
+         0},
+        {0,
+         0,
+         false,
+         BoardLanguage::TraditionalChinese,
+         {},
+         "計時警告提示音：無\n計時歸零鈴聲：無",
+         0},
+        {{}, {}, true, BoardLanguage::SimplifiedChinese, {{ClockCue::Warning, 1}}, "", 1},
     };
     for (const auto& c : cases) {
         sbtest::TempSettings settings;
@@ -292,7 +312,7 @@ TEST(SoundCheck, PlaysTheChosenCuesInOrder) {
         }
         Player player;
         player.refuse = c.refuse;
-        const SoundCheckOutcome outcome = runSoundCheck(settings.path(), player);
+        const SoundCheckOutcome outcome = runSoundCheck(settings.path(), player, c.language);
         EXPECT_EQ(player.asked, c.asked) << c.report;
         EXPECT_EQ(outcome.report, QString::fromUtf8(c.report));
         EXPECT_EQ(outcome.code, c.code);

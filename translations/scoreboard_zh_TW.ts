@@ -336,6 +336,10 @@
         <source>无法写入配置文件 %1</source>
         <translation>無法寫入設定檔 %1</translation>
     </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
 </context>
 <context>
     <name>Exports</name>

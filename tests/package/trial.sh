@@ -70,11 +70,12 @@ scoreboard --settings "$work/名单.ini" --import "$work/名单.xls" >"$work/imp
 grep -q "$(printf '\xcf\xd4\xca\xbe\xca\xfd\xd6\xb52OOXX1=\xd5\xc5\xce\xb0')" "$work/名单.ini" \
   || fail "the .xls list did not give 张伟 as contestant 1"
 # The clock's cues through the installed SDL, into a file by SDL's disk driver (no sound card
-# needed): both sounds are played and the file holds them.
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/cues.raw" SDL_DISKAUDIODELAY=1 \
+# needed): both sounds are played and the file holds them, and the report is in the
+# language LC_ALL asks for.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/cues.raw" SDL_DISKAUDIODELAY=1 LC_ALL=zh_CN.UTF-8 \
   scoreboard --settings "$work/名单.ini" --sound-check >"$work/cues.log" 2>&1 \
   || fail "scoreboard --sound-check: $(cat "$work/cues.log")"
-grep -q '^zero: sound 1$' "$work/cues.log" || fail "scoreboard --sound-check: $(cat "$work/cues.log")"
+grep -q '^计时归零铃声：铃声$' "$work/cues.log" || fail "scoreboard --sound-check: $(cat "$work/cues.log")"
 [ "$(stat -c %s "$work/cues.raw")" -gt 100000 ] || fail "--sound-check played too little"
 ls /usr/bin | grep -q '写配置项' && fail "the board wrote beside the program in /usr/bin"
 

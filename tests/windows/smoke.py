@@ -414,6 +414,7 @@ if run.returncode != 0 or len(copies) != 1 or \
 # a file through SDL's disk driver, since Wine here has no sound card. The file holds the
 # samples the project's generator makes. The disk driver writes in real time here: SDL 2.26's
 # getenv on Windows keeps one buffer, so SDL_DISKAUDIODELAY would overwrite the file's name.
+# Its report is in English: the locale is C.UTF-8.
 played = os.path.join(folder, "cues.raw")
 try:
     run = subprocess.run([wine, os.path.join(folder, "scoreboard.exe"), "--sound-check"],
@@ -432,7 +433,7 @@ try:
         if samples not in raw:
             fail("scoreboard.exe --sound-check did not play %s.wav whole (%d bytes played)"
                  % (name, len(raw)))
-    if run.returncode != 0 or b"zero: sound 1" not in run.stdout:
+    if run.returncode != 0 or b"Clock bell at zero: Bell" not in run.stdout:
         fail("scoreboard.exe --sound-check: code %d, %r, %r"
              % (run.returncode, run.stdout[-200:], run.stderr[-300:]))
 except subprocess.TimeoutExpired:
