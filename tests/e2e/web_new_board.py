@@ -1,7 +1,9 @@
 """A contest from phones on a new board, start to finish: no settings file and nothing named
 first, so every judge's heading is empty. The settings file's bytes, the record, what a UDP
 terminal hears and the results export must agree on every mark, vote, score and rank, before
-and after the board is killed during contestant 3 with a judge's mark still pending."""
+and after the board is killed during contestant 3 with a judge's mark still pending and the
+clock running on the new board's 5:00; it runs on through the restart, and the results keep
+contestant 3's time."""
 import csv
 import io
 import os
@@ -12,6 +14,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from web_contest import Hall, parse_args, run  # noqa: E402
+from web_clock import board_clock, wait_phase  # noqa: E402
 from webpages import Failed  # noqa: E402
 
 # A new board: 9 contestants, 15 judges, both drops, the average, votes at 0.01 each.
@@ -134,6 +137,13 @@ def play(hall):
     host.click('#rows button.select[data-n="3"]')
     for p in pads:
         p.wait_text('contestant', '3')
+    # The clock, on a new board's settings: 5:00 from the console, running on every pad.
+    host.click('#clock-start')
+    for p in pads:
+        wait_phase(p, 'running', 5)
+    started = board_clock(host)
+    if started['dur'] != 300000:
+        raise Failed(f"a new board's clock runs {started['dur']} ms, not 5:00")
     mark(pad1, '7')
     mark(pad2, '8')
     for p in (pad1, pad2):
@@ -150,6 +160,11 @@ def play(hall):
         p.wait(lambda p=p: not p.shown('banner'), 'the banner gone after the restart', timeout=20)
         p.wait_text('contestant', '3')
     pad3.wait(lambda: not pad3.shown('pending'), 'the resent mark confirmed', timeout=20)
+    # Killed mid-performance, the board started again goes on from the same start.
+    running = wait_phase(pad1, 'running', 10)
+    if board_clock(pad1)['since'] != started['since'] or running['text'] >= '5:00':
+        raise Failed(f'after the restart the clock shows {running["text"]}, '
+                     f'told {board_clock(pad1)}, started as {started}')
     pad3.wait_contains('status', '已确认')
     # A UDP host that joins the board started again is granted the same standing.
     hall.udp('host', 'join')
@@ -164,6 +179,10 @@ def play(hall):
     host.click('#confirm-yes')
     agree(hall, host, {1: (['9.5', '8.75', '9'], '3', '9.0300', '1'),
                        3: (['7', '8', '9.25'], '', '8.0000', '2')})
+    # The compute counts the time that ran, through the restart; contestant 1 had no clock.
+    used = {n: r.get('用时') for n, r in results(board).items()}
+    if not (used[3] or '').startswith('0:') or used[1]:
+        raise Failed(f'the results give 用时 {used[1]!r} to contestant 1 and {used[3]!r} to 3')
 
     # The record holds each mark once, in its judge's column, and each vote once.
     history = board.history()
