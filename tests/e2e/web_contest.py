@@ -67,13 +67,14 @@ class Hall:
     def heard_so_far(self):
         return os.path.getsize(self.args.heard)
 
-    def open_pages(self, urls, lang='zh-CN'):
-        """Opens each (name, url) in its own browser set to `lang`, all at once."""
+    def open_pages(self, urls, lang='zh-CN', connected=True):
+        """Opens each (name, url) in its own browser set to `lang`, all at once; with
+        `connected`, waits until each page's socket is open."""
         with concurrent.futures.ThreadPoolExecutor(len(urls)) as pool:
             drivers = list(pool.map(lambda _: chrome(lang=lang), urls))
         pages = [Page(name, d).open(url) for (name, url), d in zip(urls, drivers)]
         self.pages += pages
-        for p in pages:
+        for p in pages if connected else ():
             p.wait(lambda p=p: p.el('body').get_attribute('data-conn') == 'open', 'a connection')
         return pages
 

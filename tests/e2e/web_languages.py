@@ -5,7 +5,6 @@ contest's own data (its title, names, units and judges' headings), a refusal of 
 included, and no page scrolls sideways. The 简 / 繁 / EN switch changes the page at once and is
 remembered across a reload. A browser that asks for none of the three follows the board's
 language setting. Run by web_languages.sh."""
-import concurrent.futures
 import json
 import os
 import re
@@ -87,11 +86,8 @@ def fits_a_phone(page):
 
 
 def open_pages(hall, browser_lang, urls):
-    with concurrent.futures.ThreadPoolExecutor(len(urls)) as pool:
-        drivers = list(pool.map(lambda _: chrome(lang=browser_lang), urls))
-    pages = [Page(name, d).open(url) for (name, url), d in zip(urls, drivers)]
-    hall.pages += pages
-    return pages
+    # The front page has no socket: each test waits for the connections it needs.
+    return hall.open_pages(urls, lang=browser_lang, connected=False)
 
 
 def close(hall, pages):
