@@ -5,6 +5,7 @@
 // a whole .ods; 3 as an .ods's content.xml.
 #include "core/odssheet.h"
 #include "core/xlsxsheet.h"
+#include "sheetbounds.h"
 
 #include <cstdlib>
 
@@ -33,15 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sheet = odsSheetFromContent(bytes, &error);
         break;
     }
-    if (!sheet) {
-        if (error.isEmpty())
-            std::abort(); // a refusal always says why
-        return 0;
-    }
-    if (sheet->rows.size() > kMaxSheetRows)
-        std::abort();
-    for (const QStringList& row : sheet->rows)
-        if (row.size() > kMaxSheetColumns)
-            std::abort();
+    checkSheetPromise(sheet, error);
     return 0;
 }

@@ -3,6 +3,7 @@
 // The bytes also go through the refusal of other kinds of file, which reads their first bytes.
 #include "core/filekind.h"
 #include "core/xlssheet.h"
+#include "sheetbounds.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -27,15 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     QString error;
     const std::optional<SheetRows> sheet = readXlsFirstSheet(bytes, &error);
-    if (!sheet) {
-        if (error.isEmpty())
-            std::abort(); // a refusal always says why
-        return 0;
-    }
-    if (sheet->rows.size() > kMaxSheetRows)
-        std::abort();
-    for (const QStringList& row : sheet->rows)
-        if (row.size() > kMaxSheetColumns)
-            std::abort();
+    checkSheetPromise(sheet, error);
     return 0;
 }
