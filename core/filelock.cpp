@@ -196,7 +196,7 @@ QString SettingsLock::lockPathFor(const QString& settingsPath) {
 }
 
 std::optional<SettingsLock> SettingsLock::acquire(const QString& settingsPath,
-                                                  QString* holderMessage) {
+                                                  QString* holderMessage, BoardLanguage language) {
     const QString lockPath = lockPathFor(settingsPath);
     const Attempt attempt = tryLock(lockPath);
     if (attempt.result == LockResult::Locked) {
@@ -205,18 +205,23 @@ std::optional<SettingsLock> SettingsLock::acquire(const QString& settingsPath,
         return SettingsLock(attempt.handle);
     }
 
+    const auto say = [language](const char* source) {
+        return translateIn(language, "SettingsLock", source);
+    };
     QString message;
     const QString shown = QDir::toNativeSeparators(settingsPath);
     if (attempt.result == LockResult::Busy) {
         const long long pid = holderPid(readHolder(attempt.handle));
         release(attempt.handle);
-        const QString process = pid > 0 ? QStringLiteral(" (process %1)").arg(pid) : QString();
-        const QString processZh = pid > 0 ? QString::fromUtf8("（进程 %1）").arg(pid) : QString();
-        message = QString::fromUtf8("%1 is in use by another board%2; "
-                                    "另一个记分板%3正在使用此配置文件")
-                      .arg(shown, process, processZh);
+        message = pid > 0
+                      ? say(QT_TRANSLATE_NOOP("SettingsLock",
+                                              "另一个记分板（进程 %2）正在使用配置文件 %1"))
+                            .arg(shown)
+                            .arg(pid)
+                      : say(QT_TRANSLATE_NOOP("SettingsLock", "另一个记分板正在使用配置文件 %1"))
+                            .arg(shown);
     } else {
-        message = QString::fromUtf8("%1 cannot be locked (%2: %3); 无法锁定此配置文件")
+        message = say(QT_TRANSLATE_NOOP("SettingsLock", "无法锁定配置文件 %1（%2：%3）"))
                       .arg(shown, QDir::toNativeSeparators(lockPath), errorText(attempt.error));
     }
     if (holderMessage)

@@ -2,6 +2,8 @@
 // One board per settings file. Two boards on one file would each overwrite the other's
 // changes, so the board locks a file beside it before reading it and holds the lock until it
 // ends.
+#include "core/language.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -12,10 +14,11 @@ class SettingsLock {
   public:
     // Locks "<settings file>.lock" in the settings file's folder and records this process in
     // it. Returns nullopt when another board holds it or the lock file cannot be used; then
-    // *holderMessage (if given) is a one-line message for the operator that names the file
-    // and, when known, the holder's process id.
+    // *holderMessage (if given) is a one-line message for the operator, in `language`, that
+    // names the file and, when known, the holder's process id.
     static std::optional<SettingsLock> acquire(const QString& settingsPath,
-                                               QString* holderMessage = nullptr);
+                                               QString* holderMessage = nullptr,
+                                               BoardLanguage language = commandLineLanguage());
 
     static QString lockPathFor(const QString& settingsPath);
 

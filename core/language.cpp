@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <memory>
 
@@ -83,7 +84,8 @@ BoardLanguage commandLineLanguage() {
         if (!value.isEmpty())
             return languageOfLocale(value, BoardLanguage::English);
     }
-    return BoardLanguage::English;
+    // Windows sets none of them: its user's locale says. Under POSIX with none set, "C".
+    return languageOfLocale(QLocale::system().name(), BoardLanguage::English);
 }
 
 bool loadLanguage(BoardLanguage language) {

@@ -19,8 +19,9 @@ BoardLanguage languageOfLocale(const QString& localeName, BoardLanguage otherwis
 // 繁體中文, en_* English, anything else (C and POSIX too) 简体中文.
 BoardLanguage proposedLanguage(const QString& localeName);
 
-// The language of the messages' environment (LC_ALL, LC_MESSAGES, LANG, in POSIX's order):
-// Chinese under zh_*, English otherwise, as the command line always was.
+// The language of the messages' environment (LC_ALL, LC_MESSAGES, LANG, in POSIX's order;
+// without any, the system's locale, which is how Windows says it): Chinese under zh_*,
+// English otherwise, as the command line always was.
 BoardLanguage commandLineLanguage();
 
 // Installs the language's translators into the application in place of the earlier call's,

@@ -472,12 +472,26 @@ TEST(SettingsLock, ASecondBoardIsRefusedUntilTheFirstReleases) {
     EXPECT_FALSE(dir.exists()) << "locking does not create the settings file";
 
     // The second acquire opens the file itself, as a second board would: flock locks belong to
-    // the open file description, so it is refused although it is the same process.
-    QString message;
-    EXPECT_FALSE(SettingsLock::acquire(dir.path(), &message));
-    EXPECT_TRUE(message.startsWith(dir.path() + " is in use by another board (process " +
-                                   QString::number(::getpid()) + ")"))
-        << message.toStdString();
+    // the open file description, so it is refused although it is the same process. It says so
+    // in the language asked for.
+    const QString pid = QString::number(::getpid());
+    const struct {
+        BoardLanguage language;
+        QString said;
+    } refusals[] = {
+        {BoardLanguage::English, dir.path() + " is in use by another board (process " + pid + ")"},
+        {BoardLanguage::SimplifiedChinese, QString::fromUtf8("另一个记分板（进程 ") + pid +
+                                               QString::fromUtf8("）正在使用配置文件 ") +
+                                               dir.path()},
+        {BoardLanguage::TraditionalChinese, QString::fromUtf8("另一個計分板（處理程序 ") + pid +
+                                                QString::fromUtf8("）正在使用設定檔 ") +
+                                                dir.path()},
+    };
+    for (const auto& refusal : refusals) {
+        QString message;
+        EXPECT_FALSE(SettingsLock::acquire(dir.path(), &message, refusal.language));
+        EXPECT_EQ(message, refusal.said);
+    }
 
     // Moving keeps the lock; ending the holder releases it.
     std::optional<SettingsLock> moved = std::move(first);
@@ -508,7 +522,7 @@ TEST(SettingsLock, ALockLeftByAKilledBoardIsTakenAgain) {
     EXPECT_EQ(done, 'y');
 
     QString message;
-    EXPECT_FALSE(SettingsLock::acquire(path, &message));
+    EXPECT_FALSE(SettingsLock::acquire(path, &message, BoardLanguage::English));
     EXPECT_TRUE(message.contains("(process " + QString::number(board) + ")"))
         << message.toStdString();
 
@@ -528,7 +542,7 @@ TEST(SettingsLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
                         QFile::encodeName(dir.path() + ".lock").constData()),
               0);
     QString message;
-    EXPECT_FALSE(SettingsLock::acquire(dir.path(), &message));
-    EXPECT_TRUE(message.startsWith(dir.path() + " cannot be locked")) << message.toStdString();
+    EXPECT_FALSE(SettingsLock::acquire(dir.path(), &message, BoardLanguage::English));
+    EXPECT_TRUE(message.startsWith(dir.path() + " cannot be locked (")) << message.toStdString();
     EXPECT_EQ(sbtest::readFile(target), "untouched");
 }

@@ -934,6 +934,21 @@
     </message>
 </context>
 <context>
+    <name>SettingsLock</name>
+    <message>
+        <source>另一个记分板（进程 %2）正在使用配置文件 %1</source>
+        <translation>%1 is in use by another board (process %2)</translation>
+    </message>
+    <message>
+        <source>另一个记分板正在使用配置文件 %1</source>
+        <translation>%1 is in use by another board</translation>
+    </message>
+    <message>
+        <source>无法锁定配置文件 %1（%2：%3）</source>
+        <translation>%1 cannot be locked (%2: %3)</translation>
+    </message>
+</context>
+<context>
     <name>WaitingScreen</name>
     <message>
         <source>时间请写成 时:分，例如 19:30（0:00 到 23:59）</source>

@@ -40,8 +40,9 @@ settings | grep -qx $'显示数值3OOXX2=实验,二中\r' || fail "the quoted un
 settings | grep -qx $'字体大小2=36\r' || fail "the new board's look was not written"
 [ "$(changes)" = "import|command line" ] || fail "the record holds: $(changes)"
 
-# 2. A board runs on the file: --import is refused and changes nothing. Then the board is
-#    killed in the middle of the evening, and the next --import goes in.
+# 2. A board runs on the file: --import is refused, in the language LC_ALL asks for, and
+#    changes nothing. Then the board is killed in the middle of the evening, and the next
+#    --import goes in.
 printf 'name;unit\nAnn;A1\nBob;B2\n' > "$WORK/second.csv"
 cp "$SETTINGS" "$WORK/before.ini"
 cat > "$WORK/hall.sh" <<SCRIPT
@@ -53,7 +54,7 @@ for _ in \$(seq 100); do
   grep -qx "\$board" "$SETTINGS.lock" 2>/dev/null && break
   sleep 0.1
 done
-QT_QPA_PLATFORM=offscreen "$BOARD" --settings "$SETTINGS" --import "$WORK/second.csv" \
+LC_ALL=zh_CN.UTF-8 QT_QPA_PLATFORM=offscreen "$BOARD" --settings "$SETTINGS" --import "$WORK/second.csv" \
   > "$WORK/locked.out" 2> "$WORK/locked.err"
 echo \$? > "$WORK/locked.code"
 kill -9 \$board
@@ -62,7 +63,7 @@ exit 0
 SCRIPT
 unshare -n bash "$WORK/hall.sh"
 [ "$(cat "$WORK/locked.code")" = 3 ] || fail "--import beside a running board exited with $(cat "$WORK/locked.code")"
-grep -q "in use by another board" "$WORK/locked.err" \
+grep -q "另一个记分板（进程 [0-9]*）正在使用配置文件" "$WORK/locked.err" \
   || fail "no clear message for a locked file: $(cat "$WORK/locked.err")"
 cmp -s "$SETTINGS" "$WORK/before.ini" || fail "a refused --import changed the settings file"
 [ "$(changes)" = "import|command line" ] || fail "a refused --import was recorded: $(changes)"
