@@ -159,9 +159,8 @@ void ContestEngine::deductOvertime() {
     recordClockTime();
     const int32_t hundredths = readBoardNumber(store_, BoardSettingName::OvertimeDeduction);
     const int32_t step = readBoardNumber(store_, BoardSettingName::OvertimeStep);
-    // With the rule off, or for a contestant never timed, every deduction stays as it is.
-    if (hundredths <= 0)
-        return;
+    // The board's own 超时 follows the rule as it stands: off, it is taken back. A contestant
+    // never timed, and the host's own 超时, stay as they are.
     const QByteArray reason = overtimeReason();
     for (int n = 1; n <= contestantCount(); ++n) {
         auto& time = state_.clockTimes[static_cast<size_t>(n)];

@@ -288,3 +288,31 @@ TEST(Clock, AnInitialiseMidPerformanceClosesItsTimeAndStartsTheNewRoundReady) {
         EXPECT_EQ(h.result(1).timeUsed, "") << "no performance yet in the new round";
     }
 }
+
+// The board's own 超时 follows the rule as it stands at each compute: switched off, the next
+// compute takes it back, and switched on again brings it back; the host's 超时 stays.
+TEST(Clock, TheOvertimeRuleSwitchedOffTakesBackOnlyTheBoardsOwnDeduction) {
+    TimedHall h;
+    h.engine->apply(SelectContestant{1});
+    h.clock(ClockAction::Start);
+    h.now += 72'000; // 0:12 over
+    h.mark({"9", "8", "7"});
+    h.engine->apply(Deduct{1, 0.5, g("超时")});
+    h.engine->apply(SelectContestant{2});
+    const struct {
+        int32_t rule; // hundredths a step
+        QList<Deduction> overtime;
+        const char* score;
+    } steps[] = {
+        {10, {{1, 0.5, g("超时")}, {1, 0.1, g("超时")}}, "7.4000"},
+        {0, {{1, 0.5, g("超时")}}, "7.5000"},
+        {20, {{1, 0.5, g("超时")}, {1, 0.2, g("超时")}}, "7.3000"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.rule);
+        h.engine->storeBoardValue(BoardSettingName::OvertimeDeduction, step.rule);
+        h.engine->apply(Compute{});
+        EXPECT_EQ(h.overtimeOf(1), step.overtime);
+        EXPECT_EQ(h.result(1).score, step.score);
+    }
+}
