@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <atomic>
 
@@ -196,8 +197,11 @@ bool runExports(const QString& settingsPath, const QString& resultsPath, const Q
                              QT_TRANSLATE_NOOP("CommandLine", "无法读取比赛"));
         return false;
     }
-    // The files' sheet and column names in the board's language, as the board writes them.
+    // The files' sheet and column names in the board's language, as the board writes them;
+    // what goes wrong is said in the command line's, as everything else it says.
     loadLanguage(language);
+    tellExportFailuresIn(commandLineLanguage());
+    const auto toldOnce = qScopeGuard([] { tellExportFailuresIn(std::nullopt); });
     // A closed round's values on the scoring sheet and its deductions are in the changes.
     addClosedSheets(*rounds, changes);
     addClosedDeductions(*rounds, changes);

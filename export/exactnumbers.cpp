@@ -1,6 +1,7 @@
 #include "exactnumbers.h"
 
-#include <QCoreApplication>
+#include "exporttext.h"
+
 #include <charconv>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -137,6 +138,8 @@ bool failed(QString* error, const QString& why) {
     return false;
 }
 
+using exporttext::failureText;
+
 } // namespace
 
 QByteArray shortestNumberText(double v) {
@@ -156,10 +159,10 @@ bool rewriteNumbers(const QByteArray& from, const QByteArray& to,
                     const QList<SheetNumbers>& numbers, QString* error) {
     const Unzip in(from);
     if (!in.get())
-        return failed(error, QCoreApplication::translate("Exports", "无法读取写好的工作簿"));
+        return failed(error, failureText(QT_TRANSLATE_NOOP("Exports", "无法读取写好的工作簿")));
     Zip out(to);
     if (!out.get())
-        return failed(error, QCoreApplication::translate("Exports", "无法写入工作簿"));
+        return failed(error, failureText(QT_TRANSLATE_NOOP("Exports", "无法写入工作簿")));
     QByteArray name;
     zip_fileinfo date{};
     QByteArray bytes;
@@ -167,24 +170,25 @@ bool rewriteNumbers(const QByteArray& from, const QByteArray& to,
     for (int at = unzGoToFirstFile(in.get()); at != UNZ_END_OF_LIST_OF_FILE;
          at = unzGoToNextFile(in.get())) {
         if (at != UNZ_OK || !readPart(in.get(), &name, &date, &bytes))
-            return failed(error, QCoreApplication::translate("Exports", "无法读取写好的工作簿"));
+            return failed(error, failureText(QT_TRANSLATE_NOOP("Exports", "无法读取写好的工作簿")));
         if (const int sheet = sheetOf(name); sheet >= 1 && sheet <= numbers.size()) {
             std::optional<QByteArray> exact = replaced(bytes, numbers[sheet - 1]);
             if (!exact)
-                return failed(error,
-                              QCoreApplication::translate(
-                                  "Exports", "第 %1 张工作表的数字不在 libxlsxwriter 放置的位置")
-                                  .arg(sheet));
+                return failed(
+                    error,
+                    failureText(QT_TRANSLATE_NOOP(
+                                    "Exports", "第 %1 张工作表的数字不在 libxlsxwriter 放置的位置"))
+                        .arg(sheet));
             bytes = std::move(*exact);
             ++sheets;
         }
         if (!writePart(out.get(), name, date, bytes))
-            return failed(error, QCoreApplication::translate("Exports", "无法写入工作簿"));
+            return failed(error, failureText(QT_TRANSLATE_NOOP("Exports", "无法写入工作簿")));
     }
     if (sheets != numbers.size())
-        return failed(error, QCoreApplication::translate("Exports", "工作簿缺少一张工作表"));
+        return failed(error, failureText(QT_TRANSLATE_NOOP("Exports", "工作簿缺少一张工作表")));
     if (!out.close())
-        return failed(error, QCoreApplication::translate("Exports", "无法写入工作簿"));
+        return failed(error, failureText(QT_TRANSLATE_NOOP("Exports", "无法写入工作簿")));
     return true;
 }
 

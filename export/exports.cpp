@@ -118,8 +118,21 @@ bool failed(QString* error, const QString& why) {
     return false;
 }
 
+namespace {
+std::optional<BoardLanguage>& failureLanguage() {
+    static std::optional<BoardLanguage> language;
+    return language;
+}
+} // namespace
+
+QString failureText(const char* source) {
+    const std::optional<BoardLanguage>& language = failureLanguage();
+    return language ? translateIn(*language, "Exports", source)
+                    : QCoreApplication::translate("Exports", source);
+}
+
 QString cannotWrite(const QString& path, const QString& why) {
-    return QCoreApplication::translate("Exports", "无法写入 %1：%2").arg(path, why);
+    return failureText(QT_TRANSLATE_NOOP("Exports", "无法写入 %1：%2")).arg(path, why);
 }
 
 QStringList historyHeadings() {
@@ -151,6 +164,10 @@ QStringList historyFields(const RecordedChange& c) {
 }
 
 } // namespace exporttext
+
+void tellExportFailuresIn(std::optional<BoardLanguage> language) {
+    exporttext::failureLanguage() = language;
+}
 
 namespace {
 

@@ -3,12 +3,18 @@
 // is written whole or not at all: a failed write leaves whatever was there before.
 #include "contest/change.h"
 #include "contest/results.h"
+#include "core/language.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace sb {
+
+// The language the exports tell their failures in: the installed one (the board's, as their
+// headings) unless this says another. The command line says its own, which follows LANG.
+void tellExportFailuresIn(std::optional<BoardLanguage> language);
 
 // The results sheet, UTF-8 with a BOM (spreadsheets then read the Chinese right), comma
 // separated, CRLF line ends, one row per contestant per round under one header row:

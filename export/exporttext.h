@@ -52,6 +52,8 @@ void appendCsvRow(QString& csv, const QStringList& fields);
 bool writeCsv(const QString& path, const QString& csv, QString* error);
 // Sets *error (when given) and returns false.
 bool failed(QString* error, const QString& why);
+// A failure's text (marked with QT_TRANSLATE_NOOP("Exports", …)) in the failures' language.
+QString failureText(const char* source);
 QString cannotWrite(const QString& path, const QString& why);
 
 } // namespace sb::exporttext

@@ -17,6 +17,7 @@ namespace sb {
 
 using exporttext::cannotWrite;
 using exporttext::failed;
+using exporttext::failureText;
 
 QFont pdfFont(qreal points, bool bold) {
     // The first Chinese font the computer has: Debian's, then those every Chinese Windows has.
@@ -78,8 +79,8 @@ bool writePdf(const QString& path, const QString& title, const QMarginsF& margin
         pdf.setCreator(sheetFooter());
         QPainter painter;
         if (!painter.begin(&pdf))
-            return failed(
-                error, cannotWrite(path, QCoreApplication::translate("Exports", "无法生成 PDF")));
+            return failed(error, cannotWrite(path, failureText(QT_TRANSLATE_NOOP("Exports",
+                                                                                 "无法生成 PDF"))));
         pdf.painter_ = &painter;
         draw(painter, pdf, QRectF(0, 0, pdf.width(), pdf.height() - pdf.footerHeight()));
         pdf.drawFooter();

@@ -41,9 +41,9 @@ QByteArray folderName(const QString& folder) {
 // The longest text a workbook's cell holds (Excel's limit, which libxlsxwriter keeps: it
 // refuses a longer one), and what ends a text cut to fit.
 constexpr qsizetype kMaxCellCharacters = 32767;
-const QString& cutMark() {
-    static const QString mark = QCoreApplication::translate("Exports", "…（已截断，全文见 CSV）");
-    return mark;
+// In the language at the time of writing: a board may have switched since the last workbook.
+QString cutMark() {
+    return QCoreApplication::translate("Exports", "…（已截断，全文见 CSV）");
 }
 
 // What writing one workbook has come to: the first failure, what was changed on the way, and
@@ -109,7 +109,8 @@ class Sheet {
         sheet_ = book.lxw.workbook_add_worksheet(book.book, name.toUtf8().constData());
         if (!sheet_ && book.ok())
             book.failure =
-                QCoreApplication::translate("Exports", "libxlsxwriter 无法添加工作表 %1").arg(name);
+                failureText(QT_TRANSLATE_NOOP("Exports", "libxlsxwriter 无法添加工作表 %1"))
+                    .arg(name);
         book.numbers.append(SheetNumbers{});
     }
 
@@ -292,7 +293,7 @@ bool writeResultsXlsx(const QList<RoundResult>& rounds, const QList<RecordedChan
             writeScoresheets(workbook, rounds, bold);
         writeHistory(workbook, changes, bold);
     } else {
-        workbook.failure = QCoreApplication::translate("Exports", "libxlsxwriter 无法添加格式");
+        workbook.failure = failureText(QT_TRANSLATE_NOOP("Exports", "libxlsxwriter 无法添加格式"));
     }
     // Closed even after a failure, which frees it; the file is then not used.
     const lxw_error closed = lxw->workbook_close(book);

@@ -235,6 +235,44 @@ TEST(Language, TheProgramsRefusalOfAnExportFollowsLang) {
     }
 }
 
+TEST(Language, AnExportThatCannotBeWrittenSaysSoInLangNotInTheBoardsLanguage) {
+    // The file's headings are in the board's language; the failure is the shell's. The path
+    // is a folder, so the write fails after the contest was read.
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("s.ini"));
+    const struct {
+        const char* board; // its language row
+        const char* lang;
+        const char* says; // %1: the file
+    } cases[] = {
+        {"2", "zh_CN.UTF-8", "scoreboard: 无法写入 %1："},
+        {"2", "zh_TW.UTF-8", "scoreboard: 無法寫入 %1："},
+        {"0", "C", "scoreboard: Cannot write %1: "},
+    };
+    for (const char* name : {"r.csv", "r.xlsx"}) {
+        const QString out = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QDir().mkpath(out));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.lang);
+            sbtest::writeFile(settings, QByteArray("[scoreboard]\r\nlanguage=") + c.board + "\r\n");
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove(QStringLiteral("LC_ALL"));
+            environment.remove(QStringLiteral("LC_MESSAGES"));
+            environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
+            QProcess program;
+            program.setProcessEnvironment(environment);
+            program.start(
+                QStringLiteral(SB_BINARY_DIR "/scoreboard"),
+                {QStringLiteral("--settings"), settings, QStringLiteral("--results"), out});
+            ASSERT_TRUE(program.waitForFinished(30000));
+            EXPECT_EQ(program.exitCode(), 1);
+            const QString said = QString::fromUtf8(program.readAllStandardError());
+            EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.says).arg(out))) << said.toStdString();
+        }
+    }
+}
+
 TEST_F(LanguageTest, TheCommandLinesQtErrorsAreSaidInItsLanguage) {
     // As main() reads it: before Qt's own translations of its parser are installed.
     loadLanguage(Language::English);
