@@ -83,9 +83,7 @@ QString keptText(const QString& text, const QString& where, QStringList& notes) 
         }
     }
     if (replaced > 0)
-        notes << QCoreApplication::translate(
-                     "Exports", "%1：%2 个工作簿无法保存的字符显示为 � (%2 characters XML "
-                                "cannot hold shown as U+FFFD)")
+        notes << QCoreApplication::translate("Exports", "%1：%2 个工作簿无法保存的字符显示为 �")
                      .arg(where)
                      .arg(replaced);
     if (kept.size() > kMaxCellCharacters) {
@@ -93,8 +91,7 @@ QString keptText(const QString& text, const QString& where, QStringList& notes) 
         if (kept[keep - 1].isHighSurrogate())
             --keep;
         notes << QCoreApplication::translate(
-                     "Exports", "%1：%2 个字符，工作簿一格最多 %3 个，已截断，全文见 CSV (cut "
-                                "to a workbook cell's %3 characters; the CSV has it whole)")
+                     "Exports", "%1：%2 个字符，工作簿一格最多 %3 个，已截断，全文见 CSV")
                      .arg(where)
                      .arg(kept.size())
                      .arg(kMaxCellCharacters);

@@ -536,14 +536,6 @@
         <translation>… (cut: the CSV has it whole)</translation>
     </message>
     <message>
-        <source>%1：%2 个工作簿无法保存的字符显示为 � (%2 characters XML cannot hold shown as U+FFFD)</source>
-        <translation>%1: %2 characters XML cannot hold shown as U+FFFD</translation>
-    </message>
-    <message>
-        <source>%1：%2 个字符，工作簿一格最多 %3 个，已截断，全文见 CSV (cut to a workbook cell&apos;s %3 characters; the CSV has it whole)</source>
-        <translation>%1: %2 characters, cut to a workbook cell&apos;s %3; the CSV has it whole</translation>
-    </message>
-    <message>
         <source>第%1轮</source>
         <translation>Round %1</translation>
     </message>
@@ -598,6 +590,14 @@
     <message>
         <source>libxlsxwriter 无法添加格式</source>
         <translation>libxlsxwriter could not add a format</translation>
+    </message>
+    <message>
+        <source>%1：%2 个工作簿无法保存的字符显示为 �</source>
+        <translation>%1: %2 characters XML cannot hold shown as U+FFFD</translation>
+    </message>
+    <message>
+        <source>%1：%2 个字符，工作簿一格最多 %3 个，已截断，全文见 CSV</source>
+        <translation>%1: %2 characters, cut to a workbook cell&apos;s %3; the CSV has it whole</translation>
     </message>
 </context>
 <context>
