@@ -35,16 +35,14 @@ SoundCheckOutcome runSoundCheck(const QString& settingsPath, CuePlayer& player,
         const QString line =
             translateIn(language, "CommandLine", QT_TRANSLATE_NOOP("CommandLine", "%1：%2"))
                 .arg(text(widget.caption), text(widget.choices[static_cast<size_t>(choice)]));
-        if (choice == 0) {
-            lines << line;
-            continue;
-        }
-        if (!player.play(c.cue, choice)) {
+        if (choice != 0 && !player.play(c.cue, choice)) {
             outcome.problem = player.error();
             outcome.code = 1;
             break;
         }
         lines << line;
+        if (choice == 0)
+            continue;
         // Each sound whole before the next; a device that never drains is given up on.
         const QDeadlineTimer deadline(10000);
         while (player.playing() && !deadline.hasExpired())

@@ -196,7 +196,8 @@ QString SettingsLock::lockPathFor(const QString& settingsPath) {
 }
 
 std::optional<SettingsLock> SettingsLock::acquire(const QString& settingsPath,
-                                                  QString* holderMessage, BoardLanguage language) {
+                                                  QString* holderMessage,
+                                                  std::optional<BoardLanguage> language) {
     const QString lockPath = lockPathFor(settingsPath);
     const Attempt attempt = tryLock(lockPath);
     if (attempt.result == LockResult::Locked) {
@@ -205,8 +206,9 @@ std::optional<SettingsLock> SettingsLock::acquire(const QString& settingsPath,
         return SettingsLock(attempt.handle);
     }
 
-    const auto say = [language](const char* source) {
-        return translateIn(language, "SettingsLock", source);
+    // Only a refusal needs the language: a board's start does not look for it.
+    const auto say = [said = language.value_or(commandLineLanguage())](const char* source) {
+        return translateIn(said, "SettingsLock", source);
     };
     QString message;
     const QString shown = QDir::toNativeSeparators(settingsPath);

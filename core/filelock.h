@@ -14,11 +14,12 @@ class SettingsLock {
   public:
     // Locks "<settings file>.lock" in the settings file's folder and records this process in
     // it. Returns nullopt when another board holds it or the lock file cannot be used; then
-    // *holderMessage (if given) is a one-line message for the operator, in `language`, that
-    // names the file and, when known, the holder's process id.
+    // *holderMessage (if given) is a one-line message for the operator, in `language` (the
+    // command line's unless given), that names the file and, when known, the holder's process
+    // id.
     static std::optional<SettingsLock> acquire(const QString& settingsPath,
                                                QString* holderMessage = nullptr,
-                                               BoardLanguage language = commandLineLanguage());
+                                               std::optional<BoardLanguage> language = {});
 
     static QString lockPathFor(const QString& settingsPath);
 

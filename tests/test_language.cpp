@@ -64,6 +64,23 @@ class LocaleEnvironment {
     std::vector<Saved> saved_;
 };
 
+// The program as a shell with only LANG set starts it: its exit code, stdout and stderr.
+struct ProgramRun {
+    int code = -1;
+    QByteArray out, err;
+};
+ProgramRun runProgramUnder(const char* lang, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.remove(QStringLiteral("LC_MESSAGES"));
+    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(SB_BINARY_DIR "/scoreboard"), arguments);
+    EXPECT_TRUE(program.waitForFinished(30000)) << lang;
+    return {program.exitCode(), program.readAllStandardOutput(), program.readAllStandardError()};
+}
+
 } // namespace
 
 TEST_F(LanguageTest, EachLanguageGivesItsTextsAndQtsOwn) {
@@ -181,21 +198,11 @@ TEST(Language, TheProgramsCommandLineFollowsLang) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("LC_ALL"));
-        environment.remove(QStringLiteral("LC_MESSAGES"));
-        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
-        const auto run = [&](const QStringList& arguments) {
-            QProcess program;
-            program.setProcessEnvironment(environment);
-            program.start(QStringLiteral(SB_BINARY_DIR "/scoreboard"), arguments);
-            EXPECT_TRUE(program.waitForFinished(30000));
-            return std::pair{program.readAllStandardOutput(), program.readAllStandardError()};
-        };
-        const QByteArray help = run({QStringLiteral("--help")}).first;
+        const QByteArray help = runProgramUnder(c.lang, {QStringLiteral("--help")}).out;
         EXPECT_TRUE(help.startsWith(c.helpStarts)) << help.toStdString();
         EXPECT_TRUE(help.contains(c.helpHas)) << help.toStdString();
-        EXPECT_EQ(run({QStringLiteral("--screen"), QString()}).second, QByteArray(c.errorIs));
+        EXPECT_EQ(runProgramUnder(c.lang, {QStringLiteral("--screen"), QString()}).err,
+                  QByteArray(c.errorIs));
     }
 }
 
@@ -219,19 +226,10 @@ TEST(Language, TheProgramsRefusalOfAnExportFollowsLang) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("LC_ALL"));
-        environment.remove(QStringLiteral("LC_MESSAGES"));
-        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(
-            QStringLiteral(SB_BINARY_DIR "/scoreboard"),
-            {QStringLiteral("--settings"), settings, QStringLiteral("--results"), settings});
-        ASSERT_TRUE(program.waitForFinished(30000));
-        EXPECT_EQ(program.exitCode(), 1);
-        EXPECT_EQ(program.readAllStandardError().toStdString(),
-                  QString::fromUtf8(c.says).arg(settings).toStdString());
+        const ProgramRun run = runProgramUnder(c.lang, {QStringLiteral("--settings"), settings,
+                                                        QStringLiteral("--results"), settings});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err.toStdString(), QString::fromUtf8(c.says).arg(settings).toStdString());
     }
 }
 
@@ -256,18 +254,10 @@ TEST(Language, AnExportThatCannotBeWrittenSaysSoInLangNotInTheBoardsLanguage) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(name) + " " + c.lang);
             sbtest::writeFile(settings, QByteArray("[scoreboard]\r\nlanguage=") + c.board + "\r\n");
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.remove(QStringLiteral("LC_ALL"));
-            environment.remove(QStringLiteral("LC_MESSAGES"));
-            environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
-            QProcess program;
-            program.setProcessEnvironment(environment);
-            program.start(
-                QStringLiteral(SB_BINARY_DIR "/scoreboard"),
-                {QStringLiteral("--settings"), settings, QStringLiteral("--results"), out});
-            ASSERT_TRUE(program.waitForFinished(30000));
-            EXPECT_EQ(program.exitCode(), 1);
-            const QString said = QString::fromUtf8(program.readAllStandardError());
+            const ProgramRun run = runProgramUnder(
+                c.lang, {QStringLiteral("--settings"), settings, QStringLiteral("--results"), out});
+            EXPECT_EQ(run.code, 1);
+            const QString said = QString::fromUtf8(run.err);
             EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.says).arg(out))) << said.toStdString();
         }
     }
